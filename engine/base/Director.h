@@ -1,0 +1,102 @@
+// Runs scenes. Frame order in mainLoop(dt): scheduler (timers, then actions), scene switch, visit and compose
+// into the frame buffer, drain the autorelease pool. Input is delivered by the platform layer before it.
+#pragma once
+
+#include "engine/base/RefPtr.h"
+#include "engine/base/Types.h"
+#include "engine/base/View.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class ActionManager;
+class KeypadDispatcher;
+class Renderer;
+class Scene;
+class Scheduler;
+class Texture2D;
+class TouchDispatcher;
+
+class Director {
+public:
+    static Director* getInstance();
+    // Ends every scene, clears dispatchers, timers, actions, caches and the pool: a fresh engine for tests.
+    static void reset();
+
+    View* getOpenGLView() { return &_view; }
+    bool hasView() const { return _viewSet; }
+    void setOpenGLView(View* view);
+
+    // Design resolution size (the frame size until one is set); one unit per pixel of the frame buffer.
+    Size getWinSize() const;
+    Size getWinSizeInPixels() const { return getWinSize(); }
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+
+    void runWithScene(Scene* scene);
+    // The old scene leaves the stage and is cleaned up at the next frame's switch.
+    void replaceScene(Scene* scene);
+    // The covered scene leaves the stage without clean-up and stays alive.
+    void pushScene(Scene* scene);
+    // The covered scene enters the stage again.
+    void popScene();
+    void end();
+    bool isEnded() const { return _ended; }
+    Scene* getRunningScene() const { return _runningScene.get(); }
+    size_t getSceneStackSize() const { return _scenes.size(); }
+    bool isSendCleanupToScene() const { return _sendCleanupToScene; }
+
+    void setAnimationInterval(double seconds) { _interval = seconds; }
+    double getAnimationInterval() const { return _interval; }
+    void setDisplayStats(bool on) { _displayStats = on; }
+    void stopAnimation() { _animating = false; }
+    void startAnimation() { _animating = true; }
+    bool isAnimating() const { return _animating; }
+    void setDepthTest(bool) {}
+    void setDefaultValues() {}
+    void setGLDefaultValues() {}
+
+    // One frame. Does nothing while the animation is stopped.
+    void mainLoop(double dt);
+    double getTotalTime() const { return _totalTime; }
+    unsigned getTotalFrames() const { return _frames; }
+
+    Scheduler* getScheduler() { return _scheduler.get(); }
+    ActionManager* getActionManager() { return _actionManager.get(); }
+    TouchDispatcher* getTouchDispatcher() { return _touchDispatcher.get(); }
+    KeypadDispatcher* getKeypadDispatcher() { return _keypadDispatcher.get(); }
+
+    // The composed frame: premultiplied RGBA8, trunc(visible width) × trunc(visible height), rows top down.
+    Texture2D* getFrameBuffer() const { return _frameBuffer.get(); }
+    // Composes the running scene into the frame buffer now (mainLoop does this every frame).
+    void drawScene();
+
+private:
+    Director();
+    ~Director();
+    void setNextScene();
+
+    View _view;
+    bool _viewSet = false;
+    RefPtr<Scene> _runningScene;
+    RefPtr<Scene> _nextScene;
+    std::vector<RefPtr<Scene>> _scenes;
+    bool _sendCleanupToScene = false;
+    bool _ended = false;
+    bool _purgePending = false;
+    bool _animating = true;
+    bool _displayStats = false;
+    double _interval = 1.0 / 60;
+    double _totalTime = 0;
+    unsigned _frames = 0;
+    std::unique_ptr<Scheduler> _scheduler;
+    std::unique_ptr<ActionManager> _actionManager;
+    std::unique_ptr<TouchDispatcher> _touchDispatcher;
+    std::unique_ptr<KeypadDispatcher> _keypadDispatcher;
+    RefPtr<Texture2D> _frameBuffer;
+    std::unique_ptr<Renderer> _renderer;
+};
+
+} // namespace engine

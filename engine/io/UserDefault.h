@@ -1,0 +1,33 @@
+// The settings store: typed values by key, persisted to "settings.xml" in the writable directory after every
+// change (atomically). An unreadable file is set aside as "settings.xml.bad" and defaults apply.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace engine {
+
+class UserDefault {
+public:
+    static UserDefault& getInstance();
+    // Drops the values in memory; the next access reads the file again.
+    static void reset();
+
+    bool getBoolForKey(const std::string& key, bool defaultValue = false);
+    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    float getFloatForKey(const std::string& key, float defaultValue = 0);
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setFloatForKey(const std::string& key, float value);
+    void setStringForKey(const std::string& key, const std::string& value);
+    void flush();
+    std::string filePath() const;
+
+private:
+    void load();
+    bool _loaded = false;
+    std::map<std::string, std::string> _values;
+};
+
+} // namespace engine

@@ -1,0 +1,46 @@
+// An RGBA8 pixel buffer, rows top to bottom. Loaded pictures hold straight (unpremultiplied) alpha until a
+// texture premultiplies them; read-backs of render targets hold premultiplied alpha (see isPremultiplied()).
+#pragma once
+
+#include "engine/base/Ref.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Image : public Ref {
+public:
+    enum class Format { Png, Jpeg, Unknown };
+
+    Image() = default;
+    static Image* create();
+    bool init() { return true; }
+
+    // PNG or JPEG by content (not by extension). Failure: false and one log line naming the file.
+    bool initWithImageFile(const std::string& path);
+    bool initWithImageData(const uint8_t* data, size_t size);
+    bool initWithRawData(const uint8_t* rgba, int width, int height, bool premultiplied);
+
+    // Writes PNG or JPEG by the extension (.png/.jpg/.jpeg) through a temporary file and a rename, so no
+    // half-written file is ever visible. JPEG drops alpha (quality 90); toRGB drops it for PNG too.
+    bool saveToFile(const std::string& path, bool toRGB = true) const;
+
+    int getWidth() const { return _width; }
+    int getHeight() const { return _height; }
+    const uint8_t* getData() const { return _data.data(); }
+    uint8_t* getData() { return _data.data(); }
+    size_t getDataLen() const { return _data.size(); }
+    bool isPremultiplied() const { return _premultiplied; }
+    bool hasAlpha() const { return _hasAlpha; }
+    static Format detectFormat(const uint8_t* data, size_t size);
+
+private:
+    int _width = 0, _height = 0;
+    bool _premultiplied = false;
+    bool _hasAlpha = true;
+    std::vector<uint8_t> _data;
+};
+
+} // namespace engine

@@ -1,0 +1,64 @@
+// CPU compositor on premultiplied RGBA8 (pixman). One Renderer draws into one texture: the frame buffer or a
+// render texture. World coordinates are y-up with the origin at the target's lower-left corner; only this
+// class flips to image rows. Blend functions map to operators: (ONE, ONE_MINUS_SRC_ALPHA) source over,
+// (ZERO, ONE_MINUS_SRC_ALPHA) destination out, (SRC_ALPHA, ONE) and (ONE, ONE) add; (SRC_ALPHA,
+// ONE_MINUS_SRC_ALPHA) is treated as source over; any other pair is drawn as source over with one log line.
+#pragma once
+
+#include "engine/base/Types.h"
+
+#include <vector>
+
+namespace engine {
+
+class Texture2D;
+
+class Renderer {
+public:
+    explicit Renderer(Texture2D* target);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    Texture2D* getTarget() const { return _target; }
+    int getWidth() const;
+    int getHeight() const;
+
+    // Draws the texture's `src` rectangle (pixels, top-left origin as in the picture) stretched over `dest`
+    // (node space, y up), mapped by `nodeToWorld`. `tint` multiplies each texel as a vertex colour would:
+    // RGB by tint.rgb/255 and everything by tint.a/255. The texture's filter decides nearest or bilinear
+    // sampling when the transform is not a whole-pixel translation.
+    void drawTexture(const Texture2D* texture, const Rect& src, const Rect& dest, const AffineTransform& nodeToWorld,
+                     const Color4B& tint, const BlendFunc& blend, bool flipX = false, bool flipY = false);
+    // Fills a convex or concave polygon (node space) with a premultiplied colour; even-odd rule.
+    void fillPolygon(const std::vector<Vec2>& points, const AffineTransform& nodeToWorld, const Color4F& color,
+                     const BlendFunc& blend = {});
+    void fillRect(const Rect& rect, const AffineTransform& nodeToWorld, const Color4B& color,
+                  const BlendFunc& blend = {});
+    // Replaces every pixel (inside the clip) with the colour, straight alpha in.
+    void clear(const Color4B& color);
+
+    // Axis-aligned clip in world coordinates, intersected with the current one.
+    void pushClipRect(const Rect& world);
+    void popClip();
+
+    // Offscreen groups for stencils: between beginGroup() and endGroup…() drawing goes into a transparent
+    // buffer of the target's size. endGroupAsMask() keeps it as the mask for the next group;
+    // endGroupMasked(threshold, inverted) composites the group over the target only where the mask's alpha
+    // is above threshold (or not above it when inverted), then drops the mask.
+    void beginGroup();
+    void endGroupAsMask();
+    void endGroupMasked(float alphaThreshold, bool inverted);
+
+    // The renderer that Node::visit() without arguments draws into.
+    static Renderer* current();
+    static void pushCurrent(Renderer* r);
+    static void popCurrent();
+
+private:
+    struct Impl;
+    Impl* _impl;
+    Texture2D* _target; // not owned
+};
+
+} // namespace engine

@@ -1,0 +1,50 @@
+// A picture ready to draw: premultiplied RGBA8 (byte order R, G, B, A), rows top to bottom, one pixel per
+// design unit. Also the target of render textures.
+#pragma once
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+#include <cstdint>
+#include <vector>
+
+typedef union pixman_image pixman_image_t;
+
+namespace engine {
+
+class Image;
+
+class Texture2D : public Ref {
+public:
+    Texture2D();
+    ~Texture2D() override;
+    // Premultiplies a straight-alpha image; copies a premultiplied one.
+    bool initWithImage(const Image* image);
+    // A transparent black texture of the given size.
+    bool initWithSize(int width, int height);
+
+    int getPixelsWide() const { return _width; }
+    int getPixelsHigh() const { return _height; }
+    Size getContentSize() const { return Size(float(_width), float(_height)); }
+    bool hasPremultipliedAlpha() const { return true; }
+
+    // Premultiplied RGBA8, rows top to bottom, stride getStride().
+    const uint8_t* getPixels() const;
+    uint8_t* getPixels();
+    int getStride() const { return _width * 4; }
+
+    void setTexParameters(const TexParams& p) { _params = p; }
+    const TexParams& getTexParameters() const { return _params; }
+    void setAntiAliasTexParameters() { _params.minFilter = _params.magFilter = GL_LINEAR; }
+    void setAliasTexParameters() { _params.minFilter = _params.magFilter = GL_NEAREST; }
+
+    pixman_image_t* getPixmanImage() const { return _image; }
+
+private:
+    int _width = 0, _height = 0;
+    std::vector<uint32_t> _pixels;
+    pixman_image_t* _image = nullptr;
+    TexParams _params;
+};
+
+} // namespace engine
