@@ -294,11 +294,8 @@ bool Image::saveToFile(const std::string& path, bool toRGB) const {
         log("Image: cannot encode \"%s\"", path.c_str());
         return false;
     }
-    if (!FileUtils::getInstance().writeFileAtomically(path, encoded.data(), encoded.size())) {
-        log("Image: cannot write \"%s\"", path.c_str());
-        return false;
-    }
-    return true;
+    // writeFileAtomically logs its own failure line.
+    return FileUtils::getInstance().writeFileAtomically(path, encoded.data(), encoded.size());
 }
 
 } // namespace engine
