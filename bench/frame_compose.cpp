@@ -156,8 +156,10 @@ void BM_CairoDisplayList(benchmark::State& state) {
                 cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
                 cairo_paint_with_alpha(cr, l.opacity / 255.0);
             } else {
-                // Cairo has no per-channel multiply of a source: multiply inside a group, then cut it back to
-                // the picture's alpha.
+                // Cairo has no per-channel multiply of a source: multiply inside a group, then cut it back
+                // to the picture's alpha.
+                cairo_rectangle(cr, 0, 0, l.texture->getPixelsWide(), l.texture->getPixelsHigh());
+                cairo_clip(cr); // keeps the group as small as the picture
                 cairo_push_group(cr);
                 cairo_set_source_surface(cr, surfaces[i], 0, 0);
                 cairo_paint(cr);

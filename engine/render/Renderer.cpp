@@ -187,6 +187,7 @@ int toInt(double v) {
 struct Placement {
     Box box;
     int srcX = 0, srcY = 0;
+    bool axisAligned = true; // every pixel of the box is covered by a texel (no soft edges)
 };
 
 // Sub-image pixel -> texture pixel -> node space (picture top at dest's top) -> world -> target rows.
@@ -231,6 +232,7 @@ bool placeSource(pixman_image_t* image, const pixman_f_transform& toRows, const 
         maxY = std::max(maxY, y);
     }
     bool axis = isAxisAligned(toRows);
+    out.axisAligned = axis;
     out.box = axis ? Box{toInt(std::ceil(minX - 0.5)), toInt(std::ceil(minY - 0.5)),
                          toInt(std::ceil(maxX - 0.5)), toInt(std::ceil(maxY - 0.5))}
                    : Box{toInt(std::floor(minX)), toInt(std::floor(minY)), toInt(std::ceil(maxX)),
@@ -330,9 +332,11 @@ struct Renderer::Impl {
             pixman_image_t* colorMask = solid(premultiply(tint.r, tint.a), premultiply(tint.g, tint.a),
                                               premultiply(tint.b, tint.a), tint.a);
             pixman_image_set_component_alpha(colorMask, 1);
-            if (op == PIXMAN_OP_OVER)
+            if (op == PIXMAN_OP_OVER) {
                 composite(PIXMAN_OP_OUT_REVERSE, image, alphaMask, at.box, at.srcX, at.srcY);
-            composite(PIXMAN_OP_ADD, image, colorMask, at.box, at.srcX, at.srcY);
+                op = PIXMAN_OP_ADD;
+            }
+            composite(op, image, colorMask, at.box, at.srcX, at.srcY);
             pixman_image_unref(colorMask);
         }
         if (alphaMask) pixman_image_unref(alphaMask);
@@ -396,8 +400,14 @@ void Renderer::drawTexture(const Texture2D* texture, const Rect& src, const Rect
     }
     pixman_f_transform toRows = quadToRows(src, sub, dest, nodeToWorld, flipX, flipY, _impl->height);
     Placement at;
-    if (placeSource(image, toRows, sub, texture->getTexParameters(), _impl->bounds(), at))
-        _impl->compositeTinted(operatorFor(blend), image, tint, at);
+    if (placeSource(image, toRows, sub, texture->getTexParameters(), _impl->bounds(), at)) {
+        pixman_op_t op = operatorFor(blend);
+        // Source over an opaque picture that covers its whole box is a plain copy, which pixman does far
+        // faster.
+        if (op == PIXMAN_OP_OVER && tint.a == 255 && at.axisAligned && texture->isOpaque())
+            op = PIXMAN_OP_SRC;
+        _impl->compositeTinted(op, image, tint, at);
+    }
     resetSource(image);
     pixman_image_unref(image);
 }

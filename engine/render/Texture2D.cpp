@@ -7,6 +7,7 @@
 
 #include <pixman.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -16,6 +17,9 @@ namespace {
 
 constexpr pixman_format_code_t kPixelFormat =
     std::endian::native == std::endian::little ? PIXMAN_a8b8g8r8 : PIXMAN_r8g8b8a8;
+
+// The alpha byte (the fourth in memory) within a pixel word.
+constexpr uint32_t kAlphaMask = std::endian::native == std::endian::little ? 0xff000000u : 0x000000ffu;
 
 // round(c * a / 255) without a division.
 uint8_t premultiply(uint8_t c, uint8_t a) {
@@ -42,15 +46,17 @@ bool Texture2D::initWithImage(const Image* image) {
     size_t bytes = size_t(_width) * size_t(_height) * 4;
     if (image->isPremultiplied()) {
         std::memcpy(dst, src, bytes);
-        return true;
+    } else {
+        for (size_t i = 0; i < bytes; i += 4) {
+            uint8_t a = src[i + 3];
+            dst[i] = premultiply(src[i], a);
+            dst[i + 1] = premultiply(src[i + 1], a);
+            dst[i + 2] = premultiply(src[i + 2], a);
+            dst[i + 3] = a;
+        }
     }
-    for (size_t i = 0; i < bytes; i += 4) {
-        uint8_t a = src[i + 3];
-        dst[i] = premultiply(src[i], a);
-        dst[i + 1] = premultiply(src[i + 1], a);
-        dst[i + 2] = premultiply(src[i + 2], a);
-        dst[i + 3] = a;
-    }
+    _opaque = std::all_of(_pixels.begin(), _pixels.end(),
+                          [](uint32_t p) { return (p & kAlphaMask) == kAlphaMask; });
     return true;
 }
 
@@ -63,6 +69,7 @@ bool Texture2D::initWithSize(int width, int height) {
     _width = width;
     _height = height;
     _pixels.assign(size_t(width) * size_t(height), 0);
+    _opaque = false;
     _image = pixman_image_create_bits(kPixelFormat, width, height, _pixels.data(), getStride());
     return _image != nullptr;
 }

@@ -239,6 +239,23 @@ TEST_F(CompositorTest, FilteringNeverReadsOutsideTheSourceRectangle) {
     EXPECT_EQ(covered, 35);
 }
 
+TEST_F(CompositorTest, OpaquePicturesStillBlendWhereTheyDoNotCoverOrAreFaded) {
+    auto red = solidTexture(6, 6, {255, 0, 0, 255});
+    ASSERT_TRUE(red->isOpaque());
+    const float c = std::cos(0.5f), s = std::sin(0.5f);
+    render_test::fillTarget(*target, {0, 0, 255, 255});
+    // Rotated about its centre at world (8, 8): soft edges must keep the backdrop opaque beneath them.
+    renderer.drawTexture(red.get(), Rect(0, 0, 6, 6), Rect(-3, -3, 6, 6), AffineTransform{c, -s, s, c, 8, 8},
+                         {255, 255, 255, 255}, BlendFunc::ALPHA_PREMULTIPLIED);
+    for (int row = 0; row < kSize; ++row)
+        for (int x = 0; x < kSize; ++x) ASSERT_EQ(pixelAt(*target, x, row).a, 255) << x << ", row " << row;
+    EXPECT_EQ(str(pixelAt(*target, 8, 8)), str(Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(str(pixelAt(*target, 0, 0)), str(Color4B{0, 0, 255, 255}));
+
+    drawTexel({255, 0, 0, 255}, {255, 255, 255, 128}, BlendFunc::ALPHA_PREMULTIPLIED);
+    EXPECT_TRUE(render_test::near(drawnTexel(), {128, 0, 127, 255}, 1)) << str(drawnTexel());
+}
+
 TEST_F(CompositorTest, FillRectOnWholePixelsIsExactAndPremultiplies) {
     renderer.fillRect(Rect(0, 0, 3, 2), translate(5, 6), {255, 0, 100, 128});
     std::vector<Color4B> expected(kSize * kSize, Color4B{0, 0, 0, 0});
