@@ -257,6 +257,8 @@ TEST_F(NodeLifeTest, AutoreleasedNodeNotAddedAnywhereIsFreedAtTheEndOfTheFrame) 
     app.step();
     EXPECT_TRUE(freed);
     EXPECT_FALSE(addedFreed) << "the parent holds the other one";
+    scene->removeAllChildren();
+    EXPECT_TRUE(addedFreed) << "and lets go when it is removed";
 }
 
 TEST_F(NodeLifeTest, RunningActionKeepsARemovedNodeAliveUntilItEnds) {
