@@ -90,7 +90,7 @@ def smooth(ctx, pts, closed=True, tension=1.0):
 
 def mirror(right, cx):
     """A symmetric outline from its right half (listed top to bottom)."""
-    left = [(2 * cx - x, y) for x, y in reversed(right)]
+    left = [(2 * cx - x, y) for x, y in reversed(right) if abs(x - cx) > 0.01]
     return right + left
 
 
