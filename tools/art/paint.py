@@ -333,6 +333,9 @@ def crop_layout(canvas, centre=None, margin=1):
     if box is None:
         raise ValueError("empty picture")
     left, top, right, bottom = box
+    w, h = canvas.surface.get_width(), canvas.surface.get_height()
+    if left == 0 or top == 0 or right == w or bottom == h:
+        raise ValueError("picture cut by the edge of its canvas")
     left, top, right, bottom = left - margin, top - margin, right + margin, bottom + margin
     if centre is None:
         cx = canvas.x0 + (left + right) / 2.0

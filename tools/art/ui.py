@@ -520,7 +520,7 @@ def pen_colour(pen, rgb):
     if pen == "highlighters":
         return (255, 255, 255, 255)
     if pen == "watercolour":
-        return tuple(rgb) + (70,)
+        return tuple(rgb) + (24,)  # stamps pile up along a stroke into a soft wash
     if pen == "chalk":
         return tuple(rgb) + (220,)
     return tuple(rgb) + (255,)

@@ -814,7 +814,7 @@ def _acc_ears(ctx, c, part, bunny):
     for s in (-1, 1):
         ctx.new_path()
         if bunny:
-            ellipse(ctx, CX + s * 36, 1040, 20, 62, -s * 0.2)
+            ellipse(ctx, CX + s * 36, 1026, 19, 54, -s * 0.2)
         else:
             ctx.move_to(CX + s * 40, 972)
             ctx.line_to(CX + s * 78, 1042)
@@ -824,7 +824,7 @@ def _acc_ears(ctx, c, part, bunny):
         stroke(ctx)
         ctx.new_path()
         if bunny:
-            ellipse(ctx, CX + s * 36, 1040, 9, 44, -s * 0.2)
+            ellipse(ctx, CX + s * 36, 1026, 8.5, 38, -s * 0.2)
         else:
             ctx.move_to(CX + s * 54, 974)
             ctx.line_to(CX + s * 76, 1022)
