@@ -95,6 +95,9 @@ def job_role(m):
 def job_category_button(index):
     name = catalogue.CATEGORY_NAMES[index]
     comp = [c for c in catalogue.components(1) if c["category"] == name][{"pet": 2, "accessory": 1}.get(name, 0)]
+    if name == "hair":
+        # The hair card is shared by all four girls, so it shows a style in a fun colour rather than one girl's.
+        comp = dict(comp, design={"kind": "pigtails", "colour": catalogue.FUN_HAIR[1]})
     item, _ = crop_layout(compose.render(_icon_layers(comp), scale=0.5))
     save_png(ui.category_card(180, 200, CARD_COLOURS[index], item), ui_path("dress/%s.png" % name))
     return {}

@@ -256,6 +256,10 @@ def draw_pet(ctx, kind, c, centre, slot, flip=False):
     _SCALE[0] = k
     ctx.save()
     ctx.translate(*centre)
+    if slot in (2, 3):
+        ellipse(ctx, 0, -48 * k, 40 * k, 8 * k)
+        ctx.set_source_rgba(OUTLINE[0], OUTLINE[1], OUTLINE[2], 0.2)
+        ctx.fill()
     ctx.scale(-k if flip else k, k)
     ctx.set_line_width(4 / k)
     PETS[kind](ctx, col(c))

@@ -336,7 +336,7 @@ def shrink_bg(w, h):
 def tool_table(w, h):
     """The counter along the bottom of the dress scene that carries the category cards."""
     s, ctx = pixel_canvas(w, h)
-    top = 40
+    top = 150  # the cards stand above the counter's edge
     ctx.move_to(0, top + 30)
     ctx.curve_to(w * 0.25, top - 10, w * 0.75, top - 10, w, top + 30)
     ctx.line_to(w, h)
@@ -520,7 +520,7 @@ def pen_colour(pen, rgb):
     if pen == "highlighters":
         return (255, 255, 255, 255)
     if pen == "watercolour":
-        return tuple(rgb) + (70,)
+        return tuple(rgb) + (24,)  # stamps pile up along a stroke into a soft wash
     if pen == "chalk":
         return tuple(rgb) + (220,)
     return tuple(rgb) + (255,)
@@ -596,7 +596,7 @@ def stamp(k, size=72):
         heart_path(ctx, cx, cy + 4, 26, up=-1)
         outline_fill()
     elif shape == "flower":
-        flower_path(ctx, cx, cy, 42)
+        flower_path(ctx, cx, cy, 30)
         outline_fill()
         circle(ctx, cx, cy, 9)
         fill(ctx, "lemon", preserve=True)

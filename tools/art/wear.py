@@ -558,7 +558,9 @@ def _fringe(style):
     if style in ("long", "bob", "pigtails"):
         ys = [934, 944, 933, 946, 934, 945, 933]
     elif style in ("puffs", "curly"):
-        ys = [940, 950, 938, 950, 938, 950, 940]
+        xs = [CX + 78 - 156 * i / 12 for i in range(13)]
+        ys = [932 if i % 2 else 948 for i in range(13)]
+        return [(CX + 106, 850), (CX + 96, 900)] + list(zip(xs, ys)) + [(CX - 96, 900), (CX - 106, 850)]
     else:
         ys = [928, 946, 954, 950, 944, 934, 926]  # swept to one side
     xs = [CX + 68, CX + 45, CX + 22, CX, CX - 22, CX - 45, CX - 68]
@@ -656,19 +658,7 @@ def _hair_back(ctx, style, c, tie):
 
 def _hair_front(ctx, style, c, tie):
     fringe = _fringe(style)
-    if style == "curly" or style == "puffs":
-        def build():
-            _cap(ctx, fringe)
-        _hair_shape(ctx, build, c, 1000, 860)
-        for k in range(7):
-            circle(ctx, CX - 66 + k * 22, 946 + (k % 2) * 6, 13)
-            fill(ctx, c, preserve=True)
-            stroke(ctx, OUTLINE, 3)
-        ctx.new_path()
-        ctx.rectangle(CX - 80, 946, 160, 30)
-        fill(ctx, c)
-    else:
-        _hair_shape(ctx, lambda: _cap(ctx, fringe), c, 1000, 860)
+    _hair_shape(ctx, lambda: _cap(ctx, fringe), c, 1000, 860)
     _shine(ctx)
     if style in ("long", "wavy"):
         for s in (-1, 1):
@@ -824,7 +814,7 @@ def _acc_ears(ctx, c, part, bunny):
     for s in (-1, 1):
         ctx.new_path()
         if bunny:
-            ellipse(ctx, CX + s * 36, 1040, 20, 62, -s * 0.2)
+            ellipse(ctx, CX + s * 36, 1026, 19, 54, -s * 0.2)
         else:
             ctx.move_to(CX + s * 40, 972)
             ctx.line_to(CX + s * 78, 1042)
@@ -834,7 +824,7 @@ def _acc_ears(ctx, c, part, bunny):
         stroke(ctx)
         ctx.new_path()
         if bunny:
-            ellipse(ctx, CX + s * 36, 1040, 9, 44, -s * 0.2)
+            ellipse(ctx, CX + s * 36, 1026, 8.5, 38, -s * 0.2)
         else:
             ctx.move_to(CX + s * 54, 974)
             ctx.line_to(CX + s * 76, 1022)
