@@ -53,6 +53,9 @@ def run(command):
     done = subprocess.run(command, capture_output=True, text=True)
     if done.returncode != 0:
         return f"{' '.join(command)} failed ({done.returncode}): {done.stderr.strip()}"
+    for line in done.stderr.splitlines():
+        if "WARN" in line or "warning" in line:
+            print(f"build_sounds: {' '.join(command[:4])}: {line.strip()}")
     return None
 
 
@@ -110,12 +113,14 @@ def lexicon_scheme(word):
     return "\n".join(entries)
 
 
-# Brightens the voice: trims the silences, lifts pitch and presence and adds a small room; then fades the edges
+# Brightens the voice: trims the silences, leaves headroom, stretches and bends the pitch where the word asks,
+# lifts pitch and presence and adds a small room; then fades the edges
 # and sets the peak (a second pass, since fading needs the trimmed length). -R keeps sox's dither repeatable.
 def brighten(word, raw, trimmed, out):
     trim = ["silence", "1", "0.01", "-50d", "reverse", "silence", "1", "0.01", "-50d", "reverse"]
-    return [["sox", "-R", raw, "-b", "16", trimmed] + trim +
-            ["highpass", "100", "pitch", str(word.pitch), "tempo", "-s", "1.04", "equalizer", "3200", "1.0q", "3",
+    bend = ["bend"] + word.bend.split() if word.bend else []
+    return [["sox", "-R", raw, "-b", "16", trimmed] + trim + ["gain", "-n", "-8", "tempo", "-s", str(word.tempo)] +
+            bend + ["highpass", "100", "pitch", str(word.pitch), "equalizer", "3200", "1.0q", "3",
              "treble", "2", "pad", "0", "0.3", "reverb", "15", "60", "35", "100", "0", "-4",
              "reverse", "silence", "1", "0.005", "-60d", "reverse", "rate", "-v", "44100"],
             ["sox", "-R", trimmed, "-b", "16", out, "fade", "q", "0.008", "-0", "0.06",
