@@ -3,6 +3,7 @@
 spoken words of praise, and the fonts with their licences. Same inputs, byte-identical outputs.
 
     build_sounds.py --synth mv_synth --assets DIR --work DIR --stamp FILE [--jobs N]
+    build_sounds.py --list          (the output paths, separated by ";", for CMake)
 """
 
 import argparse
@@ -165,6 +166,9 @@ def write_stamp(assets, stamp):
 
 
 def main():
+    if sys.argv[1:] == ["--list"]:
+        print(";".join(sounds.sound_paths() + sounds.font_paths()), end="")
+        return 0
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--synth", required=True)
     parser.add_argument("--assets", required=True, type=Path)
