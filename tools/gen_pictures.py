@@ -15,7 +15,7 @@ from art.paint import Canvas, crop_layout, fit_into, save_jpg, save_png  # noqa:
 OUT = ""
 
 # Role pictures of the model selection: model 2 in front and largest, model 3 at the back and smallest.
-ROLE_SCALE = {1: 0.84, 2: 1.1, 3: 0.68, 4: 0.84}
+ROLE_SCALE = {1: 0.92, 2: 1.18, 3: 0.76, 4: 0.92}
 CARD_COLOURS = ["pink", "lilac", "sky", "mint", "lemon", "peach", "aqua", "lavender"]
 
 
