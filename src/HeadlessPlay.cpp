@@ -6,7 +6,6 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Application.h"
-#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "platform/headless/HeadlessApp.h"
 
@@ -51,9 +50,8 @@ int HeadlessPlay::run(const CommandLine& options, const std::string& language, c
         }
     }
     engine::Application::setLanguageCode(lang);
-    engine::Clock::useVirtual(kVirtualStart);
-
-    platform::HeadlessApp app(width, height);
+    // The virtual clock starts at a fixed wall-clock time, so runs repeat exactly.
+    engine::HeadlessApp app(width, height, options.seed);
     launch(width, height);
     // The first frame puts the first scene on the stage before the first command.
     app.step();

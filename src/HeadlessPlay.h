@@ -8,9 +8,6 @@
 
 class HeadlessPlay {
 public:
-    // Wall-clock time the virtual clock starts at (2026-01-01 00:00 UTC), so runs repeat exactly.
-    static constexpr double kVirtualStart = 1767225600.0;
-
     using Launch = std::function<void(int width, int height)>;
 
     // Exit status: 0 played (or the game ended itself), 1 an expectation failed, 2 the script is unreadable

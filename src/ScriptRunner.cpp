@@ -6,7 +6,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
-#include "engine/input/KeypadDispatcher.h"
+#include "engine/scene/Scene.h"
 #include "platform/headless/HeadlessApp.h"
 
 #include <cmath>
@@ -15,11 +15,11 @@
 namespace fs = std::filesystem;
 using Kind = ScriptCommand::Kind;
 
-ScriptRunner::ScriptRunner(platform::HeadlessApp& app, std::string outDir)
+ScriptRunner::ScriptRunner(engine::HeadlessApp& app, std::string outDir)
     : _app(app), _outDir(std::move(outDir)) {}
 
 int ScriptRunner::framesFor(double seconds) {
-    return int(std::llround(seconds / kFrameSeconds));
+    return int(std::llround(seconds / engine::HeadlessApp::kFrameSeconds));
 }
 
 bool ScriptRunner::gameEnded() {
@@ -70,7 +70,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const ScriptCommand& c) {
     case Kind::Drag:
         return drag(c);
     case Kind::Back:
-        engine::Director::getInstance()->getKeypadDispatcher()->dispatchKey(engine::Key::Back);
+        _app.key(engine::Key::Back);
         return frames(1);
     case Kind::Shot:
         return shot(c);

@@ -7,16 +7,14 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace engine {
 class HeadlessApp;
 }
 
 class ScriptRunner {
 public:
-    static constexpr double kFrameSeconds = 1.0 / 60;
-
     // Shots are written relative to outDir (empty: the current folder).
-    ScriptRunner(platform::HeadlessApp& app, std::string outDir);
+    ScriptRunner(engine::HeadlessApp& app, std::string outDir);
 
     // 0 when every command ran or the game ended itself; 1 when an expectation or a shot failed. The
     // setup commands (size, lang) are applied before the game starts and skipped here.
@@ -38,7 +36,7 @@ private:
     Outcome expectSound(const ScriptCommand& c);
     static bool gameEnded();
 
-    platform::HeadlessApp& _app;
+    engine::HeadlessApp& _app;
     std::string _outDir;
     // Requests before this index were looked at by an earlier expect-sound.
     size_t _soundMark = 0;

@@ -82,10 +82,10 @@ int main(int argc, char** argv) {
     Environment::Lookup env = Environment::process();
     useFolders(options, env);
     std::string language = options.lang.empty() ? LocaleLanguage::fromEnvironment(env) : options.lang;
-    if (options.seed) engine::Random::seed(*options.seed);
     if (options.headless)
         return HeadlessPlay::run(options, language,
                                  [](int width, int height) { onSurfaceCreated(width, height); });
+    if (options.seed) engine::Random::seed(*options.seed);
     engine::Application::setLanguageCode(language);
     return playInWindow(options, started);
 }

@@ -24,17 +24,15 @@ engine::Vec2 Letterbox::toSurfaceClamped(const engine::Vec2& output) const {
 }
 
 engine::Rect Letterbox::frameBufferArea(const engine::View& view, int texWidth, int texHeight) const {
-    // World units per surface pixel, from two surface pixels one apart.
+    float sx = view.getScaleX(), sy = view.getScaleY();
+    if (sx <= 0 || sy <= 0) return _area;
+    // The frame buffer's top-left texel is the visible area's top-left corner.
     engine::Vec2 topLeft = view.frameToWorld({0, 0});
-    engine::Vec2 step = view.frameToWorld({1, 1});
-    float unitsX = step.x - topLeft.x, unitsY = topLeft.y - step.y;
-    if (unitsX <= 0 || unitsY <= 0) return _area;
     engine::Vec2 origin = view.getVisibleOrigin();
-    engine::Size visible = view.getVisibleSize();
-    float left = (origin.x - topLeft.x) / unitsX;
-    float top = (topLeft.y - (origin.y + visible.height)) / unitsY;
+    float left = (origin.x - topLeft.x) * sx;
+    float top = (topLeft.y - (origin.y + view.getVisibleSize().height)) * sy;
     return engine::Rect(_area.origin.x + left * _scale, _area.origin.y + top * _scale,
-                        float(texWidth) / unitsX * _scale, float(texHeight) / unitsY * _scale);
+                        float(texWidth) * sx * _scale, float(texHeight) * sy * _scale);
 }
 
 } // namespace platform
