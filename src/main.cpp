@@ -9,6 +9,7 @@
 #include "TouchTracer.h"
 
 #include "engine/base/Application.h"
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/io/FileUtils.h"
@@ -82,10 +83,16 @@ int main(int argc, char** argv) {
     Environment::Lookup env = Environment::process();
     useFolders(options, env);
     std::string language = options.lang.empty() ? LocaleLanguage::fromEnvironment(env) : options.lang;
-    if (options.headless)
-        return HeadlessPlay::run(options, language,
-                                 [](int width, int height) { onSurfaceCreated(width, height); });
-    if (options.seed) engine::Random::seed(*options.seed);
-    engine::Application::setLanguageCode(language);
-    return playInWindow(options, started);
+    int status = 0;
+    if (options.headless) {
+        status = HeadlessPlay::run(options, language,
+                                   [](int width, int height) { onSurfaceCreated(width, height); });
+    } else {
+        if (options.seed) engine::Random::seed(*options.seed);
+        engine::Application::setLanguageCode(language);
+        status = playInWindow(options, started);
+    }
+    // Ends the scenes and empties the pool, so the process ends with everything released.
+    engine::Director::reset();
+    return status;
 }

@@ -26,6 +26,7 @@ TEST(SceneName, TheDynamicClassWithoutNamespaces) {
     EXPECT_EQ(SceneName::of(nested.get()), "NestedScene");
     EXPECT_EQ(SceneName::of(plain.get()), "Scene");
     EXPECT_EQ(SceneName::of(nullptr), "");
+    engine::AutoreleasePool::getInstance().drain();
 }
 
 TEST(SceneName, Unqualified) {

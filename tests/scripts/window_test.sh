@@ -52,6 +52,8 @@ expect_line "^touch moved" && [[ $line == "touch moved 0 400.0 960.0" ]] || fail
 expect_line "^touch ended" && [[ $line == "touch ended 0 400.0 960.0" ]] || fail "drag end: $line"
 
 stop
-[[ $status == 0 ]] || fail "exit status $status after the close request"
-expect_line "^window: closed after [0-9]+ frames" || true
+if [[ $status != 0 ]]; then
+  fail "exit status $status after the close request"
+  cat <&3 | sed 's/^/    /' >&2
+fi
 finish
