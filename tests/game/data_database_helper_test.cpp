@@ -61,6 +61,19 @@ TEST_F(DatabaseHelperTest, SecondStartKeepsTheInstalledCopyWithoutReadingTheAsse
     EXPECT_EQ(ScratchDirectory::readFile(installed()), asset);
 }
 
+TEST_F(DatabaseHelperTest, CopyInterruptedMidwayLeavesNoTruncatedDatabase) {
+    scratch.writeAsset("Database/data.sqlite", asset);
+    engine::FileUtils::setWriteFaultHook([this](size_t offset) { return offset == asset.size() / 2; });
+    std::string out;
+    EXPECT_FALSE(create(&out));
+    engine::FileUtils::setWriteFaultHook(nullptr);
+    EXPECT_EQ(out, "DatabaseHelper::createDatabase cannot write " + installed() + "\n");
+    EXPECT_TRUE(writableFiles().empty());
+    EXPECT_EQ(helper.databasePath("Database/data.sqlite"), "");
+    ASSERT_TRUE(create()); // the next start installs it whole
+    EXPECT_EQ(ScratchDirectory::readFile(installed()), asset);
+}
+
 TEST_F(DatabaseHelperTest, MissingOrEmptyAssetInstallsNothing) {
     std::string out;
     EXPECT_FALSE(create(&out));

@@ -194,7 +194,8 @@ TEST_F(DatabaseTest, FailedWritesWriteOneLineAndFail) {
         EXPECT_FALSE(ok);
         EXPECT_EQ(out, c.line + "\n");
     }
-    EXPECT_EQ(db.insert("INSERT INTO Guarded VALUES (3)"), -1);
+    std::string out = stdoutOf([&] { EXPECT_EQ(db.insert("INSERT INTO Guarded VALUES (3)"), -1); });
+    EXPECT_EQ(out, "Insert new values error, sql string INSERT INTO Guarded VALUES (3)\n");
 }
 
 // A second connection holding an exclusive lock keeps the cursor busy.
