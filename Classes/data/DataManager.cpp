@@ -50,6 +50,7 @@ std::vector<Category> DataManager::getAllCategory() {
     });
 }
 
+// Shares getAllCategory's exception line.
 std::vector<Category> DataManager::getCategoryByTag(const std::string& tag, const std::string& modelId) {
     return readDatabase("getAllCategory", std::vector<Category>(), [&](Database& db, auto& result) {
         result = readCategories(db, categoryByTagSql(), {tag, modelId});

@@ -1,14 +1,10 @@
 #include "data/Database.h"
 
+#include "data/SqlLog.h"
+
 #include <sqlite3.h>
 
-#include <iostream>
-
 namespace {
-
-void writeLine(const std::string& line) {
-    std::cout << line << std::endl;
-}
 
 // nullptr when there is no connection or the text does not prepare as one whole statement.
 sqlite3_stmt* prepare(sqlite3* db, const std::string& sql) {
@@ -46,7 +42,7 @@ bool Database::open(const std::string& path) {
     close();
     if (path.empty()) return false;
     if (sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        writeLine("Database::open failed, path " + path);
+        sqlLog("Database::open failed, path " + path);
         close();
         return false;
     }
@@ -70,7 +66,7 @@ std::unique_ptr<Records> Database::query(const std::string& sql, const std::vect
         statement = nullptr;
     }
     if (!statement) {
-        writeLine("QueryWithString.sqlite3_prepare error %s" + sql);
+        sqlLog("QueryWithString.sqlite3_prepare error %s" + sql);
         return nullptr;
     }
     return std::make_unique<Records>(statement);
@@ -84,12 +80,12 @@ std::unique_ptr<Records> Database::query(const std::vector<std::string>& columns
 bool Database::execute(const std::string& sql, const char* prepareError, const char* stepError) {
     sqlite3_stmt* statement = prepare(_db, sql);
     if (!statement) {
-        writeLine(prepareError + sql);
+        sqlLog(prepareError + sql);
         return false;
     }
     bool done = sqlite3_step(statement) == SQLITE_DONE;
     sqlite3_finalize(statement);
-    if (!done) writeLine(stepError + sql);
+    if (!done) sqlLog(stepError + sql);
     return done;
 }
 

@@ -1,19 +1,15 @@
 #include "data/DatabaseHelper.h"
 
+#include "data/SqlLog.h"
 #include "engine/io/FileUtils.h"
 
 #include <filesystem>
-#include <iostream>
 
 namespace {
 
 bool isRegularFile(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
-}
-
-void writeLine(const std::string& line) {
-    std::cout << line << std::endl;
 }
 
 } // namespace
@@ -41,17 +37,17 @@ bool DatabaseHelper::createDatabase(const std::string& path) const {
     const engine::FileUtils& files = engine::FileUtils::getInstance();
     std::string destination = installedPath(path);
     if (!files.isFileExist(path)) {
-        writeLine("DatabaseHelper::createDatabase asset not found " + path);
+        sqlLog("DatabaseHelper::createDatabase asset not found " + path);
         return false;
     }
     if (isRegularFile(destination)) return true;
     auto data = files.getFileData(path);
     if (!data || data->empty()) {
-        writeLine("DatabaseHelper::createDatabase asset empty or unreadable " + path);
+        sqlLog("DatabaseHelper::createDatabase asset empty or unreadable " + path);
         return false;
     }
     if (!files.writeFileAtomically(destination, data->data(), data->size())) {
-        writeLine("DatabaseHelper::createDatabase cannot write " + destination);
+        sqlLog("DatabaseHelper::createDatabase cannot write " + destination);
         return false;
     }
     return true;

@@ -1,9 +1,10 @@
 #include "data/Records.h"
 
+#include "data/SqlLog.h"
+
 #include <sqlite3.h>
 
 #include <chrono>
-#include <iostream>
 #include <thread>
 
 namespace {
@@ -17,16 +18,12 @@ Records::RetryPause& retryPause() {
     return pause;
 }
 
-void writeLine(const std::string& line) {
-    std::cout << line << std::endl;
-}
-
 // The diagnostic for a step that neither produced a row nor finished.
 void reportStepError(int code) {
     if (code == SQLITE_ERROR || code == SQLITE_MISUSE)
-        writeLine("Error calling sqlite3_step " + std::to_string(code));
+        sqlLog("Error calling sqlite3_step " + std::to_string(code));
     else
-        writeLine("Unknown error calling sqlite3_step " + std::to_string(code));
+        sqlLog("Unknown error calling sqlite3_step " + std::to_string(code));
 }
 
 } // namespace
@@ -55,12 +52,11 @@ int Records::stepWithRetries() {
         if (code == SQLITE_LOCKED) {
             int reset = sqlite3_reset(_statement);
             if (reset != SQLITE_LOCKED)
-                writeLine("Records::next: Unexpected result from sqlite3_reset (%d) rs" +
-                          std::to_string(reset));
+                sqlLog("Records::next: Unexpected result from sqlite3_reset (%d) rs" + std::to_string(reset));
         }
         retryPause()();
         if (attempt == kStepAttempts) {
-            writeLine("wyResultSet::next: Database busy (%@)");
+            sqlLog("wyResultSet::next: Database busy (%@)");
             return code;
         }
     }
