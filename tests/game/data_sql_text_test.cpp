@@ -11,6 +11,10 @@ struct TextCase {
     std::string expected;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SqlTextTable : public testing::TestWithParam<TextCase> {};
 
 TEST_P(SqlTextTable, BuildsTheExactText) {

@@ -68,6 +68,10 @@ struct SurfaceCase {
     float blankWidth, blankHeight;
 };
 
+void PrintTo(const SurfaceCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height;
+}
+
 class LaunchExamples : public StartupTest, public testing::WithParamInterface<SurfaceCase> {};
 
 TEST_P(LaunchExamples, FitTheDesignAreaIntoTheSurface) {
