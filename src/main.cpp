@@ -2,7 +2,6 @@
 #include "AppEntry.h"
 #include "CommandLine.h"
 #include "DesktopFolders.h"
-#include "DesktopPlatform.h"
 #include "Environment.h"
 #include "HeadlessPlay.h"
 #include "LocaleLanguage.h"
@@ -37,7 +36,6 @@ void useFolders(const CommandLine& options, const Environment::Lookup& env) {
     engine::FileUtils::getInstance().setWritablePath(data);
     std::string photos = options.photosDir.empty() ? DesktopFolders::picturesDir(env) : options.photosDir;
     DesktopFolders::create(photos);
-    DesktopPlatform::setExternalStoragePath(photos);
 }
 
 int playInWindow(const CommandLine& options, std::chrono::steady_clock::time_point started) {
