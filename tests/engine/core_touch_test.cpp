@@ -202,4 +202,20 @@ TEST_F(LayerTouchTest, TouchEnabledLayerListensOnlyWhileOnTheStage) {
     EXPECT_EQ(layer->log.size(), 4u);
 }
 
+TEST_F(LayerTouchTest, TogglingTouchOnARunningLayerRegistersAtOnce) {
+    ClaimingLayer* layer = ClaimingLayer::create();
+    scene->addChild(layer);
+    TouchDispatcher* touches = director()->getTouchDispatcher();
+    EXPECT_FALSE(touches->isRegistered(layer));
+    layer->setTouchEnabled(true);
+    EXPECT_TRUE(touches->isRegistered(layer));
+    layer->setTouchPriority(-128);
+    EXPECT_EQ(touches->getPriority(layer), -128);
+    layer->setTouchEnabled(false);
+    EXPECT_FALSE(touches->isRegistered(layer));
+    app.touchDown(0, Vec2(1, 1));
+    app.touchUp(0, Vec2(1, 1));
+    EXPECT_TRUE(layer->log.empty());
+}
+
 } // namespace
