@@ -21,6 +21,12 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     _backend = std::move(backend);
 }
 
+void AudioEngine::reset() {
+    _requests.clear();
+    _musicStarted = _musicPaused = false;
+    _lastEffect = 0;
+}
+
 void AudioEngine::record(const std::string& kind, const std::string& path, bool loop) {
     _requests.push_back({Director::getInstance()->getTotalTime(), kind, path, loop});
 }

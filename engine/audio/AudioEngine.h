@@ -52,6 +52,9 @@ public:
     };
     const std::vector<Request>& requests() const { return _requests; }
     void clearRequests() { _requests.clear(); }
+    // Forgets the requests and the state kept without a backend (a fresh engine for tests); the backend
+    // stays.
+    void reset();
 
 private:
     std::unique_ptr<AudioBackend> _backend;

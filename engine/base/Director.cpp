@@ -2,11 +2,13 @@
 #include "engine/base/Director.h"
 
 #include "engine/actions/ActionManager.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Scheduler.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/io/UserDefault.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -39,6 +41,8 @@ void Director::reset() {
     d->purge();
     TextureCache::getInstance().removeAllTextures();
     NotificationCenter::getInstance().removeAll();
+    AudioEngine::getInstance().reset();
+    UserDefault::reset();
     AutoreleasePool& pool = AutoreleasePool::getInstance();
     for (int i = 0; i < kMaxDrainRounds && pool.size() > 0; ++i) pool.drain();
     d->_scheduler->unscheduleAll();

@@ -25,7 +25,8 @@ class TouchDispatcher;
 class Director {
 public:
     static Director* getInstance();
-    // Ends every scene, clears dispatchers, timers, actions, caches and the pool: a fresh engine for tests.
+    // Ends every scene, clears dispatchers, timers, actions, caches, observers, the audio record, the
+    // settings held in memory and the pool: a fresh engine for tests.
     static void reset();
 
     View* getOpenGLView() { return &_view; }

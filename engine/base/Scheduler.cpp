@@ -44,8 +44,8 @@ struct Scheduler::Timer {
         if (elapsed > interval) elapsed = 0; // a long frame fires once, not in a burst
         ++fired;
         bool more = repeat == kRepeatForever || fired <= repeat;
-        Callback cb = callback; // the call may replace or remove this timer
-        cb(since);
+        // Safe to call in place: timers are only deleted once the update pass is over.
+        callback(since);
         return more;
     }
 };

@@ -2,6 +2,7 @@
 #include "core_support.h"
 
 #include "engine/actions/Action.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/render/Texture2D.h"
 
 #include <string>
@@ -163,7 +164,10 @@ TEST_F(DirectorTest, ResetGivesAFreshEngine) {
     director()->runWithScene(StageScene::create("s", &journal));
     app.step();
     director()->getOpenGLView()->setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll);
+    AudioEngine::getInstance().playBackgroundMusic("Sounds/bg.mp3", true);
     Director::reset();
+    EXPECT_TRUE(AudioEngine::getInstance().requests().empty());
+    EXPECT_FALSE(AudioEngine::getInstance().isBackgroundMusicPlaying());
     EXPECT_EQ(journal, (std::vector<std::string>{"s.enter", "s.exit", "s.cleanup", "s.freed"}));
     EXPECT_EQ(director()->getRunningScene(), nullptr);
     EXPECT_EQ(director()->getTotalFrames(), 0u);

@@ -10,6 +10,8 @@
 #include "engine/base/Values.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/io/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Layer.h"
 
 #include <filesystem>
 #include <fstream>
@@ -232,6 +234,27 @@ TEST_F(HeadlessTest, BackgroundAndForegroundReachTheApplication) {
     EXPECT_EQ(application.background, 1);
     EXPECT_EQ(application.foreground, 1);
     EXPECT_EQ(notified, 1);
+}
+
+TEST_F(HeadlessTest, SavedFrameHoldsTheComposedPixelsTopRowFirst) {
+    scene->addChild(LayerColor::create(Color4B{0, 128, 255, 255}, 640, 10)); // the bottom ten rows
+    app.step();
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("mv_core_frame_" + std::to_string(::getpid()) + ".png"))
+            .string();
+    ASSERT_TRUE(app.saveFrame(file));
+    RefPtr<Image> image = Image::create();
+    ASSERT_TRUE(image->initWithImageFile(file));
+    std::filesystem::remove(file);
+    ASSERT_EQ(image->getWidth(), 640);
+    ASSERT_EQ(image->getHeight(), 960);
+    auto pixel = [&](int x, int row) {
+        const uint8_t* p = image->getData() + (size_t(row) * 640 + size_t(x)) * 4;
+        return Color4B{p[0], p[1], p[2], p[3]};
+    };
+    EXPECT_EQ(pixel(0, 0), (Color4B{0, 0, 0, 255}));
+    EXPECT_EQ(pixel(639, 950), (Color4B{0, 128, 255, 255}));
+    EXPECT_EQ(pixel(3, 949), (Color4B{0, 0, 0, 255}));
 }
 
 TEST(RandomSource, OneSeedRepeatsBothFunctions) {

@@ -140,10 +140,10 @@ def icon_gear(ctx, cx, cy, r):
     k = r * 0.5
     def b():
         pts = []
-        for i in range(16):
-            a = i * math.pi / 8
-            rr = k * (1.05 if (i // 2) % 2 == 0 else 0.78)
-            pts.append((cx + rr * math.cos(a + math.pi / 16), cy + rr * math.sin(a + math.pi / 16)))
+        for i in range(32):
+            a = i * math.pi / 16
+            rr = k * (1.08 if (i // 2) % 2 == 0 else 0.8)
+            pts.append((cx + rr * math.cos(a + math.pi / 32), cy + rr * math.sin(a + math.pi / 32)))
         ctx.move_to(*pts[0])
         for p in pts[1:]:
             ctx.line_to(*p)

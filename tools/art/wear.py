@@ -656,8 +656,23 @@ def _hair_back(ctx, style, c, tie):
         pass
 
 
+def _fringe_shadow(ctx, fringe):
+    """A soft shade that the fringe casts on the forehead (kept inside the face)."""
+    ctx.save()
+    ctx.new_path()
+    F._head(ctx)
+    ctx.clip()
+    ctx.translate(0, -7)
+    ctx.new_path()
+    _cap(ctx, fringe)
+    ctx.set_source_rgba(OUTLINE[0], OUTLINE[1], OUTLINE[2], 0.16)
+    ctx.fill()
+    ctx.restore()
+
+
 def _hair_front(ctx, style, c, tie):
     fringe = _fringe(style)
+    _fringe_shadow(ctx, fringe)
     _hair_shape(ctx, lambda: _cap(ctx, fringe), c, 1000, 860)
     _shine(ctx)
     if style in ("long", "wavy"):
