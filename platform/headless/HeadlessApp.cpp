@@ -34,13 +34,20 @@ void HeadlessApp::setFrameSize() {
 
 void HeadlessApp::step(int frames) {
     for (int i = 0; i < frames; ++i) {
-        Director::getInstance()->mainLoop(kFrameSeconds);
-        Clock::advance(kFrameSeconds);
+        Director::getInstance()->mainLoop(_frameSeconds);
+        Clock::advance(_frameSeconds);
     }
 }
 
 void HeadlessApp::advance(double seconds) {
-    step(static_cast<int>(std::lround(seconds / kFrameSeconds)));
+    step(static_cast<int>(std::lround(seconds / _frameSeconds)));
+}
+
+void HeadlessApp::setFrameSeconds(double seconds) {
+    if (seconds > 0)
+        _frameSeconds = seconds;
+    else
+        log("HeadlessApp: frame duration must be positive, keeping %g s", _frameSeconds);
 }
 
 Touch* HeadlessApp::fingerTouch(int finger, const char* phase) {
@@ -84,6 +91,20 @@ void HeadlessApp::touchCancel(int finger) {
     RefPtr<Touch> keep = touch;
     _touches.erase(finger);
     touches()->touchesCancelled({touch});
+}
+
+void HeadlessApp::tap(Vec2 world, int finger) {
+    touchDown(finger, world);
+    touchUp(finger, world);
+}
+
+void HeadlessApp::drag(Vec2 from, Vec2 to, int moves, int finger) {
+    touchDown(finger, from);
+    for (int i = 1; i <= moves; ++i) {
+        touchMove(finger, from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves)));
+        step();
+    }
+    touchUp(finger, to);
 }
 
 void HeadlessApp::key(Key key) {

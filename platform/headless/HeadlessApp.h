@@ -30,16 +30,23 @@ public:
     // Gives the director's view this surface's size, as the platform does when the surface appears.
     void setFrameSize();
 
-    // Runs frames of exactly kFrameSeconds, advancing the virtual clock by as much per frame.
+    // Runs frames of exactly getFrameSeconds() (kFrameSeconds unless told otherwise), advancing the virtual
+    // clock by as much per frame.
     void step(int frames = 1);
     // Runs as many whole frames as come nearest to `seconds`.
     void advance(double seconds);
+    void setFrameSeconds(double seconds);
+    double getFrameSeconds() const { return _frameSeconds; }
 
     // Fingers by id, at world positions (design units, y up).
     void touchDown(int finger, Vec2 world);
     void touchMove(int finger, Vec2 world);
     void touchUp(int finger, Vec2 world);
     void touchCancel(int finger);
+    // Down and up at one place, with no frame between.
+    void tap(Vec2 world, int finger = 0);
+    // Down at `from`, `moves` evenly spaced moves with one frame after each, up at `to`.
+    void drag(Vec2 from, Vec2 to, int moves = 10, int finger = 0);
     void key(Key key);
 
     // Forwarded to the application (when one exists); going to the background also posts
@@ -54,6 +61,7 @@ private:
     Touch* fingerTouch(int finger, const char* phase);
 
     int _width, _height;
+    double _frameSeconds = kFrameSeconds;
     std::map<int, RefPtr<Touch>> _touches;
 };
 
