@@ -300,7 +300,7 @@ def main(argv):
         return 2
     assets = Assets(argv[1])
     W = 2400
-    sheet = cairo.ImageSurface(cairo.FORMAT_ARGB32, W, 3560)
+    sheet = cairo.ImageSurface(cairo.FORMAT_ARGB32, W, 3720)
     ctx = cairo.Context(sheet)
     ctx.set_source_rgb(*BG)
     ctx.paint()
@@ -321,7 +321,7 @@ def main(argv):
     x0 = 740
     for i, name in enumerate(UI_PICTURES):
         tile(ctx, assets.picture("UI/" + name), x0 + (i % 13) * 128, y + (i // 13) * 140, 120, 130)
-    y += 440
+    y += max(420, (len(UI_PICTURES) + 12) // 13 * 140) + 20
     for r, pen in enumerate(catalogue.PICKER_PENS):
         for k in range(1, catalogue.SWATCHES + 1):
             tile(ctx, assets.picture("UI/share/doodles/colour/%s/icon_%s_%d.png" % (pen, pen, k)),

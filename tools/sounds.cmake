@@ -14,8 +14,13 @@ target_compile_options(mv_synth PRIVATE ${MV_WARNINGS})
 target_link_libraries(mv_synth PRIVATE mv_synth_core)
 
 set(MV_SOUNDS_STAMP ${CMAKE_CURRENT_BINARY_DIR}/sounds.stamp)
+# Every file as an output too, so that a deleted one is built again.
+execute_process(COMMAND ${MV_PYTHON} ${MV_SOUNDS_DIR}/build_sounds.py --list OUTPUT_VARIABLE MV_SOUND_FILES
+                COMMAND_ERROR_IS_FATAL ANY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MV_SOUNDS_ROOT}/assets/sounds.py)
+list(TRANSFORM MV_SOUND_FILES PREPEND ${MV_ASSET_DIR}/)
 add_custom_command(
-  OUTPUT ${MV_SOUNDS_STAMP}
+  OUTPUT ${MV_SOUNDS_STAMP} ${MV_SOUND_FILES}
   COMMAND ${MV_PYTHON} ${MV_SOUNDS_DIR}/build_sounds.py --synth $<TARGET_FILE:mv_synth> --assets ${MV_ASSET_DIR}
           --work ${CMAKE_CURRENT_BINARY_DIR}/sounds --stamp ${MV_SOUNDS_STAMP}
   DEPENDS mv_synth ${MV_SOUNDS_DIR}/build_sounds.py ${MV_SOUNDS_DIR}/sequencer.py ${MV_SOUNDS_DIR}/measure.py
