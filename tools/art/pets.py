@@ -1,6 +1,4 @@
 """Pets, drawn in a local frame 100 units tall centred on (0, 0) (y up), then placed and scaled by slot."""
-import math
-
 from .paint import OUTLINE, circle, col, darken, ellipse, fill, heart_path, lighten, soft_fill, stroke
 
 # Height on screen per slot: 1 beside her head, 2 and 3 on the ground, 4 held at her chest.

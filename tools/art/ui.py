@@ -280,8 +280,6 @@ def dialog_bg():
     rounded_rect(ctx, 15, 15, 120, 120, 32)
     fill(ctx, "#fff7ee", preserve=True)
     stroke(ctx, OUTLINE, 3)
-    for x, y in [(9, 75), (141, 75), (75, 9), (75, 141)]:
-        pass
     return s
 
 

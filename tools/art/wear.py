@@ -2,11 +2,9 @@
 Each draw function paints one picture layer of one component: draw(ctx, model, design, part)."""
 import math
 
-import cairo
-
 from . import figure as F
-from .paint import (OUTLINE, OW, circle, clipped, col, darken, ellipse, fill, flower_path, heart_path, lighten,
-                    mirror, pattern_fill, rounded_rect, shape, smooth, soft_fill, star_path, stroke)
+from .paint import (OUTLINE, OW, circle, clipped, col, darken, ellipse, fill, flower_path, gloss, heart_path, lighten,
+                    mirror, pattern_fill, rounded_rect, smooth, soft_fill, star_path, stroke)
 
 CX = F.CX
 
@@ -114,11 +112,6 @@ def _chest_motif(ctx, kind, c):
     fill(ctx, c, preserve=True)
     stroke(ctx, OUTLINE, 3)
     gloss(ctx, CX - 6, 718, 4, 3)
-
-
-def gloss(ctx, x, y, rx, ry):
-    ellipse(ctx, x, y, rx, ry)
-    fill(ctx, (1, 1, 1), 0.6)
 
 
 def draw_top(ctx, m, d, part):
@@ -652,8 +645,6 @@ def _hair_back(ctx, style, c, tie):
         for s in (-1, 1):
             _hair_shape(ctx, lambda s=s: circle(ctx, CX + s * 70, 990, 38), c, 1028, 952)
             _strands(ctx, c, [[(CX + s * 52, 1000), (CX + s * 70, 1010), (CX + s * 88, 994)]])
-    if style == "braid":
-        pass
 
 
 def _fringe_shadow(ctx, fringe):
