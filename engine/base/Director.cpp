@@ -160,6 +160,11 @@ void Director::purge() {
 }
 
 void Director::setNextScene() {
+    // A push and a pop (or a replace by itself) within one frame leave the running scene as it is.
+    if (_nextScene.get() == _runningScene.get()) {
+        _nextScene = nullptr;
+        return;
+    }
     RefPtr<Scene> previous = _runningScene;
     bool previousIsTransition = previous && previous->isTransition();
     bool nextIsTransition = _nextScene->isTransition();

@@ -19,7 +19,7 @@ namespace engine {
 namespace {
 
 // Larger pictures are refused rather than risk an allocation failure on hostile input.
-constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
+constexpr uint64_t kMaxPixels = uint64_t(1) << 24; // 4096 × 4096
 
 bool tooLarge(uint64_t width, uint64_t height) {
     return width == 0 || height == 0 || width * height > kMaxPixels;

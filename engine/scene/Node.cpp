@@ -160,6 +160,12 @@ void Node::addChild(Node* child, int zOrder, int tag) {
         log("Node: addChild of a node that already has a parent");
         return;
     }
+    for (const Node* p = this; p; p = p->_parent) {
+        if (p == child) {
+            log("Node: addChild of a node to itself or to one of its descendants");
+            return;
+        }
+    }
     insertChild(child, zOrder, tag);
     if (_cascadeColor) child->updateDisplayedColor(_displayedColor);
     if (_cascadeOpacity) child->updateDisplayedOpacity(_displayedOpacity);

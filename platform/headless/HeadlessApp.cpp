@@ -34,13 +34,20 @@ void HeadlessApp::setFrameSize() {
 
 void HeadlessApp::step(int frames) {
     for (int i = 0; i < frames; ++i) {
-        Director::getInstance()->mainLoop(kFrameSeconds);
-        Clock::advance(kFrameSeconds);
+        Director::getInstance()->mainLoop(_frameSeconds);
+        Clock::advance(_frameSeconds);
     }
 }
 
 void HeadlessApp::advance(double seconds) {
-    step(static_cast<int>(std::lround(seconds / kFrameSeconds)));
+    step(static_cast<int>(std::lround(seconds / _frameSeconds)));
+}
+
+void HeadlessApp::setFrameSeconds(double seconds) {
+    if (seconds > 0)
+        _frameSeconds = seconds;
+    else
+        log("HeadlessApp: frame duration must be positive, keeping %g s", _frameSeconds);
 }
 
 Touch* HeadlessApp::fingerTouch(int finger, const char* phase) {

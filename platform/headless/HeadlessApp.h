@@ -30,10 +30,13 @@ public:
     // Gives the director's view this surface's size, as the platform does when the surface appears.
     void setFrameSize();
 
-    // Runs frames of exactly kFrameSeconds, advancing the virtual clock by as much per frame.
+    // Runs frames of exactly getFrameSeconds() (kFrameSeconds unless told otherwise), advancing the virtual
+    // clock by as much per frame.
     void step(int frames = 1);
     // Runs as many whole frames as come nearest to `seconds`.
     void advance(double seconds);
+    void setFrameSeconds(double seconds);
+    double getFrameSeconds() const { return _frameSeconds; }
 
     // Fingers by id, at world positions (design units, y up).
     void touchDown(int finger, Vec2 world);
@@ -54,6 +57,7 @@ private:
     Touch* fingerTouch(int finger, const char* phase);
 
     int _width, _height;
+    double _frameSeconds = kFrameSeconds;
     std::map<int, RefPtr<Touch>> _touches;
 };
 

@@ -90,6 +90,20 @@ TEST_F(DirectorTest, PushKeepsTheCoveredSceneFrozenAndPopResumesIt) {
     EXPECT_EQ(director()->getRunningScene(), dress);
 }
 
+TEST_F(DirectorTest, PushAndPopWithinOneFrameLeaveTheRunningSceneAlone) {
+    Scene* dress = StageScene::create("dress", &journal);
+    director()->runWithScene(dress);
+    app.step();
+    Node* model = Node::create();
+    dress->addChild(model);
+    model->runAction(MoveBy::create(0.5f, Vec2(30, 0)));
+    director()->pushScene(StageScene::create("share", &journal));
+    director()->popScene();
+    app.step(30);
+    EXPECT_EQ(journal, (std::vector<std::string>{"dress.enter", "share.freed"}));
+    EXPECT_EQ(model->getPositionX(), 30.0f) << "the running scene kept its actions";
+}
+
 TEST_F(DirectorTest, TransitionScenesTakeOverTheExitAndEnterOfTheirNeighbours) {
     director()->runWithScene(StageScene::create("old", &journal));
     app.step();

@@ -91,6 +91,36 @@ TEST(NodeChildren, TagsFindAndRemoveTheFirstMatch) {
     AutoreleasePool::getInstance().drain();
 }
 
+TEST(NodeChildren, RefusesAdditionsThatWouldBreakTheTreeWithOneLogLine) {
+    RefPtr<Node> root = Node::create();
+    RefPtr<Node> child = Node::create();
+    RefPtr<Node> grandChild = Node::create();
+    RefPtr<Node> otherParent = Node::create();
+    root->addChild(child.get());
+    child->addChild(grandChild.get());
+    struct Case {
+        const char* name;
+        Node* parent;
+        Node* child;
+    };
+    const Case cases[] = {
+        {"no child", root.get(), nullptr},
+        {"itself", root.get(), root.get()},
+        {"an ancestor", grandChild.get(), root.get()},
+        {"a node with a parent", otherParent.get(), grandChild.get()},
+    };
+    for (const Case& c : cases) {
+        core_test::LogCapture log;
+        c.parent->addChild(c.child);
+        EXPECT_EQ(log.lines.size(), 1u) << c.name;
+    }
+    EXPECT_EQ(root->getParent(), nullptr);
+    EXPECT_EQ(grandChild->getParent(), child.get());
+    EXPECT_EQ(otherParent->getChildrenCount(), 0u);
+    EXPECT_EQ(grandChild->getChildrenCount(), 0u);
+    AutoreleasePool::getInstance().drain();
+}
+
 struct TransformCase {
     const char* name;
     Vec2 position, anchor;

@@ -222,6 +222,12 @@ TEST_F(HeadlessTest, VirtualClockMovesExactlyOneFramePerStep) {
     app.advance(0.26); // 15.6 frames: 16
     EXPECT_EQ(director()->getTotalFrames(), 1u + 90u + 16u);
     EXPECT_TRUE(Clock::isVirtual());
+
+    app.setFrameSeconds(0.1);
+    const double before = Clock::wallSeconds();
+    app.advance(1.0);
+    EXPECT_NEAR(Clock::wallSeconds() - before, 1.0, 1e-9);
+    EXPECT_EQ(director()->getTotalFrames(), 1u + 90u + 16u + 10u);
 }
 
 TEST_F(HeadlessTest, BackgroundAndForegroundReachTheApplication) {

@@ -2,6 +2,8 @@
 Each draw function paints one picture layer of one component: draw(ctx, model, design, part)."""
 import math
 
+import cairo
+
 from . import figure as F
 from .paint import (OUTLINE, OW, circle, clipped, col, darken, ellipse, fill, flower_path, gloss, heart_path, lighten,
                     mirror, pattern_fill, rounded_rect, smooth, soft_fill, star_path, stroke)
@@ -95,10 +97,21 @@ def _body_fill(ctx, builder, c, pattern, motif, top, bottom):
     ctx.save()
     ctx.clip()
     pattern_fill(ctx, pattern, motif, (CX - 200, bottom - 20, CX + 200, top + 20), 0.9)
+    _side_shade(ctx)
     ctx.restore()
     ctx.new_path()
     builder()
     stroke(ctx)
+
+
+def _side_shade(ctx):
+    """Light comes from the upper left: a soft shade over the right side of the clipped garment."""
+    g = cairo.LinearGradient(CX + 10, 0, CX + 150, 0)
+    g.add_color_stop_rgba(0, OUTLINE[0], OUTLINE[1], OUTLINE[2], 0.0)
+    g.add_color_stop_rgba(1, OUTLINE[0], OUTLINE[1], OUTLINE[2], 0.22)
+    ctx.rectangle(CX - 200, 0, 400, 1100)
+    ctx.set_source(g)
+    ctx.fill()
 
 
 def _chest_motif(ctx, kind, c):
@@ -566,6 +579,12 @@ def _hair_shape(ctx, build, c, top=1000, bottom=700):
     ctx.new_path()
     build()
     soft_fill(ctx, c, top, bottom, preserve=True, light=0.18)
+    ctx.save()
+    ctx.clip()
+    _side_shade(ctx)
+    ctx.restore()
+    ctx.new_path()
+    build()
     stroke(ctx)
 
 
