@@ -178,7 +178,7 @@ Label* Label::create(const std::string& text, const std::string& fontFile, float
 }
 
 bool Label::init() {
-    return init("", "", 12, Size(), TextHAlignment::Left, TextVAlignment::Top);
+    return init("", "", 12, Size(), TextHAlignment::Center, TextVAlignment::Top);
 }
 
 bool Label::init(const std::string& text, const std::string& fontFile, float fontSize, const Size& box,

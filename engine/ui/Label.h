@@ -18,9 +18,10 @@ class Label : public Sprite {
 public:
     static Label* create();
     static Label* create(const std::string& text, const std::string& fontFile, float fontSize);
-    // A zero box width means no wrapping; a zero box height means as tall as the text.
+    // A zero box width means no wrapping; a zero box height means as tall as the text. Lines are centred
+    // unless told otherwise.
     static Label* create(const std::string& text, const std::string& fontFile, float fontSize,
-                         const Size& box, TextHAlignment hAlignment = TextHAlignment::Left,
+                         const Size& box, TextHAlignment hAlignment = TextHAlignment::Center,
                          TextVAlignment vAlignment = TextVAlignment::Top);
     bool init() override;
     using Sprite::init;
@@ -54,7 +55,7 @@ private:
     std::string _fontFile;
     float _fontSize = 12;
     Size _box;
-    TextHAlignment _hAlignment = TextHAlignment::Left;
+    TextHAlignment _hAlignment = TextHAlignment::Center;
     TextVAlignment _vAlignment = TextVAlignment::Top;
 };
 
