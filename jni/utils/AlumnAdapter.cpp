@@ -34,9 +34,8 @@ std::string freePhotoPath(const std::string& folder, const std::string& name) {
 
 bool AlumnAdapter::saveToAlumn(engine::Image* image) {
     const std::string name = std::to_string(Util::getCurrentTime());
-    const std::string album = STFileUtility::getStoragePath() + "/Mirthvale";
-    if (!STFileUtility::createDirectory(album))
-        engine::log("AlumnAdapter::saveToAlumn: no album folder %s", album.c_str());
+    // A failure here is logged by createDirectory and shows again as a failed save below.
+    STFileUtility::createDirectory(STFileUtility::getStoragePath() + "/Mirthvale");
 
     STSystemFunction platform;
     const std::string path = freePhotoPath(platform.getSdCardPath() + "/Mirthvale/", name);
@@ -44,7 +43,7 @@ bool AlumnAdapter::saveToAlumn(engine::Image* image) {
     // saveToFile writes a temporary file beside the target and renames it: the gallery never sees half a
     // photo.
     const bool saved = image != nullptr && image->saveToFile(path, true);
-    if (!saved) engine::log("AlumnAdapter::saveToAlumn: writing %s failed", path.c_str());
+    if (!saved) engine::log("AlumnAdapter::saveToAlumn: %s not saved", path.c_str());
     platform.popAlertDialog(saved ? kSavedText : kFailedText);
     platform.refreshStorage(path);
     return saved;

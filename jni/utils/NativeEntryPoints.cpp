@@ -9,7 +9,7 @@
 
 extern "C" {
 
-JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     JniEngineLayer::setJavaVM(vm);
     return JNI_VERSION_1_4;
 }
