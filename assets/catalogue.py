@@ -1,0 +1,256 @@
+"""The game's content: models, dress categories, components with their picture layers, pen colours and magic
+stamps. tools/gen_pictures.py draws every picture from these rows and writes the content database from them;
+tools/asset_lint.py and tools/contact_sheet.py read the same rows back from the database."""
+
+# One palette for the whole world: soft pastels plus a few deeper accents.
+PALETTE = {
+    "outline": "#5b3a4f",
+    "white": "#ffffff",
+    "cream": "#fff4de",
+    "pink": "#f7a8c4",
+    "rose": "#f27ea5",
+    "berry": "#d65a8c",
+    "peach": "#ffc3a0",
+    "coral": "#ff8f80",
+    "lemon": "#ffe47a",
+    "gold": "#f5c24e",
+    "mint": "#9fe3c6",
+    "teal": "#5cc0b5",
+    "aqua": "#9ddcf0",
+    "sky": "#9cc2f7",
+    "blue": "#6f9de8",
+    "lilac": "#c7aef2",
+    "violet": "#9d7fe0",
+    "lavender": "#e3d4fa",
+    "silver": "#dfe3ec",
+    "denim": "#7f9fd4",
+    "brown": "#b07a57",
+    "red": "#f0646e",
+    "orange": "#ffad5c",
+    "green": "#8fd47e",
+}
+
+# The four girls: skin, hair and eye colours, and the hair style of her default look.
+MODELS = {
+    1: {"skin": "#fde1cf", "hair": "#f6c65c", "eyes": "#4f9be6", "cheek": "#ff9fb0", "style": "long"},
+    2: {"skin": "#eeb994", "hair": "#6e4332", "eyes": "#8b5a34", "cheek": "#f08a8a", "style": "ponytail"},
+    3: {"skin": "#9a6244", "hair": "#45303c", "eyes": "#4a2b1e", "cheek": "#d9707a", "style": "puffs"},
+    4: {"skin": "#f7d5bb", "hair": "#e0773e", "eyes": "#4faa68", "cheek": "#ff9d9d", "style": "pigtails"},
+}
+
+COMPONENTS_PER_MODEL = 106
+DRESS_TAG = 3
+
+# Bar order. The pet category must stay at bar position 4 with exactly four components.
+CATEGORY_NAMES = ["hair", "dress", "top", "skirt", "pet", "necklace", "shoes", "accessory"]
+CATEGORY_COUNTS = [14, 16, 14, 14, 4, 10, 12, 22]
+PET_CATEGORY_INDEX = 4
+
+# Drawing order on the model (the scenes fix shadow 0, eyes 1, body 5, closed eyes 6, pets 180, stars 500).
+Z = {
+    "shadow": 0, "eyes": 1, "wings": 2, "hair_back": 3, "body": 5, "eye_close": 6,
+    "shoes": 12, "skirt": 20, "dress": 26, "top": 32, "necklace": 40, "held": 46,
+    "glasses": 56, "hair_front": 60, "headwear": 70, "pet": 180, "stars": 500,
+}
+
+# Where the scenes put the fixed model pictures (layout space, 768 x 1024, y up).
+BODY_POS = (390, 615)
+SHADOW_POS = {1: (384, 266), 2: (384, 266), 3: (384, 266), 4: (400, 256)}
+EYES_POS = (381.5, 892.5)
+PET_POS = [(459, 740), (537, 360), (477, 360), (359.5, 667)]
+
+HAIR_STYLES = ["long", "ponytail", "puffs", "pigtails", "bob", "buns", "curly", "braid", "wavy", "pixie"]
+FUN_HAIR = ["#f6a5c8", "#b9a0f0", "#8fd9c0", "#8fb8f0", "#ffd27a"]
+
+# (style, pattern, main colour, trim colour) per garment; each model's list is rotated so that her default
+# look differs from the others'.
+DRESSES = [
+    ("puff", "dots", "pink", "white"), ("sundress", "flowers", "mint", "lemon"),
+    ("tiered", "plain", "lemon", "coral"), ("princess", "stars", "lilac", "gold"),
+    ("puff", "hearts", "sky", "white"), ("ballgown", "plain", "pink", "gold"),
+    ("sundress", "stripes", "coral", "cream"), ("tutu", "stars", "lavender", "pink"),
+    ("tiered", "dots", "aqua", "white"), ("ballgown", "stars", "sky", "silver"),
+    ("princess", "hearts", "rose", "white"), ("puff", "flowers", "peach", "mint"),
+    ("tutu", "plain", "mint", "white"), ("sundress", "dots", "lilac", "white"),
+    ("ballgown", "flowers", "lemon", "pink"), ("tiered", "hearts", "teal", "lemon"),
+]
+TOPS = [
+    ("tee", "heart", "sky", "pink"), ("blouse", "dots", "pink", "white"), ("hoodie", "plain", "lilac", "white"),
+    ("sweater", "stripes", "mint", "cream"), ("tank", "stars", "lemon", "coral"), ("cardigan", "plain", "rose", "cream"),
+    ("tee", "star", "coral", "lemon"), ("blouse", "flowers", "cream", "pink"), ("hoodie", "heart", "aqua", "white"),
+    ("sweater", "dots", "peach", "white"), ("tank", "stripes", "lavender", "white"), ("cardigan", "dots", "teal", "cream"),
+    ("tee", "stripes", "white", "rose"), ("sweater", "heart", "violet", "pink"),
+]
+SKIRTS = [
+    ("aline", "dots", "rose", "white"), ("tutu", "plain", "pink", "white"), ("pleated", "plain", "denim", "cream"),
+    ("tiered", "flowers", "lemon", "mint"), ("maxi", "stripes", "lilac", "cream"), ("shorts", "plain", "denim", "lemon"),
+    ("aline", "stars", "sky", "gold"), ("tutu", "stars", "lavender", "silver"), ("pleated", "stripes", "coral", "white"),
+    ("tiered", "dots", "mint", "white"), ("maxi", "flowers", "peach", "pink"), ("shorts", "dots", "pink", "white"),
+    ("aline", "hearts", "teal", "pink"), ("tutu", "plain", "lemon", "white"),
+]
+NECKLACES = [
+    ("pearls", "white"), ("heart", "rose"), ("star", "gold"), ("beads", "aqua"), ("flowers", "pink"),
+    ("pearls", "pink"), ("heart", "violet"), ("star", "sky"), ("beads", "lemon"), ("flowers", "lilac"),
+]
+SHOES = [
+    ("maryjane", "rose"), ("sneaker", "sky"), ("boots", "brown"), ("sandal", "lemon"), ("ballet", "pink"),
+    ("rainboot", "lemon"), ("maryjane", "red"), ("sneaker", "mint"), ("boots", "lilac"), ("sandal", "coral"),
+    ("ballet", "lavender"), ("rainboot", "sky"),
+]
+ACCESSORIES = [
+    ("bow", "rose"), ("crown", "gold"), ("flowercrown", "pink"), ("sunhat", "lemon"), ("catears", "lilac"),
+    ("glasses", "rose"), ("wings", "aqua"), ("bag", "coral"), ("wand", "gold"), ("balloon", "red"),
+    ("beret", "coral"), ("tiara", "silver"), ("bow", "sky"), ("crown", "silver"), ("flowercrown", "lemon"),
+    ("sunhat", "pink"), ("bunnyears", "white"), ("heartglasses", "red"), ("wings", "pink"), ("bag", "mint"),
+    ("wand", "pink"), ("balloon", "sky"),
+]
+
+# Which z-order slot each accessory kind lives in, and how many pictures it has.
+ACCESSORY_LAYERS = {
+    "wings": ["wings"], "bag": ["held"], "wand": ["held"], "balloon": ["held"], "glasses": ["glasses"],
+    "heartglasses": ["glasses"], "sunhat": ["hair_back", "headwear"],
+}
+
+# Pets by slot: 1 flies or perches beside her head, 2 and 3 sit on the ground by her legs, 4 is held at her chest.
+PETS = {
+    1: [("bird", "sky"), ("puppy", "cream"), ("kitten", "peach"), ("bunny", "white")],
+    2: [("butterfly", "pink"), ("kitten", "silver"), ("puppy", "brown"), ("hamster", "peach")],
+    3: [("bird", "lemon"), ("puppy", "peach"), ("kitten", "lilac"), ("bunny", "pink")],
+    4: [("butterfly", "aqua"), ("kitten", "orange"), ("puppy", "white"), ("chick", "lemon")],
+}
+
+# 23 colours per pen, in swatch order: (r, g, b) for the line; the stroke (halo, outline) is derived per pen.
+PEN_COLOURS = [
+    (240, 84, 100), (255, 138, 101), (255, 183, 77), (255, 222, 89), (190, 222, 90), (102, 200, 120),
+    (64, 178, 160), (86, 196, 230), (80, 140, 230), (96, 110, 210), (150, 110, 220), (196, 120, 220),
+    (240, 120, 190), (255, 160, 200), (178, 120, 90), (120, 80, 60), (255, 255, 255), (200, 200, 210),
+    (130, 130, 145), (50, 44, 60), (255, 204, 170), (170, 230, 220), (210, 190, 250),
+]
+PEN_NAMES = ["pencil", "highlighters", "bicolor", "chalk", "watercolour", "magic_pen"]
+PICKER_PENS = ["highlighters", "bicolor", "chalk", "watercolour", "magic_pen"]
+PLIST_PENS = ["highlighters", "bicolor", "chalk", "watercolour"]
+SWATCHES = 23
+
+# Magic pen stamps, one per swatch: (shape, colour).
+STAMP_SHAPES = ["star", "heart", "flower", "butterfly", "rainbow", "moon", "sun", "cloud", "sparkle", "bow",
+                "cherry", "music", "star", "heart", "flower", "crown", "balloon", "candy", "sparkle", "paw",
+                "leaf", "drop", "gem"]
+STAMP_COLOURS = ["lemon", "rose", "pink", "sky", "coral", "gold", "orange", "aqua", "lilac", "rose",
+                 "red", "violet", "mint", "violet", "lemon", "gold", "coral", "pink", "aqua", "brown",
+                 "green", "blue", "teal"]
+
+LANGUAGES = ["en", "zh", "fr", "it", "de", "es", "ru", "ko"]
+TEXTS = {
+    "yes": {"en": "Yes", "zh": "好的", "fr": "Oui", "it": "Sì", "de": "Ja", "es": "Sí", "ru": "Да", "ko": "네"},
+    "no": {"en": "No", "zh": "不要", "fr": "Non", "it": "No", "de": "Nein", "es": "No", "ru": "Нет", "ko": "아니요"},
+    "cancel": {"en": "Cancel", "zh": "取消", "fr": "Annuler", "it": "Annulla", "de": "Abbrechen", "es": "Cancelar",
+               "ru": "Отмена", "ko": "취소"},
+    "quit": {"en": "Leave Mirthvale?\r\nSee you soon!", "zh": "要离开了吗？\r\n下次见！",
+             "fr": "Quitter Mirthvale ?\r\nÀ bientôt !", "it": "Vuoi uscire?\r\nA presto!",
+             "de": "Mirthvale verlassen?\r\nBis bald!", "es": "¿Salir de Mirthvale?\r\n¡Hasta pronto!",
+             "ru": "Выйти из игры?\r\nДо скорой встречи!", "ko": "게임을 끝낼까요?\r\n또 만나요!"},
+    "return_txt": {"en": "Go back?\r\nThis look will be lost.", "zh": "要返回吗？\r\n这套装扮会消失哦。",
+                   "fr": "Revenir en arrière ?\r\nCette tenue sera perdue.",
+                   "it": "Tornare indietro?\r\nQuesto look andrà perso.",
+                   "de": "Zurückgehen?\r\nDieses Outfit geht verloren.",
+                   "es": "¿Volver atrás?\r\nEste look se perderá.",
+                   "ru": "Вернуться назад?\r\nЭтот наряд пропадёт.", "ko": "뒤로 갈까요?\r\n지금 옷차림이 사라져요."},
+    "home_txt": {"en": "Go to the start?\r\nThis look will be lost.", "zh": "要回到首页吗？\r\n这套装扮会消失哦。",
+                 "fr": "Retour à l'accueil ?\r\nCette tenue sera perdue.",
+                 "it": "Tornare all'inizio?\r\nQuesto look andrà perso.",
+                 "de": "Zum Anfang gehen?\r\nDieses Outfit geht verloren.",
+                 "es": "¿Ir al inicio?\r\nEste look se perderá.",
+                 "ru": "На главный экран?\r\nЭтот наряд пропадёт.", "ko": "처음으로 갈까요?\r\n지금 옷차림이 사라져요."},
+    "reset_txt": {"en": "Start again with\r\nthe first outfit?", "zh": "要换回\r\n最初的衣服吗？",
+                  "fr": "Recommencer avec\r\nla première tenue ?", "it": "Ricominciare con\r\nil primo vestito?",
+                  "de": "Mit dem ersten Outfit\r\nneu anfangen?", "es": "¿Empezar de nuevo\r\ncon el primer look?",
+                  "ru": "Начать заново\r\nс первого наряда?", "ko": "처음 옷으로\r\n다시 시작할까요?"},
+}
+
+
+def category_id(model, index):
+    """Unique over all models and below 1000, as the sprite tags need."""
+    return model * 10 + index + 1
+
+
+def component_id(model, index_in_model):
+    return COMPONENTS_PER_MODEL * (model - 1) + index_in_model + 1
+
+
+def _rotated(items, model, step):
+    shift = (model - 1) * step % len(items)
+    return items[shift:] + items[:shift]
+
+
+def _hair_designs(model):
+    own = MODELS[model]["hair"]
+    others = [s for s in HAIR_STYLES if s != MODELS[model]["style"]]
+    designs = [(MODELS[model]["style"], own)]
+    designs += [(s, own) for s in others[:7]]
+    fun = _rotated(FUN_HAIR, model, 1)
+    designs += [(MODELS[model]["style"], fun[0])]
+    designs += [(others[(model + 2 * k) % len(others)], fun[(k + 1) % len(fun)]) for k in range(5)]
+    return designs
+
+
+def _layers(category, kind, stem):
+    """(layer ImageName, z-order) of one component."""
+    if category == "hair":
+        return [(stem + "_back", Z["hair_back"]), (stem + "_front", Z["hair_front"])]
+    if category == "accessory":
+        slots = ACCESSORY_LAYERS.get(kind, ["headwear"])
+        if len(slots) == 1:
+            return [(stem, Z[slots[0]])]
+        return [(stem + "_" + ("back" if s == "hair_back" else "front"), Z[s]) for s in slots]
+    if category == "dress" and kind == "ballgown":
+        return [(stem, Z["dress"])]
+    return [(stem, Z[category])]
+
+
+def _designs(model, category):
+    if category == "hair":
+        return [{"kind": s, "colour": c} for s, c in _hair_designs(model)]
+    if category == "pet":
+        return [{"kind": k, "colour": c} for k, c in PETS[model]]
+    table = {"dress": DRESSES, "top": TOPS, "skirt": SKIRTS, "necklace": NECKLACES, "shoes": SHOES,
+             "accessory": ACCESSORIES}[category]
+    step = {"dress": 3, "top": 2, "skirt": 3, "necklace": 2, "shoes": 1, "accessory": 2}[category]
+    rows = _rotated(table, model, step)
+    if len(rows[0]) == 4:
+        return [{"kind": k, "pattern": p, "colour": c, "trim": t} for k, p, c, t in rows]
+    return [{"kind": k, "colour": c} for k, c in rows]
+
+
+def components(model):
+    """Every component of a model in ID order: dicts with id, category, idx, image, scale, design, layers."""
+    rows = []
+    n = 0
+    for ci, (name, count) in enumerate(zip(CATEGORY_NAMES, CATEGORY_COUNTS)):
+        designs = _designs(model, name)
+        assert len(designs) == count, (name, len(designs))
+        for k, design in enumerate(designs):
+            stem = "%s_%02d" % (name, k + 1)
+            rows.append({
+                "id": component_id(model, n), "category": name, "category_id": category_id(model, ci),
+                "idx": k + 1, "image": stem, "scale": 1.0, "design": design, "model": model,
+                "layers": [] if name == "pet" else _layers(name, design["kind"], stem),
+                "pet_index": k + 1 if name == "pet" else 0,
+            })
+            n += 1
+    assert n == COMPONENTS_PER_MODEL
+    return rows
+
+
+def categories(model):
+    return [{"id": category_id(model, i), "name": name, "idx": i + 1, "model": model}
+            for i, name in enumerate(CATEGORY_NAMES)]
+
+
+def default_components(model):
+    """The default look: first hair, first dress and first shoes."""
+    base = COMPONENTS_PER_MODEL * (model - 1)
+    return [base + 1, base + 1 + CATEGORY_COUNTS[0], base + 1 + sum(CATEGORY_COUNTS[:6])]
+
+
+def colour(name):
+    return PALETTE.get(name, name)

@@ -1,0 +1,391 @@
+"""The full-screen backdrops (720 x 1280, pixel space, y down) and the title logo."""
+import math
+import random
+
+import cairo
+
+from .paint import OUTLINE, circle, col, darken, ellipse, fill, flower_path, heart_path, lighten, pixel_canvas, \
+    rounded_rect, star_path, stroke
+
+W, H = 720, 1280
+
+
+def _sky(ctx, stops):
+    g = cairo.LinearGradient(0, 0, 0, H)
+    for t, c in stops:
+        g.add_color_stop_rgb(t, *col(c))
+    ctx.rectangle(0, 0, W, H)
+    ctx.set_source(g)
+    ctx.fill()
+
+
+def _cloud(ctx, x, y, k, alpha=0.95):
+    for dx, dy, r in [(-40, 6, 26), (-12, -10, 34), (22, -4, 30), (48, 8, 22)]:
+        circle(ctx, x + dx * k, y + dy * k, r * k)
+    stroke(ctx, OUTLINE, 4, alpha=0.35, preserve=True)
+    ctx.set_source_rgba(1, 1, 1, alpha)
+    ctx.fill()
+
+
+def _hills(ctx, y, amp, c, seed):
+    rnd = random.Random(seed)
+    ctx.move_to(0, H)
+    ctx.line_to(0, y)
+    x = 0
+    while x < W:
+        nx = x + rnd.uniform(160, 260)
+        ctx.curve_to(x + (nx - x) * 0.3, y - amp * rnd.uniform(0.6, 1.2), x + (nx - x) * 0.7,
+                     y - amp * rnd.uniform(0.6, 1.2), nx, y + rnd.uniform(-10, 10))
+        x = nx
+    ctx.line_to(W, H)
+    ctx.close_path()
+    fill(ctx, c, preserve=True)
+    stroke(ctx, OUTLINE, 4, alpha=0.5)
+
+
+def _flowers(ctx, y0, y1, n, seed, colours):
+    rnd = random.Random(seed)
+    for i in range(n):
+        x, y = rnd.uniform(10, W - 10), rnd.uniform(y0, y1)
+        r = rnd.uniform(8, 14)
+        flower_path(ctx, x, y, r * 2, rot=rnd.uniform(0, 3))
+        fill(ctx, rnd.choice(colours), preserve=True)
+        stroke(ctx, OUTLINE, 2.5, alpha=0.7)
+        circle(ctx, x, y, r * 0.35)
+        fill(ctx, "lemon")
+
+
+def _sparkles(ctx, n, seed, y0, y1, alpha=0.9):
+    rnd = random.Random(seed)
+    for _ in range(n):
+        x, y = rnd.uniform(0, W), rnd.uniform(y0, y1)
+        r = rnd.uniform(4, 10)
+        star_path(ctx, x, y, r, r * 0.4)
+        ctx.set_source_rgba(1, 1, 1, alpha * rnd.uniform(0.5, 1))
+        ctx.fill()
+
+
+def _rainbow(ctx, cx, cy, r, width, alpha=0.55):
+    for i, c in enumerate(["#ff9aa8", "#ffc48a", "#fff09a", "#b6eaa2", "#a6d4fa", "#cdb6f6"]):
+        ctx.new_path()
+        ctx.arc(cx, cy, r - i * width, math.pi, 2 * math.pi)
+        cc = col(c)
+        ctx.set_source_rgba(cc[0], cc[1], cc[2], alpha)
+        ctx.set_line_width(width + 1)
+        ctx.stroke()
+
+
+def _castle(ctx, x, y, k, c):
+    def tower(tx, ty, w, h):
+        ctx.rectangle(tx - w / 2, ty - h, w, h)
+        fill(ctx, c, preserve=True)
+        stroke(ctx, OUTLINE, 4, alpha=0.7)
+        ctx.move_to(tx - w / 2 - 8 * k, ty - h)
+        ctx.line_to(tx, ty - h - w * 1.1)
+        ctx.line_to(tx + w / 2 + 8 * k, ty - h)
+        ctx.close_path()
+        fill(ctx, "rose", preserve=True)
+        stroke(ctx, OUTLINE, 4, alpha=0.7)
+        rounded_rect(ctx, tx - w * 0.15, ty - h * 0.7, w * 0.3, h * 0.22, w * 0.15)
+        fill(ctx, "lemon")
+    tower(x, y, 90 * k, 150 * k)
+    tower(x - 80 * k, y, 56 * k, 110 * k)
+    tower(x + 80 * k, y, 56 * k, 110 * k)
+    ctx.move_to(x - 22 * k, y)
+    ctx.curve_to(x - 22 * k, y - 50 * k, x + 22 * k, y - 50 * k, x + 22 * k, y)
+    fill(ctx, darken(col(c), 0.3))
+
+
+def logo(ctx, cx, cy):
+    """The game's name as a bouncy, outlined title."""
+    text = "Mirthvale"
+    colours = ["rose", "orange", "lemon", "green", "teal", "sky", "violet", "pink", "coral"]
+    ctx.select_font_face("Andika", cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
+    size = 112
+    ctx.set_font_size(size)
+    widths = [ctx.text_extents(ch).x_advance for ch in text]
+    total = sum(widths) - 6 * (len(text) - 1)
+    # Ribbon behind the title.
+    rounded_rect(ctx, cx - total / 2 - 40, cy - 96, total + 80, 150, 60)
+    ctx.set_source_rgba(1, 1, 1, 0.75)
+    ctx.fill_preserve()
+    stroke(ctx, "pink", 6)
+    x = cx - total / 2
+    for i, ch in enumerate(text):
+        ctx.save()
+        y = cy + math.sin(i * 1.1) * 10
+        ctx.translate(x + widths[i] / 2, y)
+        ctx.rotate(math.sin(i * 1.7) * 0.09)
+        ctx.move_to(-widths[i] / 2, 0)
+        ctx.text_path(ch)
+        ctx.restore()
+        stroke(ctx, OUTLINE, 16, preserve=True)
+        c = col(colours[i % len(colours)])
+        g = cairo.LinearGradient(0, y - size * 0.8, 0, y)
+        g.add_color_stop_rgb(0, *lighten(c, 0.45))
+        g.add_color_stop_rgb(1, *c)
+        ctx.set_source(g)
+        ctx.fill()
+        x += widths[i] - 6
+    for dx, dy, r in [(-total / 2 - 20, -90, 16), (total / 2 + 16, -84, 12), (total / 2 - 20, 48, 10)]:
+        star_path(ctx, cx + dx, cy + dy, r, r * 0.42)
+        fill(ctx, "lemon", preserve=True)
+        stroke(ctx, OUTLINE, 3)
+
+
+def home_bg():
+    s, ctx = pixel_canvas(W, H)
+    _sky(ctx, [(0, "#ffd9ec"), (0.45, "#e6dafb"), (1, "#c9ecfb")])
+    _rainbow(ctx, W / 2, 760, 380, 26)
+    _sparkles(ctx, 40, 3, 0, 700)
+    for x, y, k in [(120, 180, 1.1), (590, 260, 0.9), (640, 620, 0.8), (80, 560, 0.7)]:
+        _cloud(ctx, x, y, k)
+    _castle(ctx, 540, 830, 1.0, "#fff2f8")
+    _hills(ctx, 860, 60, "#bfeccf", 11)
+    _hills(ctx, 960, 50, "#9fe3b8", 12)
+    _flowers(ctx, 980, 1270, 36, 13, ["pink", "lemon", "white", "lilac", "coral"])
+    logo(ctx, W / 2, 400)
+    return s
+
+
+def select_bg():
+    s, ctx = pixel_canvas(W, H)
+    _sky(ctx, [(0, "#f5d7fa"), (0.6, "#ffe3ef"), (1, "#ffd2dd")])
+    for i, x in enumerate(range(-40, W + 80, 90)):
+        ctx.move_to(x, 0)
+        ctx.line_to(x + 45, 0)
+        ctx.line_to(x + 20, H)
+        ctx.line_to(x - 10, H)
+        ctx.close_path()
+        ctx.set_source_rgba(1, 1, 1, 0.16 if i % 2 else 0.08)
+        ctx.fill()
+    # Spotlight on the stage.
+    g = cairo.RadialGradient(W / 2, 860, 40, W / 2, 860, 420)
+    g.add_color_stop_rgba(0, 1, 1, 0.85, 0.7)
+    g.add_color_stop_rgba(1, 1, 1, 0.85, 0)
+    ctx.rectangle(0, 0, W, H)
+    ctx.set_source(g)
+    ctx.fill()
+    # Stage floor.
+    ctx.move_to(0, 880)
+    ctx.curve_to(W * 0.3, 840, W * 0.7, 840, W, 880)
+    ctx.line_to(W, H)
+    ctx.line_to(0, H)
+    ctx.close_path()
+    fill(ctx, "#f6c9a6", preserve=True)
+    stroke(ctx, OUTLINE, 4, alpha=0.6)
+    for y in range(930, H, 70):
+        ctx.move_to(0, y)
+        ctx.line_to(W, y - 10)
+    stroke(ctx, darken(col("#f6c9a6"), 0.15), 3)
+    _curtains(ctx)
+    _bunting(ctx, 150)
+    _sparkles(ctx, 30, 5, 200, 800)
+    return s
+
+
+def _curtains(ctx):
+    for side in (-1, 1):
+        x0 = 0 if side < 0 else W
+        ctx.move_to(x0, 0)
+        ctx.line_to(x0 - side * 190, 0)
+        ctx.curve_to(x0 - side * 150, 400, x0 - side * 60, 700, x0 - side * 110, 1000)
+        ctx.line_to(x0, 1000)
+        ctx.close_path()
+        g = cairo.LinearGradient(x0, 0, x0 - side * 190, 0)
+        g.add_color_stop_rgb(0, *col("#e0628f"))
+        g.add_color_stop_rgb(1, *col("#f59ab9"))
+        ctx.set_source(g)
+        ctx.fill_preserve()
+        stroke(ctx, OUTLINE, 4)
+        for k in range(3):
+            ctx.move_to(x0 - side * (40 + k * 45), 20)
+            ctx.curve_to(x0 - side * (40 + k * 40), 400, x0 - side * (30 + k * 20), 700, x0 - side * (40 + k * 25), 980)
+        stroke(ctx, darken(col("#e0628f"), 0.15), 4)
+        rounded_rect(ctx, x0 - side * 150 - 30, 640, 60, 26, 13)
+        fill(ctx, "gold", preserve=True)
+        stroke(ctx, OUTLINE, 3)
+    ctx.rectangle(0, 0, W, 90)
+    fill(ctx, "#e0628f", preserve=True)
+    stroke(ctx, OUTLINE, 4)
+    for x in range(0, W + 60, 60):
+        ctx.arc(x + 30, 90, 30, 0, math.pi)
+    fill(ctx, "#e0628f", preserve=True)
+    stroke(ctx, OUTLINE, 4)
+
+
+def _bunting(ctx, y):
+    ctx.move_to(0, y)
+    ctx.curve_to(W * 0.3, y + 60, W * 0.7, y + 60, W, y)
+    stroke(ctx, OUTLINE, 3)
+    colours = ["lemon", "mint", "sky", "lilac", "pink", "peach"]
+    for i in range(12):
+        t = (i + 0.5) / 12
+        x = W * t
+        yy = y + 60 * 4 * t * (1 - t) * 0.75
+        ctx.move_to(x - 22, yy)
+        ctx.line_to(x + 22, yy)
+        ctx.line_to(x, yy + 44)
+        ctx.close_path()
+        fill(ctx, colours[i % len(colours)], preserve=True)
+        stroke(ctx, OUTLINE, 3)
+
+
+def dress_bg():
+    """A cosy dressing room; the floor meets the wall above the rug where she stands."""
+    s, ctx = pixel_canvas(W, H)
+    _sky(ctx, [(0, "#f4e4fb"), (1, "#fde7f0")])
+    for x in range(0, W, 60):
+        ctx.rectangle(x, 0, 30, 860)
+        ctx.set_source_rgba(1, 1, 1, 0.35)
+        ctx.fill()
+    for i in range(28):
+        x = 30 + (i % 7) * 110 + (55 if (i // 7) % 2 else 0)
+        y = 120 + (i // 7) * 170
+        heart_path(ctx, x, y, 8, up=-1)
+        ctx.set_source_rgba(*col("pink"), 0.5)
+        ctx.fill()
+    # Window with curtains.
+    rounded_rect(ctx, 420, 200, 240, 300, 120)
+    g = cairo.LinearGradient(0, 200, 0, 500)
+    g.add_color_stop_rgb(0, *col("#bfe3fb"))
+    g.add_color_stop_rgb(1, *col("#e7f6ff"))
+    ctx.set_source(g)
+    ctx.fill_preserve()
+    stroke(ctx, OUTLINE, 5)
+    _cloud(ctx, 520, 330, 0.6)
+    ctx.move_to(540, 200)
+    ctx.line_to(540, 500)
+    ctx.move_to(420, 350)
+    ctx.line_to(660, 350)
+    stroke(ctx, OUTLINE, 5)
+    for side in (-1, 1):
+        x = 540 + side * 135
+        ctx.move_to(x - side * 10, 180)
+        ctx.curve_to(x - side * 60, 300, x + side * 20, 420, x - side * 30, 540)
+        ctx.line_to(x + side * 30, 540)
+        ctx.line_to(x + side * 30, 180)
+        ctx.close_path()
+        fill(ctx, "lilac", preserve=True)
+        stroke(ctx, OUTLINE, 4)
+    rounded_rect(ctx, 400, 170, 280, 22, 11)
+    fill(ctx, "gold", preserve=True)
+    stroke(ctx, OUTLINE, 4)
+    # Wardrobe on the left.
+    rounded_rect(ctx, -40, 260, 200, 640, 30)
+    fill(ctx, "#ffd6e5", preserve=True)
+    stroke(ctx, OUTLINE, 5)
+    ctx.move_to(60, 280)
+    ctx.line_to(60, 890)
+    stroke(ctx, OUTLINE, 4)
+    for y in (560, 600):
+        circle(ctx, 45 if y == 560 else 75, 580, 8)
+        fill(ctx, "gold", preserve=True)
+        stroke(ctx, OUTLINE, 3)
+    heart_path(ctx, 110, 380, 18, up=-1)
+    fill(ctx, "rose", preserve=True)
+    stroke(ctx, OUTLINE, 3)
+    # Floor and rug.
+    ctx.rectangle(0, 860, W, H - 860)
+    fill(ctx, "#f7d9bf", preserve=True)
+    stroke(ctx, OUTLINE, 5)
+    for x in range(-200, W + 200, 90):
+        ctx.move_to(x, 860)
+        ctx.line_to(x - 160, H)
+    stroke(ctx, darken(col("#f7d9bf"), 0.12), 3)
+    ellipse(ctx, 360, 900, 250, 60)
+    fill(ctx, "#c8b4f4", preserve=True)
+    stroke(ctx, OUTLINE, 5)
+    ellipse(ctx, 360, 900, 210, 44)
+    stroke(ctx, "white", 5, alpha=0.8)
+    # A plant.
+    rounded_rect(ctx, 590, 760, 80, 110, 20)
+    fill(ctx, "coral", preserve=True)
+    stroke(ctx, OUTLINE, 4)
+    for a in (-0.8, -0.3, 0.2, 0.7):
+        ellipse(ctx, 630 + 50 * math.sin(a), 720 - 40 * math.cos(a), 20, 44, a)
+        fill(ctx, "green", preserve=True)
+        stroke(ctx, OUTLINE, 4)
+    _sparkles(ctx, 16, 21, 0, 800, 0.7)
+    return s
+
+
+def show_bg(k):
+    s, ctx = pixel_canvas(W, H)
+    if k == 1:  # flower garden
+        _sky(ctx, [(0, "#bfe6ff"), (0.6, "#e8f6ff"), (1, "#fff3d6")])
+        circle(ctx, 590, 190, 70)
+        fill(ctx, "lemon", preserve=True)
+        stroke(ctx, OUTLINE, 4)
+        for x, y, kk in [(150, 220, 1.0), (420, 150, 0.8)]:
+            _cloud(ctx, x, y, kk)
+        _hills(ctx, 760, 80, "#c4efb5", 31)
+        _hills(ctx, 880, 50, "#9fdf95", 32)
+        _flowers(ctx, 900, 1270, 50, 33, ["pink", "lemon", "white", "coral", "lilac"])
+    elif k == 2:  # beach
+        _sky(ctx, [(0, "#9fdcff"), (0.55, "#dff4ff"), (1, "#fff")])
+        circle(ctx, 130, 200, 60)
+        fill(ctx, "#ffe28a", preserve=True)
+        stroke(ctx, OUTLINE, 4)
+        _cloud(ctx, 520, 240, 0.9)
+        ctx.rectangle(0, 700, W, 200)
+        fill(ctx, "#7fd0ef", preserve=True)
+        stroke(ctx, OUTLINE, 4)
+        for y in (740, 800, 860):
+            for x in range(0, W, 80):
+                ctx.move_to(x, y)
+                ctx.curve_to(x + 20, y - 12, x + 40, y - 12, x + 60, y)
+            stroke(ctx, "white", 4, alpha=0.8)
+        ctx.move_to(0, 880)
+        ctx.curve_to(W * 0.3, 850, W * 0.7, 870, W, 860)
+        ctx.line_to(W, H)
+        ctx.line_to(0, H)
+        ctx.close_path()
+        fill(ctx, "#ffe7b8", preserve=True)
+        stroke(ctx, OUTLINE, 4)
+        rnd = random.Random(41)
+        for _ in range(14):
+            x, y = rnd.uniform(20, W - 20), rnd.uniform(950, 1260)
+            star_path(ctx, x, y, 16, 8)
+            fill(ctx, rnd.choice(["coral", "pink", "peach"]), preserve=True)
+            stroke(ctx, OUTLINE, 3)
+        # Umbrella.
+        ctx.move_to(600, 620)
+        ctx.line_to(640, 930)
+        stroke(ctx, OUTLINE, 8)
+        ctx.move_to(470, 660)
+        ctx.curve_to(500, 520, 700, 520, 730, 640)
+        ctx.close_path()
+        fill(ctx, "rose", preserve=True)
+        stroke(ctx, OUTLINE, 4)
+    elif k == 3:  # starry castle night
+        _sky(ctx, [(0, "#584a9e"), (0.55, "#9d86d6"), (1, "#f4c6e4")])
+        _sparkles(ctx, 80, 51, 0, 800, 1.0)
+        ctx.arc(560, 220, 70, 0, 2 * math.pi)
+        fill(ctx, "#fff2b0", preserve=True)
+        stroke(ctx, OUTLINE, 4)
+        circle(ctx, 590, 200, 60)
+        fill(ctx, "#6c5bb0")
+        _castle(ctx, 360, 820, 1.5, "#f3e8ff")
+        _hills(ctx, 850, 40, "#b7a6e8", 52)
+        _hills(ctx, 930, 30, "#d7c8f6", 53)
+    else:  # candy rainbow park
+        _sky(ctx, [(0, "#ffd1e6"), (0.6, "#fff0f6"), (1, "#e3f7ee")])
+        _rainbow(ctx, W / 2, 860, 420, 34, 0.8)
+        for x, y, kk in [(110, 850, 1.0), (620, 840, 1.0)]:
+            _cloud(ctx, x, y, kk)
+        _hills(ctx, 900, 40, "#c9f0dc", 61)
+        rnd = random.Random(62)
+        for i in range(8):
+            x = 60 + i * 90
+            y = 1000 + rnd.uniform(0, 200)
+            ctx.move_to(x, y)
+            ctx.line_to(x, y + 80)
+            stroke(ctx, "white", 6)
+            circle(ctx, x, y, 28)
+            fill(ctx, rnd.choice(["pink", "sky", "lemon", "mint", "lilac"]), preserve=True)
+            stroke(ctx, OUTLINE, 4)
+            ctx.arc(x, y, 16, 0, 4.5)
+            stroke(ctx, "white", 4)
+        _sparkles(ctx, 40, 63, 0, 800)
+    return s

@@ -1,0 +1,19 @@
+// PCM audio held as interleaved floats in [-1, 1], with 16-bit WAV file reading and writing.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct Wave {
+    int rate = 44100;
+    int channels = 1;
+    std::vector<float> samples; // interleaved
+
+    size_t frames() const { return channels ? samples.size() / channels : 0; }
+    float at(size_t frame, int channel) const { return samples[frame * channels + channel]; }
+
+    // Both return false (after logging one line) on failure.
+    static bool read(const std::string& path, Wave& out);
+    bool write(const std::string& path) const;
+};
