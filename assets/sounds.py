@@ -28,8 +28,10 @@ class Word:
     text: str  # what the voice reads
     # Pronunciations the lexicon lacks: (word, syllables), each syllable (phones, stress).
     lexicon: tuple = field(default=())
-    speed: float = 1.0  # speaking rate; below 1 draws the word out
+    speed: float = 1.0  # the voice's speaking rate; below 1 draws the word out
     pitch: int = 300  # cents added after synthesis
+    tempo: float = 1.04  # time stretch after synthesis (below 1 longer), for hums the voice keeps short
+    bend: str = ""  # pitch bends after stretching, as sox's bend effect takes them: "delay,cents,duration ..."
 
     @property
     def path(self):
@@ -49,20 +51,21 @@ WORDS = [
     Word("cool", "Cool!"),
     Word("goodpick", "Good pick!"),
     Word("gorgeous", "Gorgeous!"),
-    Word("hum1", "Hmm!", (_HMM,), speed=0.7),
-    Word("hum2", "Mmhmm!", (_MMHMM,), speed=0.8, pitch=400),
-    Word("hum3", "Mmm!", (_MMM,), speed=0.75, pitch=250),
-    Word("hum4", "Hmm, yes!", (_HMM,), speed=0.9),
-    Word("hum5", "Mmm, nice!", (_MMM,), speed=0.9, pitch=350),
-    Word("hum6", "Hmm, good!", (_HMM,), speed=0.9, pitch=200),
+    # Approving hums: drawn out, with a little rise and fall (or the rise of "mm-HM").
+    Word("hum1", "Hmm!", (_HMM,), tempo=0.45, bend="0.14,+250,0.2 0.02,-350,0.18"),
+    Word("hum2", "Mmhmm!", (_MMHMM,), tempo=0.5, pitch=400, bend="0.26,+350,0.18"),
+    Word("hum3", "Mmm!", (_MMM,), tempo=0.4, pitch=250, bend="0.08,+400,0.2 0.02,-450,0.2"),
+    Word("hum4", "Hmm, yes!", (_HMM,), tempo=0.85, bend="0.1,+200,0.15"),
+    Word("hum5", "Mmm, nice!", (_MMM,), tempo=0.8, pitch=350, bend="0.05,+300,0.15"),
+    Word("hum6", "Hmm, good!", (_HMM,), tempo=0.8, pitch=200, bend="0.08,+250,0.15"),
     Word("ilikeit", "I like it!"),
     Word("lovely", "Lovely!"),
     Word("nice", "Nice!"),
     Word("notbad", "Not bad!"),
     Word("pretty", "Pretty!"),
-    Word("wah1", "Wah!", (_WAH,), speed=0.8),
+    Word("wah1", "Wah!", (_WAH,), speed=0.8, tempo=0.75, bend="0.05,+300,0.12"),
     Word("wah2", "Wow!", speed=0.8, pitch=400),
-    Word("wah3", "Wooow!", (_WOOW,), speed=0.7, pitch=350),
+    Word("wah3", "Wooow!", (_WOOW,), speed=0.7, pitch=350, tempo=0.8, bend="0.05,+350,0.2 0.05,-300,0.2"),
     Word("wah4", "Oh wow!", speed=0.9),
     Word("wah5", "Wah, wow!", (_WAH,), speed=0.95, pitch=450),
 ]

@@ -184,6 +184,61 @@ def dress_screen(assets, m):
     return s.render()
 
 
+def nine_slice(pic, w, h, cap=50):
+    """The dialog's background stretched the way a nine-slice sprite stretches it."""
+    out = cairo.ImageSurface(cairo.FORMAT_ARGB32, int(w), int(h))
+    ctx = cairo.Context(out)
+    pw, ph = pic.get_width(), pic.get_height()
+    xs = [(0, cap, 0, cap), (cap, pw - cap, cap, w - cap), (pw - cap, pw, w - cap, w)]
+    ys = [(0, cap, 0, cap), (cap, ph - cap, cap, h - cap), (ph - cap, ph, h - cap, h)]
+    for sx0, sx1, dx0, dx1 in xs:
+        for sy0, sy1, dy0, dy1 in ys:
+            ctx.save()
+            ctx.rectangle(dx0, dy0, dx1 - dx0, dy1 - dy0)
+            ctx.clip()
+            ctx.translate(dx0, dy0)
+            ctx.scale((dx1 - dx0) / (sx1 - sx0), (dy1 - dy0) / (sy1 - sy0))
+            ctx.set_source_surface(pic, -sx0, -sy0)
+            ctx.paint()
+            ctx.restore()
+    return out
+
+
+def dialog_screen(assets, m, key):
+    """The dress scene with its settings menu open and a confirmation on top."""
+    s = Screen()
+    s.backdrop(assets.picture("UI/dress/bg_dress.jpg"))
+    dress_model(s, assets, m, catalogue.default_components(m))
+    s.put(assets.picture("UI/dress/tool_table.png"), 0, 0, 200, anchor=(0, 0))
+    s.put(assets.picture("UI/shrinkbg.png"), 65, 872.9, 300)
+    for i, name in enumerate(["set_btn_sound_on", "set_btn_home", "set_btn_reset"]):
+        s.put(assets.picture("UI/%s.png" % name), 65, 961.9 - 106 * i, 301)
+    s.put(assets.picture("UI/public_btn_set_on.png"), 15, SCREEN_H - 10 * SCREEN_H / 960, 302, anchor=(0, 1))
+    dim = cairo.ImageSurface(cairo.FORMAT_ARGB32, 640, 1138)
+    dc = cairo.Context(dim)
+    dc.set_source_rgba(0, 0, 0, 150 / 255.0)
+    dc.paint()
+    s.put(dim, 320, SCREEN_H / 2, 400)
+    bg = nine_slice(assets.picture("UI/dialog_bg.png"), 600, 330)
+    text = assets.db.execute("SELECT l.Comment FROM Language l JOIN LanguageDescription d ON d.ID = l.DescriptionID "
+                             "WHERE d.Description=? AND l.TypeID='en'", (key,)).fetchone()[0]
+    tc = cairo.Context(bg)
+    tc.select_font_face("Andika", cairo.FONT_SLANT_NORMAL, cairo.FONT_WEIGHT_BOLD)
+    tc.set_font_size(30)
+    for i, line in enumerate(text.split("\r\n")):
+        e = tc.text_extents(line)
+        tc.move_to(300 - e.x_advance / 2, 330 * 0.2 + 40 + i * 40)
+        tc.set_source_rgb(0.36, 0.23, 0.31)
+        tc.show_text(line)
+    s.put(bg, 320, SCREEN_H / 2, 401)
+    yes, no = assets.picture("UI/dialog_btn_yes.png"), assets.picture("UI/dialog_btn_no.png")
+    half = (yes.get_width() + no.get_width() + 50) / 2
+    y = SCREEN_H / 2 - 165 + 66
+    s.put(yes, 320 - half + yes.get_width() / 2, y, 402)
+    s.put(no, 320 + half - no.get_width() / 2, y, 402)
+    return s.render()
+
+
 def share_screen(assets, k, picker):
     s = Screen()
     s.backdrop(assets.picture("UI/share/bg_show%d.jpg" % k))
@@ -245,7 +300,7 @@ def main(argv):
         return 2
     assets = Assets(argv[1])
     W = 2400
-    sheet = cairo.ImageSurface(cairo.FORMAT_ARGB32, W, 3560)
+    sheet = cairo.ImageSurface(cairo.FORMAT_ARGB32, W, 3720)
     ctx = cairo.Context(sheet)
     ctx.set_source_rgb(*BG)
     ctx.paint()
@@ -256,7 +311,7 @@ def main(argv):
             cell = model_cell(assets, m, picks, pet)
             tile(ctx, cell, ((m - 1) * 4 + j) % 8 * 300, ((m - 1) * 4 + j) // 8 * 560, 300, 560, False)
     y = 1140
-    screens = [home_screen(assets), select_screen(assets), dress_screen(assets, 1), dress_screen(assets, 3),
+    screens = [home_screen(assets), select_screen(assets), dress_screen(assets, 1), dialog_screen(assets, 4, "return_txt"),
                share_screen(assets, 1, "bicolor"), share_screen(assets, 3, "magic_pen")]
     for i, scr in enumerate(screens):
         tile(ctx, scr, 10 + i * 398, y, 388, 690, False)
@@ -266,7 +321,7 @@ def main(argv):
     x0 = 740
     for i, name in enumerate(UI_PICTURES):
         tile(ctx, assets.picture("UI/" + name), x0 + (i % 13) * 128, y + (i // 13) * 140, 120, 130)
-    y += 440
+    y += max(420, (len(UI_PICTURES) + 12) // 13 * 140) + 20
     for r, pen in enumerate(catalogue.PICKER_PENS):
         for k in range(1, catalogue.SWATCHES + 1):
             tile(ctx, assets.picture("UI/share/doodles/colour/%s/icon_%s_%d.png" % (pen, pen, k)),

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Builds every picture under UI/ and Content/, Database/data.sqlite, Database/PenInfo.plist and the star burst
 from assets/catalogue.py. Usage: gen_pictures.py OUTPUT_DIR [STAMP_FILE]. Same sources, same bytes."""
+import math
 import multiprocessing
 import os
 import sys
@@ -10,12 +11,12 @@ sys.path[:0] = [HERE, os.path.join(os.path.dirname(HERE), "assets")]
 
 import catalogue  # noqa: E402
 from art import compose, content_db, figure, pets, scenery, ui  # noqa: E402
-from art.paint import Canvas, crop_layout, fit_into, save_jpg, save_png  # noqa: E402
+from art.paint import OUTLINE, Canvas, crop_layout, ellipse, fill, fit_into, save_jpg, save_png, stroke  # noqa: E402
 
 OUT = ""
 
 # Role pictures of the model selection: model 2 in front and largest, model 3 at the back and smallest.
-ROLE_SCALE = {1: 0.84, 2: 1.1, 3: 0.68, 4: 0.84}
+ROLE_SCALE = {1: 0.92, 2: 1.18, 3: 0.76, 4: 0.92}
 CARD_COLOURS = ["pink", "lilac", "sky", "mint", "lemon", "peach", "aqua", "lavender"]
 
 
@@ -57,11 +58,18 @@ def _icon_layers(comp):
 
 
 def head_hint(ctx, skin):
-    from art.paint import ellipse, fill, stroke
+    """A smiling head under the hair of a hair icon."""
     cx, cy, rx, ry = figure.HEAD
     ellipse(ctx, cx, cy, rx, ry)
     fill(ctx, skin, preserve=True)
     stroke(ctx)
+    for x, y in figure.eye_centres():
+        ctx.new_path()
+        ctx.arc(x, y - 4, 14, math.radians(20), math.radians(160))
+        stroke(ctx, OUTLINE, 7)
+    ctx.new_path()
+    ctx.arc(cx, 846, 18, math.radians(200), math.radians(340))
+    stroke(ctx, OUTLINE, 6)
 
 
 def job_component(m, index):
@@ -95,6 +103,9 @@ def job_role(m):
 def job_category_button(index):
     name = catalogue.CATEGORY_NAMES[index]
     comp = [c for c in catalogue.components(1) if c["category"] == name][{"pet": 2, "accessory": 1}.get(name, 0)]
+    if name == "hair":
+        # The hair card is shared by all four girls, so it shows a style in a fun colour rather than one girl's.
+        comp = dict(comp, design={"kind": "pigtails", "colour": catalogue.FUN_HAIR[1]})
     item, _ = crop_layout(compose.render(_icon_layers(comp), scale=0.5))
     save_png(ui.category_card(180, 200, CARD_COLOURS[index], item), ui_path("dress/%s.png" % name))
     return {}

@@ -21,5 +21,8 @@ add_custom_target(contact_sheet
 
 if(MV_BUILD_TESTS)
   add_test(NAME asset_lint COMMAND ${MV_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/asset_lint.py ${MV_ASSET_DIR})
-  set_tests_properties(asset_lint PROPERTIES LABELS assets)
+  add_test(NAME pictures_reproducible
+           COMMAND ${MV_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/pictures_reproducible.py ${MV_ASSET_DIR}
+                   ${CMAKE_CURRENT_BINARY_DIR}/pictures_again)
+  set_tests_properties(asset_lint pictures_reproducible PROPERTIES LABELS assets)
 endif()

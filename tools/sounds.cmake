@@ -3,15 +3,24 @@
 set(MV_SOUNDS_DIR ${CMAKE_CURRENT_SOURCE_DIR}/sounds)
 get_filename_component(MV_SOUNDS_ROOT ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
 
-add_executable(mv_synth ${MV_SOUNDS_DIR}/main.cpp ${MV_SOUNDS_DIR}/Instruments.cpp
-               ${MV_SOUNDS_DIR}/LoudnessMeter.cpp ${MV_SOUNDS_DIR}/Reverb.cpp ${MV_SOUNDS_DIR}/Score.cpp
-               ${MV_SOUNDS_DIR}/Wave.cpp)
+add_library(mv_synth_core STATIC ${MV_SOUNDS_DIR}/Instruments.cpp ${MV_SOUNDS_DIR}/LoudnessMeter.cpp
+            ${MV_SOUNDS_DIR}/Renderer.cpp ${MV_SOUNDS_DIR}/Reverb.cpp ${MV_SOUNDS_DIR}/Score.cpp
+            ${MV_SOUNDS_DIR}/Wave.cpp)
+target_include_directories(mv_synth_core PUBLIC ${MV_SOUNDS_DIR})
 # Optimised in every configuration: it renders minutes of audio during the build.
-target_compile_options(mv_synth PRIVATE ${MV_WARNINGS} -O2)
+target_compile_options(mv_synth_core PRIVATE ${MV_WARNINGS} -O2)
+add_executable(mv_synth ${MV_SOUNDS_DIR}/main.cpp)
+target_compile_options(mv_synth PRIVATE ${MV_WARNINGS})
+target_link_libraries(mv_synth PRIVATE mv_synth_core)
 
 set(MV_SOUNDS_STAMP ${CMAKE_CURRENT_BINARY_DIR}/sounds.stamp)
+# Every file as an output too, so that a deleted one is built again.
+execute_process(COMMAND ${MV_PYTHON} ${MV_SOUNDS_DIR}/build_sounds.py --list OUTPUT_VARIABLE MV_SOUND_FILES
+                COMMAND_ERROR_IS_FATAL ANY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MV_SOUNDS_ROOT}/assets/sounds.py)
+list(TRANSFORM MV_SOUND_FILES PREPEND ${MV_ASSET_DIR}/)
 add_custom_command(
-  OUTPUT ${MV_SOUNDS_STAMP}
+  OUTPUT ${MV_SOUNDS_STAMP} ${MV_SOUND_FILES}
   COMMAND ${MV_PYTHON} ${MV_SOUNDS_DIR}/build_sounds.py --synth $<TARGET_FILE:mv_synth> --assets ${MV_ASSET_DIR}
           --work ${CMAKE_CURRENT_BINARY_DIR}/sounds --stamp ${MV_SOUNDS_STAMP}
   DEPENDS mv_synth ${MV_SOUNDS_DIR}/build_sounds.py ${MV_SOUNDS_DIR}/sequencer.py ${MV_SOUNDS_DIR}/measure.py
@@ -28,5 +37,19 @@ if(MV_BUILD_TESTS)
   add_test(NAME sounds_lint
            COMMAND ${MV_PYTHON} ${MV_SOUNDS_DIR}/lint_sounds.py --assets ${MV_ASSET_DIR}
                    --sources ${MV_SOUNDS_ROOT}/Classes ${MV_SOUNDS_ROOT}/jni ${MV_SOUNDS_ROOT}/src)
-  set_tests_properties(sounds_check sounds_lint PROPERTIES LABELS assets)
+  # Builds everything a second time from the same inputs and compares every file's digest with the build's.
+  add_test(NAME sounds_deterministic
+           COMMAND ${MV_PYTHON} ${MV_SOUNDS_DIR}/build_sounds.py --synth $<TARGET_FILE:mv_synth>
+                   --assets ${CMAKE_CURRENT_BINARY_DIR}/sounds_again/assets
+                   --work ${CMAKE_CURRENT_BINARY_DIR}/sounds_again/work
+                   --stamp ${CMAKE_CURRENT_BINARY_DIR}/sounds_again/sounds.stamp --expect ${MV_SOUNDS_STAMP})
+  set_tests_properties(sounds_check sounds_lint sounds_deterministic PROPERTIES LABELS assets)
+
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  file(GLOB MV_SOUND_TEST_SOURCES CONFIGURE_DEPENDS ${MV_SOUNDS_ROOT}/tests/sounds/*.cpp)
+  add_executable(sounds_tests ${MV_SOUND_TEST_SOURCES})
+  target_link_libraries(sounds_tests PRIVATE mv_synth_core GTest::gtest GTest::gtest_main)
+  target_compile_options(sounds_tests PRIVATE ${MV_WARNINGS})
+  gtest_discover_tests(sounds_tests DISCOVERY_TIMEOUT 60)
 endif()

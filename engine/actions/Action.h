@@ -108,14 +108,18 @@ protected:
     uint8_t _from = 255, _to = 255;
 };
 
+// From transparent to opaque, whatever the opacity at the start.
 class FadeIn : public FadeTo {
 public:
     static FadeIn* create(float duration);
+    void startWithTarget(Node* target) override;
 };
 
+// From opaque to transparent, whatever the opacity at the start.
 class FadeOut : public FadeTo {
 public:
     static FadeOut* create(float duration);
+    void startWithTarget(Node* target) override;
 };
 
 class DelayTime : public ActionInterval {

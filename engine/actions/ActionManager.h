@@ -1,5 +1,5 @@
-// Runs the actions of every node. Adding or removing actions (also from inside an action's call-back) is safe:
-// removed actions stop at once and are purged after the current step.
+// Runs the actions of every node. Adding or removing actions (also from inside an action's call-back) is
+// safe: removed actions stop at once and are purged after the current step.
 #pragma once
 
 #include <vector>
@@ -40,6 +40,10 @@ private:
     std::vector<Entry> _added;
     bool _updating = false;
     void release(Entry& e);
+    void setPaused(Node* target, bool paused);
+    // Stops the matching actions at once; their entries go in purge().
+    template <class Pred> void removeWhere(Pred pred);
+    void purge();
 };
 
 } // namespace engine

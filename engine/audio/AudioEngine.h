@@ -44,16 +44,26 @@ public:
     // Every request as the game made it (path unresolved), with the director's time.
     struct Request {
         double time;
-        std::string kind; // "music", "effect", "stop-music", "pause-music", "resume-music", "stop-effect", ...
-        std::string path;
+        // "preload-music", "music", "stop-music", "pause-music", "resume-music", "effect", "stop-effect",
+        // "stop-all-effects", "pause-all-effects", "resume-all-effects".
+        std::string kind;
+        std::string path; // for "stop-effect": the handle
+        bool loop = false;
     };
     const std::vector<Request>& requests() const { return _requests; }
     void clearRequests() { _requests.clear(); }
+    // Forgets the requests and the state kept without a backend (a fresh engine for tests); the backend
+    // stays.
+    void reset();
 
 private:
     std::unique_ptr<AudioBackend> _backend;
     std::vector<Request> _requests;
-    void record(const std::string& kind, const std::string& path);
+    // The state kept when no backend is installed.
+    bool _musicStarted = false;
+    bool _musicPaused = false;
+    unsigned _lastEffect = 0;
+    void record(const std::string& kind, const std::string& path, bool loop = false);
 };
 
 } // namespace engine

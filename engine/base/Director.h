@@ -1,5 +1,8 @@
 // Runs scenes. Frame order in mainLoop(dt): scheduler (timers, then actions), scene switch, visit and compose
 // into the frame buffer, drain the autorelease pool. Input is delivered by the platform layer before it.
+// Transitions: at a switch to a scene whose isTransition() is true, the outgoing scene gets no onExit (nor
+// cleanup); the transition exits it when it ends. At a switch away from a transition, the incoming scene
+// gets no onEnter: the transition entered it already.
 #pragma once
 
 #include "engine/base/RefPtr.h"
@@ -22,7 +25,8 @@ class TouchDispatcher;
 class Director {
 public:
     static Director* getInstance();
-    // Ends every scene, clears dispatchers, timers, actions, caches and the pool: a fresh engine for tests.
+    // Ends every scene, clears dispatchers, timers, actions, caches, observers, the audio record, the
+    // settings held in memory and the pool: a fresh engine for tests.
     static void reset();
 
     View* getOpenGLView() { return &_view; }
@@ -42,6 +46,7 @@ public:
     void pushScene(Scene* scene);
     // The covered scene enters the stage again.
     void popScene();
+    // Ends every scene at the start of the next frame and stops the animation; isEnded() is true at once.
     void end();
     bool isEnded() const { return _ended; }
     Scene* getRunningScene() const { return _runningScene.get(); }
@@ -77,6 +82,8 @@ private:
     Director();
     ~Director();
     void setNextScene();
+    void purge();
+    void ensureFrameBuffer();
 
     View _view;
     bool _viewSet = false;

@@ -16,6 +16,8 @@ public:
     void addObserver(void* target, Handler handler, const std::string& name);
     void removeObserver(void* target, const std::string& name);
     void removeAllObservers(void* target);
+    // Every observer of every target (a fresh engine for tests).
+    void removeAll();
     bool isObserving(void* target, const std::string& name) const;
     void postNotification(const std::string& name, Ref* object = nullptr);
 
@@ -28,6 +30,7 @@ private:
     };
     std::vector<Observer> _observers;
     int _posting = 0;
+    void purgeRemoved();
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 // autorelease() hands that reference to the pool, which gives it up at the end of the frame.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace engine {

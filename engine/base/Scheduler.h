@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class ActionManager;
+
 constexpr unsigned kRepeatForever = 0xfffffffe;
 
 class Scheduler {
@@ -34,7 +36,9 @@ public:
     void setTimeScale(float s) { _timeScale = s; }
     float getTimeScale() const { return _timeScale; }
 
+    // Runs the due timers, then steps the action manager (when one is attached) with the same scaled dt.
     void update(float dt);
+    void setActionManager(ActionManager* manager) { _actionManager = manager; }
 
 private:
     struct Timer;
@@ -42,6 +46,7 @@ private:
     std::vector<TargetEntry*> _targets;
     float _timeScale = 1;
     bool _updating = false;
+    ActionManager* _actionManager = nullptr;
     TargetEntry* find(void* target) const;
     TargetEntry* findOrAdd(void* target, bool paused);
     void purgeDead();

@@ -18,6 +18,7 @@ class KeypadDispatcher {
 public:
     void addDelegate(KeypadListener* listener);
     void removeDelegate(KeypadListener* listener);
+    void removeAllDelegates();
     void dispatchKey(Key key);
 
 private:

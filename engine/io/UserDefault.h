@@ -26,8 +26,11 @@ public:
 
 private:
     void load();
+    void set(const std::string& key, const std::string& type, const std::string& value);
+    const std::string* find(const std::string& key);
     bool _loaded = false;
     std::map<std::string, std::string> _values;
+    std::map<std::string, std::string> _types; // "bool", "int", "float" or "string" per key
 };
 
 } // namespace engine

@@ -37,6 +37,9 @@ public:
     static Format detectFormat(const uint8_t* data, size_t size);
 
 private:
+    // Replaces the pixels with the decoded picture; on failure `error` says why and nothing changes.
+    bool decodeInto(const uint8_t* data, size_t size, std::string& error);
+
     int _width = 0, _height = 0;
     bool _premultiplied = false;
     bool _hasAlpha = true;

@@ -27,12 +27,15 @@ public:
     // Draws the texture's `src` rectangle (pixels, top-left origin as in the picture) stretched over `dest`
     // (node space, y up), mapped by `nodeToWorld`. `tint` multiplies each texel as a vertex colour would:
     // RGB by tint.rgb/255 and everything by tint.a/255. The texture's filter decides nearest or bilinear
-    // sampling when the transform is not a whole-pixel translation.
-    void drawTexture(const Texture2D* texture, const Rect& src, const Rect& dest, const AffineTransform& nodeToWorld,
-                     const Color4B& tint, const BlendFunc& blend, bool flipX = false, bool flipY = false);
+    // sampling when the transform is not a whole-pixel translation. Axis-aligned quads cover the pixels whose
+    // centres they contain (edges clamp to the source rectangle); rotated quads get soft edges.
+    void drawTexture(const Texture2D* texture, const Rect& src, const Rect& dest,
+                     const AffineTransform& nodeToWorld, const Color4B& tint, const BlendFunc& blend,
+                     bool flipX = false, bool flipY = false);
     // Fills a convex or concave polygon (node space) with a premultiplied colour; even-odd rule.
-    void fillPolygon(const std::vector<Vec2>& points, const AffineTransform& nodeToWorld, const Color4F& color,
-                     const BlendFunc& blend = {});
+    void fillPolygon(const std::vector<Vec2>& points, const AffineTransform& nodeToWorld,
+                     const Color4F& color, const BlendFunc& blend = {});
+    // `color` is straight (a colour and an opacity); it is premultiplied here.
     void fillRect(const Rect& rect, const AffineTransform& nodeToWorld, const Color4B& color,
                   const BlendFunc& blend = {});
     // Replaces every pixel (inside the clip) with the colour, straight alpha in.
@@ -45,7 +48,8 @@ public:
     // Offscreen groups for stencils: between beginGroup() and endGroup…() drawing goes into a transparent
     // buffer of the target's size. endGroupAsMask() keeps it as the mask for the next group;
     // endGroupMasked(threshold, inverted) composites the group over the target only where the mask's alpha
-    // is above threshold (or not above it when inverted), then drops the mask.
+    // is above threshold (or not above it when inverted), then drops the mask. A threshold of 1 or more means
+    // no alpha test: every pixel the mask group touched counts. Masks nest last in, first out.
     void beginGroup();
     void endGroupAsMask();
     void endGroupMasked(float alphaThreshold, bool inverted);

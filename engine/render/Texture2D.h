@@ -27,6 +27,8 @@ public:
     int getPixelsHigh() const { return _height; }
     Size getContentSize() const { return Size(float(_width), float(_height)); }
     bool hasPremultipliedAlpha() const { return true; }
+    // Every texel fully opaque as loaded from a picture; render targets never count as opaque.
+    bool isOpaque() const { return _opaque; }
 
     // Premultiplied RGBA8, rows top to bottom, stride getStride().
     const uint8_t* getPixels() const;
@@ -45,6 +47,7 @@ private:
     std::vector<uint32_t> _pixels;
     pixman_image_t* _image = nullptr;
     TexParams _params;
+    bool _opaque = false;
 };
 
 } // namespace engine

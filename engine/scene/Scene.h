@@ -9,6 +9,8 @@ class Scene : public Node {
 public:
     static Scene* create();
     bool init() override;
+    // True for scenes that animate between two others (see Director).
+    virtual bool isTransition() const { return false; }
 };
 
 } // namespace engine

@@ -19,7 +19,7 @@ def model_layers(m):
 
 def component_layers(comp):
     """(z, draw) of every picture of one catalogue component."""
-    m, d = comp["model"], comp["design"]
+    d = comp["design"]
     if comp["category"] == "pet":
         slot = comp["pet_index"]
         return [(catalogue.Z["pet"],

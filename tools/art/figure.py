@@ -4,7 +4,7 @@ import math
 
 import cairo
 
-from .paint import (OUTLINE, OW, circle, clipped, col, darken, ellipse, fill, lighten, mirror, shape, silhouette,
+from .paint import (OUTLINE, circle, clipped, col, darken, ellipse, fill, lighten, mirror, silhouette,
                     smooth, stroke)
 import catalogue
 
@@ -86,82 +86,29 @@ def _head(ctx):
     smooth(ctx, pts)
 
 
-def _body_builders():
-    b = []
+def _body_builders(ctx):
+    """(path builder, stroke width) of each body part; width 0 means a filled shape."""
+    def foot_path(s):
+        x, y, rx, ry, a = foot(s)
+        ellipse(ctx, x, y, rx, ry, a)
+
+    def hand_path(s):
+        x, y = hand(s)
+        ellipse(ctx, x, y, 13.5, 15.5)
+
+    parts = []
     for s in (-1, 1):
-        b.append((lambda s=s: smooth_leg(s), 0))
-        b.append((lambda s=s: ellipse_foot(s), 0))
-    b.append((lambda: smooth_torso(), 0))
+        parts.append((lambda s=s: smooth(ctx, leg_pts(s)), 0))
+        parts.append((lambda s=s: foot_path(s), 0))
+    parts.append((lambda: smooth(ctx, torso_pts()), 0))
     for s in (-1, 1):
-        b.append((lambda s=s: smooth_arm(s), ARM_W))
-        b.append((lambda s=s: circle_hand(s), 0))
-    b.append((lambda: neck(), 0))
+        parts.append((lambda s=s: smooth(ctx, arm_pts(s), closed=False), ARM_W))
+        parts.append((lambda s=s: hand_path(s), 0))
+    parts.append((lambda: ctx.rectangle(CX - 16, NECK_BOTTOM, 32, NECK_TOP - NECK_BOTTOM), 0))
     for s in (-1, 1):
-        b.append((lambda s=s: ear(s), 0))
-    b.append((lambda: _head_path(), 0))
-    return b
-
-
-_CTX = [None]
-
-
-def _c():
-    return _CTX[0]
-
-
-def smooth_leg(s):
-    smooth(_c(), leg_pts(s))
-
-
-def ellipse_foot(s):
-    x, y, rx, ry, a = foot(s)
-    ellipse(_c(), x, y, rx, ry, a)
-
-
-def smooth_torso():
-    smooth(_c(), torso_pts())
-
-
-def smooth_arm(s):
-    smooth(_c(), arm_pts(s), closed=False)
-
-
-def circle_hand(s):
-    x, y = hand(s)
-    ellipse(_c(), x, y, 13.5, 15.5)
-
-
-def neck():
-    ctx = _c()
-    ctx.rectangle(CX - 16, NECK_BOTTOM, 32, NECK_TOP - NECK_BOTTOM)
-
-
-def ear(s):
-    ellipse(_c(), CX + s * 94, 868, 14, 19)
-
-
-def _head_path():
-    _head(_c())
-
-
-def figure_clip(ctx):
-    """The whole body silhouette as a path (for clipping details to the skin)."""
-    _CTX[0] = ctx
-    for build, width in _body_builders():
-        if width:
-            for s in (-1, 1):
-                pts = arm_pts(s)
-                for (ax, ay), (bx, by) in zip(pts, pts[1:]):
-                    dx, dy = bx - ax, by - ay
-                    n = math.hypot(dx, dy)
-                    nx, ny = -dy / n * width / 2, dx / n * width / 2
-                    ctx.move_to(ax + nx, ay + ny)
-                    ctx.line_to(bx + nx, by + ny)
-                    ctx.line_to(bx - nx, by - ny)
-                    ctx.line_to(ax - nx, ay - ny)
-                    ctx.close_path()
-            continue
-        build()
+        parts.append((lambda s=s: ellipse(ctx, CX + s * 94, 868, 14, 19), 0))
+    parts.append((lambda: _head(ctx), 0))
+    return parts
 
 
 # ---- the model pictures ------------------------------------------------------------------------------------------
@@ -170,8 +117,7 @@ def draw_body(ctx, m):
     """full_0<m>.png: the girl without hair, in a camisole and shorts, eye openings left transparent."""
     spec = catalogue.MODELS[m]
     skin = col(spec["skin"])
-    _CTX[0] = ctx
-    builders = _body_builders()
+    builders = _body_builders(ctx)
     silhouette(ctx, [b for b, _ in builders], skin, [w for _, w in builders])
     shade = darken(skin, 0.12)
     # Soft shading under the chin and on the inner legs.
@@ -236,7 +182,7 @@ def _hands(ctx, skin):
     for s in (-1, 1):
         x, y = hand(s)
         ctx.new_path()
-        ctx.arc(x - s * 4, y - 2, 6, 0.5, 2.4) if s > 0 else ctx.arc(x - s * 4, y - 2, 6, 0.7, 2.6)
+        ctx.arc(x - s * 4, y - 2, 6, 0.6, 2.5)
         stroke(ctx, darken(skin, 0.35), 2.5)
 
 

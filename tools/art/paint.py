@@ -90,7 +90,7 @@ def smooth(ctx, pts, closed=True, tension=1.0):
 
 def mirror(right, cx):
     """A symmetric outline from its right half (listed top to bottom)."""
-    left = [(2 * cx - x, y) for x, y in reversed(right)]
+    left = [(2 * cx - x, y) for x, y in reversed(right) if abs(x - cx) > 0.01]
     return right + left
 
 
@@ -333,6 +333,9 @@ def crop_layout(canvas, centre=None, margin=1):
     if box is None:
         raise ValueError("empty picture")
     left, top, right, bottom = box
+    w, h = canvas.surface.get_width(), canvas.surface.get_height()
+    if left == 0 or top == 0 or right == w or bottom == h:
+        raise ValueError("picture cut by the edge of its canvas")
     left, top, right, bottom = left - margin, top - margin, right + margin, bottom + margin
     if centre is None:
         cx = canvas.x0 + (left + right) / 2.0

@@ -1,6 +1,4 @@
 """Pets, drawn in a local frame 100 units tall centred on (0, 0) (y up), then placed and scaled by slot."""
-import math
-
 from .paint import OUTLINE, circle, col, darken, ellipse, fill, heart_path, lighten, soft_fill, stroke
 
 # Height on screen per slot: 1 beside her head, 2 and 3 on the ground, 4 held at her chest.
@@ -256,6 +254,10 @@ def draw_pet(ctx, kind, c, centre, slot, flip=False):
     _SCALE[0] = k
     ctx.save()
     ctx.translate(*centre)
+    if slot in (2, 3):
+        ellipse(ctx, 0, -48 * k, 40 * k, 8 * k)
+        ctx.set_source_rgba(OUTLINE[0], OUTLINE[1], OUTLINE[2], 0.2)
+        ctx.fill()
     ctx.scale(-k if flip else k, k)
     ctx.set_line_width(4 / k)
     PETS[kind](ctx, col(c))

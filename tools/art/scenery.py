@@ -20,9 +20,12 @@ def _sky(ctx, stops):
 
 
 def _cloud(ctx, x, y, k, alpha=0.95):
-    for dx, dy, r in [(-40, 6, 26), (-12, -10, 34), (22, -4, 30), (48, 8, 22)]:
+    puffs = [(-40, 6, 26), (-12, -10, 34), (22, -4, 30), (48, 8, 22)]
+    for dx, dy, r in puffs:
         circle(ctx, x + dx * k, y + dy * k, r * k)
-    stroke(ctx, OUTLINE, 4, alpha=0.35, preserve=True)
+    stroke(ctx, "#d8c8ec", 8)
+    for dx, dy, r in puffs:
+        circle(ctx, x + dx * k, y + dy * k, r * k)
     ctx.set_source_rgba(1, 1, 1, alpha)
     ctx.fill()
 
@@ -179,6 +182,7 @@ def select_bg():
         ctx.line_to(W, y - 10)
     stroke(ctx, darken(col("#f6c9a6"), 0.15), 3)
     _curtains(ctx)
+    _hanging_stars(ctx)
     _bunting(ctx, 150)
     _sparkles(ctx, 30, 5, 200, 800)
     return s
@@ -212,6 +216,19 @@ def _curtains(ctx):
         ctx.arc(x + 30, 90, 30, 0, math.pi)
     fill(ctx, "#e0628f", preserve=True)
     stroke(ctx, OUTLINE, 4)
+
+
+def _hanging_stars(ctx):
+    for x, y, r, c in [(250, 330, 30, "lemon"), (360, 420, 38, "pink"), (470, 320, 28, "sky"), (300, 520, 22, "mint"),
+                       (430, 540, 24, "lilac")]:
+        ctx.move_to(x, 90)
+        ctx.line_to(x, y - r)
+        stroke(ctx, OUTLINE, 2.5, alpha=0.6)
+        star_path(ctx, x, y, r, r * 0.45)
+        fill(ctx, c, preserve=True)
+        stroke(ctx, OUTLINE, 4)
+        ellipse(ctx, x - r * 0.25, y - r * 0.2, r * 0.18, r * 0.1, -0.5)
+        fill(ctx, (1, 1, 1), 0.7)
 
 
 def _bunting(ctx, y):

@@ -140,10 +140,10 @@ def icon_gear(ctx, cx, cy, r):
     k = r * 0.5
     def b():
         pts = []
-        for i in range(16):
-            a = i * math.pi / 8
-            rr = k * (1.05 if (i // 2) % 2 == 0 else 0.78)
-            pts.append((cx + rr * math.cos(a + math.pi / 16), cy + rr * math.sin(a + math.pi / 16)))
+        for i in range(32):
+            a = i * math.pi / 16
+            rr = k * (1.08 if (i // 2) % 2 == 0 else 0.8)
+            pts.append((cx + rr * math.cos(a + math.pi / 32), cy + rr * math.sin(a + math.pi / 32)))
         ctx.move_to(*pts[0])
         for p in pts[1:]:
             ctx.line_to(*p)
@@ -280,8 +280,6 @@ def dialog_bg():
     rounded_rect(ctx, 15, 15, 120, 120, 32)
     fill(ctx, "#fff7ee", preserve=True)
     stroke(ctx, OUTLINE, 3)
-    for x, y in [(9, 75), (141, 75), (75, 9), (75, 141)]:
-        pass
     return s
 
 
@@ -336,7 +334,7 @@ def shrink_bg(w, h):
 def tool_table(w, h):
     """The counter along the bottom of the dress scene that carries the category cards."""
     s, ctx = pixel_canvas(w, h)
-    top = 40
+    top = 150  # the cards stand above the counter's edge
     ctx.move_to(0, top + 30)
     ctx.curve_to(w * 0.25, top - 10, w * 0.75, top - 10, w, top + 30)
     ctx.line_to(w, h)
@@ -520,7 +518,7 @@ def pen_colour(pen, rgb):
     if pen == "highlighters":
         return (255, 255, 255, 255)
     if pen == "watercolour":
-        return tuple(rgb) + (70,)
+        return tuple(rgb) + (24,)  # stamps pile up along a stroke into a soft wash
     if pen == "chalk":
         return tuple(rgb) + (220,)
     return tuple(rgb) + (255,)
@@ -596,7 +594,7 @@ def stamp(k, size=72):
         heart_path(ctx, cx, cy + 4, 26, up=-1)
         outline_fill()
     elif shape == "flower":
-        flower_path(ctx, cx, cy, 42)
+        flower_path(ctx, cx, cy, 30)
         outline_fill()
         circle(ctx, cx, cy, 9)
         fill(ctx, "lemon", preserve=True)

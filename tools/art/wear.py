@@ -5,8 +5,8 @@ import math
 import cairo
 
 from . import figure as F
-from .paint import (OUTLINE, OW, circle, clipped, col, darken, ellipse, fill, flower_path, heart_path, lighten,
-                    mirror, pattern_fill, rounded_rect, shape, smooth, soft_fill, star_path, stroke)
+from .paint import (OUTLINE, OW, circle, clipped, col, darken, ellipse, fill, flower_path, gloss, heart_path, lighten,
+                    mirror, pattern_fill, rounded_rect, smooth, soft_fill, star_path, stroke)
 
 CX = F.CX
 
@@ -97,10 +97,21 @@ def _body_fill(ctx, builder, c, pattern, motif, top, bottom):
     ctx.save()
     ctx.clip()
     pattern_fill(ctx, pattern, motif, (CX - 200, bottom - 20, CX + 200, top + 20), 0.9)
+    _side_shade(ctx)
     ctx.restore()
     ctx.new_path()
     builder()
     stroke(ctx)
+
+
+def _side_shade(ctx):
+    """Light comes from the upper left: a soft shade over the right side of the clipped garment."""
+    g = cairo.LinearGradient(CX + 10, 0, CX + 150, 0)
+    g.add_color_stop_rgba(0, OUTLINE[0], OUTLINE[1], OUTLINE[2], 0.0)
+    g.add_color_stop_rgba(1, OUTLINE[0], OUTLINE[1], OUTLINE[2], 0.22)
+    ctx.rectangle(CX - 200, 0, 400, 1100)
+    ctx.set_source(g)
+    ctx.fill()
 
 
 def _chest_motif(ctx, kind, c):
@@ -114,11 +125,6 @@ def _chest_motif(ctx, kind, c):
     fill(ctx, c, preserve=True)
     stroke(ctx, OUTLINE, 3)
     gloss(ctx, CX - 6, 718, 4, 3)
-
-
-def gloss(ctx, x, y, rx, ry):
-    ellipse(ctx, x, y, rx, ry)
-    fill(ctx, (1, 1, 1), 0.6)
 
 
 def draw_top(ctx, m, d, part):
@@ -558,7 +564,9 @@ def _fringe(style):
     if style in ("long", "bob", "pigtails"):
         ys = [934, 944, 933, 946, 934, 945, 933]
     elif style in ("puffs", "curly"):
-        ys = [940, 950, 938, 950, 938, 950, 940]
+        xs = [CX + 78 - 156 * i / 12 for i in range(13)]
+        ys = [932 if i % 2 else 948 for i in range(13)]
+        return [(CX + 106, 850), (CX + 96, 900)] + list(zip(xs, ys)) + [(CX - 96, 900), (CX - 106, 850)]
     else:
         ys = [928, 946, 954, 950, 944, 934, 926]  # swept to one side
     xs = [CX + 68, CX + 45, CX + 22, CX, CX - 22, CX - 45, CX - 68]
@@ -571,6 +579,12 @@ def _hair_shape(ctx, build, c, top=1000, bottom=700):
     ctx.new_path()
     build()
     soft_fill(ctx, c, top, bottom, preserve=True, light=0.18)
+    ctx.save()
+    ctx.clip()
+    _side_shade(ctx)
+    ctx.restore()
+    ctx.new_path()
+    build()
     stroke(ctx)
 
 
@@ -650,25 +664,26 @@ def _hair_back(ctx, style, c, tie):
         for s in (-1, 1):
             _hair_shape(ctx, lambda s=s: circle(ctx, CX + s * 70, 990, 38), c, 1028, 952)
             _strands(ctx, c, [[(CX + s * 52, 1000), (CX + s * 70, 1010), (CX + s * 88, 994)]])
-    if style == "braid":
-        pass
+
+
+def _fringe_shadow(ctx, fringe):
+    """A soft shade that the fringe casts on the forehead (kept inside the face)."""
+    ctx.save()
+    ctx.new_path()
+    F._head(ctx)
+    ctx.clip()
+    ctx.translate(0, -7)
+    ctx.new_path()
+    _cap(ctx, fringe)
+    ctx.set_source_rgba(OUTLINE[0], OUTLINE[1], OUTLINE[2], 0.16)
+    ctx.fill()
+    ctx.restore()
 
 
 def _hair_front(ctx, style, c, tie):
     fringe = _fringe(style)
-    if style == "curly" or style == "puffs":
-        def build():
-            _cap(ctx, fringe)
-        _hair_shape(ctx, build, c, 1000, 860)
-        for k in range(7):
-            circle(ctx, CX - 66 + k * 22, 946 + (k % 2) * 6, 13)
-            fill(ctx, c, preserve=True)
-            stroke(ctx, OUTLINE, 3)
-        ctx.new_path()
-        ctx.rectangle(CX - 80, 946, 160, 30)
-        fill(ctx, c)
-    else:
-        _hair_shape(ctx, lambda: _cap(ctx, fringe), c, 1000, 860)
+    _fringe_shadow(ctx, fringe)
+    _hair_shape(ctx, lambda: _cap(ctx, fringe), c, 1000, 860)
     _shine(ctx)
     if style in ("long", "wavy"):
         for s in (-1, 1):
@@ -824,7 +839,7 @@ def _acc_ears(ctx, c, part, bunny):
     for s in (-1, 1):
         ctx.new_path()
         if bunny:
-            ellipse(ctx, CX + s * 36, 1040, 20, 62, -s * 0.2)
+            ellipse(ctx, CX + s * 36, 1026, 19, 54, -s * 0.2)
         else:
             ctx.move_to(CX + s * 40, 972)
             ctx.line_to(CX + s * 78, 1042)
@@ -834,7 +849,7 @@ def _acc_ears(ctx, c, part, bunny):
         stroke(ctx)
         ctx.new_path()
         if bunny:
-            ellipse(ctx, CX + s * 36, 1040, 9, 44, -s * 0.2)
+            ellipse(ctx, CX + s * 36, 1026, 8.5, 38, -s * 0.2)
         else:
             ctx.move_to(CX + s * 54, 974)
             ctx.line_to(CX + s * 76, 1022)

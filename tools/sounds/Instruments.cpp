@@ -200,6 +200,9 @@ std::vector<float> kick(const Note& n, int rate, Noise&) {
     return out;
 }
 
+// Band-passed noise carries little energy; this brings drum voices to the level of the pitched ones.
+constexpr double drumNoiseGain = 8.0;
+
 // Noise bursts: filtered noise under a percussive envelope.
 std::vector<float> noiseHit(const Note& n, int rate, Noise& noise, double seconds, double centre, double q,
                             double decay) {
@@ -217,18 +220,21 @@ std::vector<float> snare(const Note& n, int rate, Noise& noise) {
     auto out = noiseHit(n, rate, noise, 0.3, n.freq * 9, 0.6, 0.07);
     for (size_t i = 0; i < out.size(); ++i) {
         const double t = double(i) / rate;
-        out[i] += float(0.35 * n.velocity * std::sin(twoPi * n.freq * t) * std::exp(-t / 0.04));
+        out[i] = float(drumNoiseGain * out[i] +
+                       0.35 * n.velocity * std::sin(twoPi * n.freq * t) * std::exp(-t / 0.04));
     }
     return out;
 }
 
 std::vector<float> hat(const Note& n, int rate, Noise& noise) {
-    return noiseHit(n, rate, noise, 0.12, n.freq, 0.9, 0.025 * n.param);
+    auto out = noiseHit(n, rate, noise, 0.12, n.freq, 0.9, 0.025 * n.param);
+    for (float& v : out) v *= float(drumNoiseGain);
+    return out;
 }
 
 std::vector<float> shaker(const Note& n, int rate, Noise& noise) {
     auto out = noiseHit(n, rate, noise, 0.15, n.freq, 0.8, 0.035);
-    for (size_t i = 0; i < out.size(); ++i) out[i] *= float(attack(double(i) / rate, 0.018));
+    for (size_t i = 0; i < out.size(); ++i) out[i] *= float(drumNoiseGain * attack(double(i) / rate, 0.018));
     return out;
 }
 
@@ -239,8 +245,8 @@ std::vector<float> clap(const Note& n, int rate, Noise& noise) {
     for (size_t i = 0; i < out.size(); ++i) {
         const double t = double(i) / rate;
         const double flutter = t < 0.03 ? 0.6 + 0.4 * std::cos(twoPi * t / 0.01) : 1.0;
-        out[i] =
-            float(n.velocity * filter.step(noise.next()) * flutter * std::exp(-t / 0.06) * attack(t, 0.001));
+        out[i] = float(drumNoiseGain * n.velocity * filter.step(noise.next()) * flutter *
+                       std::exp(-t / 0.06) * attack(t, 0.001));
     }
     return out;
 }

@@ -19,7 +19,7 @@ bool parseLine(const std::string& key, std::istringstream& in, Score& score) {
     if (key == "lowpass") return bool(in >> score.lowpass);
     if (key == "normalize")
         return bool(in >> score.normalize >> score.target) &&
-               (score.normalize == "peak" || score.normalize == "lufs");
+               (score.normalize == "peak" || score.normalize == "lufs" || score.normalize == "none");
     if (key == "fade") return bool(in >> score.fadeIn >> score.fadeOut);
     if (key == "note") {
         Note n;

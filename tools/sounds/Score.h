@@ -24,7 +24,7 @@ struct Score {
     double reverb = 0; // wet level
     double roomSize = 0.75;
     double lowpass = 0;             // Hz of a gentle master low-pass, 0 for none
-    std::string normalize = "peak"; // "peak" (dBFS) or "lufs"
+    std::string normalize = "peak"; // "peak" (dBFS), "lufs" or "none"
     double target = -1;
     double fadeIn = 0, fadeOut = 0; // seconds, for sounds that do not loop
     std::vector<Note> notes;

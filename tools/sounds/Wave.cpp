@@ -10,6 +10,9 @@
 
 namespace {
 
+// One scale both ways, so that writing and reading back loses no more than rounding.
+constexpr float pcmScale = 32767.0f;
+
 uint32_t le32(const unsigned char* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
 }
@@ -26,11 +29,17 @@ void put16(std::string& s, uint16_t v) {
 }
 
 int16_t toPcm(float v) {
-    const float scaled = std::round(std::clamp(v, -1.0f, 1.0f) * 32767.0f);
+    const float scaled = std::round(std::clamp(v, -1.0f, 1.0f) * pcmScale);
     return int16_t(scaled);
 }
 
 } // namespace
+
+double Wave::peak() const {
+    double p = 0;
+    for (float s : samples) p = std::max(p, double(std::fabs(s)));
+    return p;
+}
 
 bool Wave::read(const std::string& path, Wave& out) {
     std::ifstream in(path, std::ios::binary);
@@ -58,7 +67,7 @@ bool Wave::read(const std::string& path, Wave& out) {
             const size_t available = std::min(size, data.size() - body) / 2;
             out.samples.resize(available - available % out.channels);
             for (size_t i = 0; i < out.samples.size(); ++i)
-                out.samples[i] = float(int16_t(le16(bytes + body + 2 * i))) / 32768.0f;
+                out.samples[i] = float(int16_t(le16(bytes + body + 2 * i))) / pcmScale;
             return true;
         }
         pos = body + size + (size & 1);

@@ -3,6 +3,8 @@
 spoken words of praise, and the fonts with their licences. Same inputs, byte-identical outputs.
 
     build_sounds.py --synth mv_synth --assets DIR --work DIR --stamp FILE [--jobs N]
+    build_sounds.py ... --expect STAMP   (also fails unless every file equals the earlier build's)
+    build_sounds.py --list               (the output paths, separated by ";", for CMake)
 """
 
 import argparse
@@ -53,6 +55,9 @@ def run(command):
     done = subprocess.run(command, capture_output=True, text=True)
     if done.returncode != 0:
         return f"{' '.join(command)} failed ({done.returncode}): {done.stderr.strip()}"
+    for line in done.stderr.splitlines():
+        if "WARN" in line or "warning" in line:
+            print(f"build_sounds: {' '.join(command[:4])}: {line.strip()}")
     return None
 
 
@@ -110,13 +115,18 @@ def lexicon_scheme(word):
     return "\n".join(entries)
 
 
-# Brightens the voice: trims the silences, lifts pitch and presence and adds a small room; then fades the edges
-# and sets the peak (a second pass, since fading needs the trimmed length). -R keeps sox's dither repeatable.
-def brighten(word, raw, trimmed, out):
-    trim = ["silence", "1", "0.01", "-50d", "reverse", "silence", "1", "0.01", "-50d", "reverse"]
-    return [["sox", "-R", raw, "-b", "16", trimmed] + trim +
-            ["highpass", "100", "pitch", str(word.pitch), "tempo", "-s", "1.04", "equalizer", "3200", "1.0q", "3",
-             "treble", "2", "pad", "0", "0.3", "reverb", "15", "60", "35", "100", "0", "-4",
+# Brightens the voice in three passes (fading needs a known length, which trimming silence hides): cut the
+# silences; soften the cut edges, leave headroom, stretch and bend the pitch where the word asks, lift pitch and
+# presence and add a small room; then fade the edges and set the peak. -R keeps sox's dither repeatable.
+def brighten(word, raw, work, out):
+    cut, trimmed = f"{work}.cut.wav", f"{work}.trimmed.wav"
+    bend = ["bend"] + word.bend.split() if word.bend else []
+    return [["sox", "-R", raw, "-b", "16", cut, "silence", "1", "0.01", "-55d", "reverse", "silence", "1", "0.01",
+             "-55d", "reverse"],
+            ["sox", "-R", cut, "-b", "16", trimmed, "fade", "q", "0.004", "-0", "0.04", "gain", "-n", "-8",
+             "tempo", "-s", str(word.tempo)] + bend +
+            ["highpass", "100", "pitch", str(word.pitch), "equalizer", "3200", "1.0q", "3", "treble", "2",
+             "pad", "0", "0.3", "reverb", "15", "60", "35", "100", "0", "-4",
              "reverse", "silence", "1", "0.005", "-60d", "reverse", "rate", "-v", "44100"],
             ["sox", "-R", trimmed, "-b", "16", out, "fade", "q", "0.008", "-0", "0.06",
              "gain", "-n", str(effects.PEAK_DBFS)]]
@@ -131,8 +141,8 @@ def word_jobs(synth, assets, work):
         setup = stem.with_suffix(".scm")
         setup.write_text(f"(voice_{VOICE})\n{lexicon_scheme(word)}\n"
                          f"(set! hts_engine_params (append hts_engine_params (list '(\"-r\" {word.speed}))))\n")
-        raw, trimmed, bright = (f"{stem}.{kind}.wav" for kind in ("raw", "trimmed", "bright"))
-        finish = brighten(word, raw, trimmed, bright) + calibrated(synth, bright, str(assets / word.path), LAME_MONO,
+        raw, bright = f"{stem}.raw.wav", f"{stem}.wav"
+        finish = brighten(word, raw, str(stem), bright) + calibrated(synth, bright, str(assets / word.path), LAME_MONO,
                                                                    "peak_dbfs", effects.PEAK_DBFS)
         spoken = [["text2wave", "-eval", str(setup), str(text), "-o", raw]] + finish
         fallback = Job(word.path, [["espeak-ng", "-v", "en-us+f3", "-s", str(int(150 * word.speed)), "-p", "70",
@@ -160,12 +170,16 @@ def write_stamp(assets, stamp):
 
 
 def main():
+    if sys.argv[1:] == ["--list"]:
+        print(";".join(sounds.sound_paths() + sounds.font_paths()), end="")
+        return 0
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--synth", required=True)
     parser.add_argument("--assets", required=True, type=Path)
     parser.add_argument("--work", required=True, type=Path)
     parser.add_argument("--stamp", required=True, type=Path)
     parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
+    parser.add_argument("--expect", type=Path, help="a stamp from an earlier build that this one must equal")
     args = parser.parse_args()
 
     for folder in {(args.assets / p).parent for p in sounds.sound_paths() + sounds.font_paths()}:
@@ -185,7 +199,17 @@ def main():
         return 1
     copy_fonts(args.assets)
     write_stamp(args.assets, args.stamp)
-    return 0
+    return compare_stamps(args.expect, args.stamp) if args.expect else 0
+
+
+def compare_stamps(expected, actual):
+    before = dict(reversed(line.split("  ", 1)) for line in expected.read_text().splitlines())
+    after = dict(reversed(line.split("  ", 1)) for line in actual.read_text().splitlines())
+    differing = sorted(path for path in before.keys() | after.keys() if before.get(path) != after.get(path))
+    for path in differing:
+        print(f"FAIL  {path} differs between two builds from the same inputs")
+    print(f"{len(after) - len(differing)} passed, {len(differing)} failed")
+    return 1 if differing else 0
 
 
 if __name__ == "__main__":

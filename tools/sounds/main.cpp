@@ -2,9 +2,8 @@
 //   mv_synth render SCORE OUT.wav
 //   mv_synth measure IN.wav      (prints key=value lines)
 //   mv_synth gain IN.wav OUT.wav DB
-#include "Instruments.h"
 #include "LoudnessMeter.h"
-#include "Reverb.h"
+#include "Renderer.h"
 #include "Score.h"
 #include "Wave.h"
 
@@ -12,101 +11,9 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <numbers>
 #include <string>
 
 namespace {
-
-double toDb(double v) {
-    return 20.0 * std::log10(std::max(v, 1e-12));
-}
-
-bool mixNotes(const Score& score, Wave& wave) {
-    const size_t frames = wave.frames();
-    std::vector<float> voice;
-    for (size_t k = 0; k < score.notes.size(); ++k) {
-        const Note& note = score.notes[k];
-        if (!Instruments::render(note, score.rate, uint32_t(k * 2654435761u + 1), voice)) {
-            std::fprintf(stderr, "mv_synth: unknown instrument %s\n", note.instrument.c_str());
-            return false;
-        }
-        // Equal-power panning; a mono score ignores pan.
-        const double angle = (std::clamp(note.pan, -1.0, 1.0) + 1) * std::numbers::pi / 4;
-        const float gains[2] = {score.channels == 2 ? float(std::cos(angle) * std::numbers::sqrt2) : 1.0f,
-                                float(std::sin(angle) * std::numbers::sqrt2)};
-        const auto first = size_t(std::llround(note.start * score.rate));
-        for (size_t i = 0; i < voice.size(); ++i) {
-            size_t frame = first + i;
-            if (score.loop)
-                frame %= frames;
-            else if (frame >= frames)
-                break;
-            for (int c = 0; c < score.channels; ++c)
-                wave.samples[frame * score.channels + c] += voice[i] * gains[c];
-        }
-    }
-    return true;
-}
-
-// Runs a stateful filter over each channel. A loop is run through twice and the second pass kept, so the
-// filter's state at the start equals its state at the end and the seam stays seamless.
-template <class MakeFilter> void filterChannels(const Score& score, Wave& wave, MakeFilter make) {
-    const size_t frames = wave.frames();
-    for (int c = 0; c < score.channels; ++c) {
-        auto filter = make(c);
-        if (score.loop)
-            for (size_t i = 0; i < frames; ++i) filter(wave.at(i, c));
-        for (size_t i = 0; i < frames; ++i) {
-            float& s = wave.samples[i * score.channels + c];
-            s = filter(s);
-        }
-    }
-}
-
-void applyLowpass(const Score& score, Wave& wave) {
-    const float a = float(1.0 - std::exp(-2.0 * std::numbers::pi * score.lowpass / score.rate));
-    filterChannels(score, wave,
-                   [a](int) { return [a, y = 0.0f](float x) mutable { return y += a * (x - y); }; });
-}
-
-void applyReverb(const Score& score, Wave& wave) {
-    const float wet = float(score.reverb);
-    filterChannels(score, wave, [&](int c) {
-        return [wet, reverb = Reverb(score.rate, score.roomSize, 23 * c)](float x) mutable {
-            return x + wet * reverb.process(x);
-        };
-    });
-}
-
-void applyFades(const Score& score, Wave& wave) {
-    const size_t frames = wave.frames();
-    const auto in = std::min(frames, size_t(score.fadeIn * score.rate));
-    const auto out = std::min(frames, size_t(score.fadeOut * score.rate));
-    for (size_t i = 0; i < frames; ++i) {
-        double g = 1;
-        if (i < in) g *= double(i) / double(in);
-        if (i >= frames - out) g *= double(frames - 1 - i) / double(out);
-        for (int c = 0; c < score.channels; ++c) wave.samples[i * score.channels + c] *= float(g);
-    }
-}
-
-double peak(const Wave& wave) {
-    double p = 0;
-    for (float s : wave.samples) p = std::max(p, double(std::fabs(s)));
-    return p;
-}
-
-void normalize(const Score& score, Wave& wave) {
-    double gainDb = 0;
-    if (score.normalize == "lufs")
-        gainDb = score.target - LoudnessMeter::integrated(wave);
-    else
-        gainDb = score.target - toDb(peak(wave));
-    const float gain = float(std::pow(10.0, gainDb / 20.0));
-    for (float& s : wave.samples) s *= gain;
-    if (peak(wave) > 0.98)
-        std::fprintf(stderr, "mv_synth: warning: peak %.2f dBFS after normalising\n", toDb(peak(wave)));
-}
 
 int render(const std::string& scorePath, const std::string& outPath) {
     std::ifstream in(scorePath);
@@ -115,16 +22,8 @@ int render(const std::string& scorePath, const std::string& outPath) {
         std::fprintf(stderr, "mv_synth: cannot read %s\n", scorePath.c_str());
         return 1;
     }
-    if (!Score::parse(in, score)) return 1;
     Wave wave;
-    wave.rate = score.rate;
-    wave.channels = score.channels;
-    wave.samples.assign(size_t(std::llround(score.length * score.rate)) * score.channels, 0.0f);
-    if (!mixNotes(score, wave)) return 1;
-    if (score.lowpass > 0) applyLowpass(score, wave);
-    if (score.reverb > 0) applyReverb(score, wave);
-    if (!score.loop) applyFades(score, wave);
-    normalize(score, wave);
+    if (!Score::parse(in, score) || !Renderer::render(score, wave)) return 1;
     return wave.write(outPath) ? 0 : 1;
 }
 
@@ -169,10 +68,10 @@ int measure(const std::string& path) {
         seam = std::max(seam, double(std::fabs(wave.at(0, c) - wave.at(frames - 1, c))));
     std::printf("rate=%d\nchannels=%d\nframes=%zu\nduration=%.6f\n", wave.rate, wave.channels, frames,
                 double(frames) / wave.rate);
-    std::printf("peak_dbfs=%.3f\nrms_dbfs=%.3f\nlufs=%.3f\n", toDb(peak(wave)), toDb(rms(wave, 0, frames)),
-                LoudnessMeter::integrated(wave));
-    std::printf("head_dbfs=%.3f\ntail_dbfs=%.3f\n", toDb(rms(wave, 0, edge)),
-                toDb(rms(wave, frames - edge, edge)));
+    std::printf("peak_dbfs=%.3f\nrms_dbfs=%.3f\nlufs=%.3f\n", Wave::toDb(wave.peak()),
+                Wave::toDb(rms(wave, 0, frames)), LoudnessMeter::integrated(wave));
+    std::printf("head_dbfs=%.3f\ntail_dbfs=%.3f\n", Wave::toDb(rms(wave, 0, edge)),
+                Wave::toDb(rms(wave, frames - edge, edge)));
     std::printf("seam_jump=%.6f\nedge_step=%.6f\n", seam, typicalStepNearEnds(wave, edge));
     std::printf("start_level=%.6f\nend_level=%.6f\n", largestAbs(wave, 0), largestAbs(wave, frames - 1));
     return 0;

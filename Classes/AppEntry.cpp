@@ -1,0 +1,40 @@
+#include "AppEntry.h"
+
+#include "GameDelegate.h"
+#include "engine/base/Director.h"
+#include "engine/base/NotificationCenter.h"
+#include "engine/render/TextureCache.h"
+
+namespace {
+
+GameDelegate* gameDelegate() {
+    static GameDelegate* delegate = new GameDelegate();
+    return delegate;
+}
+
+// The CPU renderer keeps no GL state or shader programs, so only textures and the defaults are renewed.
+void restoreRenderingContext() {
+    engine::TextureCache::getInstance().reloadAllTextures();
+    engine::NotificationCenter::getInstance().postNotification("event_come_to_foreground");
+    engine::Director::getInstance()->setGLDefaultValues();
+}
+
+} // namespace
+
+void onSurfaceCreated(int width, int height) {
+    engine::Director* director = engine::Director::getInstance();
+    if (director->hasView()) {
+        restoreRenderingContext();
+        return;
+    }
+    director->getOpenGLView()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    gameDelegate()->run();
+}
+
+void onEnterBackground() {
+    gameDelegate()->applicationDidEnterBackground();
+}
+
+void onEnterForeground() {
+    gameDelegate()->applicationWillEnterForeground();
+}

@@ -1,0 +1,9 @@
+// The game's entry points for the platform backends (desktop, headless, Android): surface creation with its
+// size in pixels, and the background and foreground events.
+#pragma once
+
+// First creation sets up the view and runs the game's delegate (created once per process); a later call
+// means the rendering context was re-created and reloads what depends on it.
+void onSurfaceCreated(int width, int height);
+void onEnterBackground();
+void onEnterForeground();

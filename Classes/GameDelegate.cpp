@@ -1,0 +1,65 @@
+#include "GameDelegate.h"
+
+#include "Global.h"
+#include "KSVisibleRect.h"
+#include "KeypadDispatchCenter.h"
+#include "data/DataManager.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/io/UserDefault.h"
+#include "engine/scene/Scene.h"
+
+void GameDelegate::onStart() {
+    engine::Director::getInstance()->getKeypadDispatcher()->addDelegate(KeypadDispatchCenter::getInstance());
+    soundOn = engine::UserDefault::getInstance().getBoolForKey("sound", true);
+    DataManager::sharedDataManager()->setDBFile("Database/data.sqlite");
+    setupVisibleArea();
+    loadCategories();
+    runFirstScene();
+    requestNewsBlast();
+}
+
+// The real design size has the surface's aspect ratio, so the no-border policy shows all of it uncropped.
+void GameDelegate::setupVisibleArea() {
+    engine::Director* director = engine::Director::getInstance();
+    engine::View* view = director->getOpenGLView();
+    director->setOpenGLView(view);
+    engine::Size design = resourceType == 1 ? engine::Size(1280, 1920) : engine::Size(640, 960);
+    KSVisibleRect::setupVisibleRect(view->getFrameSize(), design);
+    engine::Size real = KSVisibleRect::getRealDesignSize();
+    view->setDesignResolutionSize(real.width, real.height, engine::ResolutionPolicy::NoBorder);
+}
+
+// An ID read twice keeps its first entry.
+void GameDelegate::loadCategories() {
+    for (const Category& category : DataManager::sharedDataManager()->getAllCategory())
+        categories.emplace(category.ID, category);
+}
+
+// The title scene arrives with the scene code; until then the game starts on an empty scene.
+void GameDelegate::runFirstScene() {
+    engine::Director::getInstance()->runWithScene(engine::Scene::create());
+}
+
+// Stands in for STSystemFunction().showNewsBlast() until the platform bridge is part of the game.
+void GameDelegate::requestNewsBlast() {
+    engine::log("GameDelegate: news blast requested");
+}
+
+// The sound service's enabled flag, read from its settings key until SoundUtil is part of the game.
+bool GameDelegate::isSoundEnabled() {
+    return engine::UserDefault::getInstance().getBoolForKey("sound", true);
+}
+
+void GameDelegate::applicationDidEnterBackground() {
+    LaunchDelegate::applicationDidEnterBackground();
+    engine::AudioEngine::getInstance().stopAllEffects();
+    engine::AudioEngine::getInstance().pauseBackgroundMusic();
+}
+
+void GameDelegate::applicationWillEnterForeground() {
+    LaunchDelegate::applicationWillEnterForeground();
+    if (isSoundEnabled()) engine::AudioEngine::getInstance().resumeBackgroundMusic();
+}

@@ -1,0 +1,227 @@
+// The director: scene stack, frame loop and the frame buffer the running scene is composed into.
+#include "engine/base/Director.h"
+
+#include "engine/actions/ActionManager.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/base/NotificationCenter.h"
+#include "engine/base/Scheduler.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/io/UserDefault.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+// Objects released by a drain may autorelease others; a few rounds empty the pool for good.
+constexpr int kMaxDrainRounds = 16;
+} // namespace
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes that outlive static destruction may still reach the scheduler.
+    static Director* director = new Director();
+    return director;
+}
+
+Director::Director()
+    : _scheduler(std::make_unique<Scheduler>()), _actionManager(std::make_unique<ActionManager>()),
+      _touchDispatcher(std::make_unique<TouchDispatcher>()),
+      _keypadDispatcher(std::make_unique<KeypadDispatcher>()) {
+    _scheduler->setActionManager(_actionManager.get());
+}
+
+Director::~Director() = default;
+
+void Director::reset() {
+    Director* d = getInstance();
+    d->purge();
+    TextureCache::getInstance().removeAllTextures();
+    NotificationCenter::getInstance().removeAll();
+    AudioEngine::getInstance().reset();
+    UserDefault::reset();
+    AutoreleasePool& pool = AutoreleasePool::getInstance();
+    for (int i = 0; i < kMaxDrainRounds && pool.size() > 0; ++i) pool.drain();
+    d->_scheduler->unscheduleAll();
+    d->_scheduler->setTimeScale(1);
+    d->_actionManager->removeAllActions();
+    d->_renderer.reset();
+    d->_frameBuffer.reset();
+    d->_view = View();
+    d->_viewSet = false;
+    d->_sendCleanupToScene = false;
+    d->_ended = false;
+    d->_animating = true;
+    d->_displayStats = false;
+    d->_interval = 1.0 / 60;
+    d->_totalTime = 0;
+    d->_frames = 0;
+}
+
+void Director::setOpenGLView(View* view) {
+    if (view && view != &_view) _view = *view;
+    _viewSet = true;
+}
+
+Size Director::getWinSize() const {
+    return _view.getDesignResolutionSize();
+}
+
+Size Director::getVisibleSize() const {
+    return _view.getVisibleSize();
+}
+
+Vec2 Director::getVisibleOrigin() const {
+    return _view.getVisibleOrigin();
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        log("Director: runWithScene without a scene");
+        return;
+    }
+    if (!_scenes.empty()) {
+        log("Director: runWithScene while a scene runs; replacing it");
+        replaceScene(scene);
+        return;
+    }
+    _ended = false;
+    pushScene(scene);
+    startAnimation();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        log("Director: replaceScene without a scene");
+        return;
+    }
+    if (_scenes.empty()) {
+        pushScene(scene);
+        return;
+    }
+    _sendCleanupToScene = true;
+    _scenes.back() = scene;
+    _nextScene = scene;
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) {
+        log("Director: pushScene without a scene");
+        return;
+    }
+    _sendCleanupToScene = false;
+    _scenes.emplace_back(scene);
+    _nextScene = scene;
+}
+
+void Director::popScene() {
+    if (_scenes.empty()) {
+        log("Director: popScene with no scene");
+        return;
+    }
+    _scenes.pop_back();
+    if (_scenes.empty()) {
+        end();
+        return;
+    }
+    _sendCleanupToScene = true;
+    _nextScene = _scenes.back();
+}
+
+void Director::end() {
+    _ended = true;
+    _purgePending = true;
+}
+
+void Director::purge() {
+    _purgePending = false;
+    RefPtr<Scene> running = std::move(_runningScene);
+    _runningScene = nullptr;
+    if (running) {
+        running->onExitTransitionDidStart();
+        running->onExit();
+    }
+    // Covered scenes have left the stage already; they still hold actions and timers.
+    for (const RefPtr<Scene>& scene : _scenes) {
+        if (scene.get() != running.get()) scene->cleanup();
+    }
+    if (running) running->cleanup();
+    _nextScene = nullptr;
+    _scenes.clear();
+    _scheduler->unscheduleAll();
+    _actionManager->removeAllActions();
+    _touchDispatcher->removeAllDelegates();
+    _keypadDispatcher->removeAllDelegates();
+    _animating = false;
+    _ended = true;
+}
+
+void Director::setNextScene() {
+    // A push and a pop (or a replace by itself) within one frame leave the running scene as it is.
+    if (_nextScene.get() == _runningScene.get()) {
+        _nextScene = nullptr;
+        return;
+    }
+    RefPtr<Scene> previous = _runningScene;
+    bool previousIsTransition = previous && previous->isTransition();
+    bool nextIsTransition = _nextScene->isTransition();
+    if (previous && !nextIsTransition) {
+        previous->onExitTransitionDidStart();
+        previous->onExit();
+        if (_sendCleanupToScene) previous->cleanup();
+    }
+    _runningScene = std::move(_nextScene);
+    _nextScene = nullptr;
+    if (!previousIsTransition) {
+        _runningScene->onEnter();
+        _runningScene->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::mainLoop(double dt) {
+    if (_purgePending) {
+        purge();
+        return;
+    }
+    if (!_animating) return;
+    _totalTime += dt;
+    _scheduler->update(static_cast<float>(dt));
+    if (_nextScene) setNextScene();
+    drawScene();
+    AutoreleasePool::getInstance().drain();
+    ++_frames;
+}
+
+void Director::ensureFrameBuffer() {
+    Size visible = getVisibleSize();
+    int width = static_cast<int>(visible.width);
+    int height = static_cast<int>(visible.height);
+    if (_frameBuffer && _frameBuffer->getPixelsWide() == width && _frameBuffer->getPixelsHigh() == height)
+        return;
+    _renderer.reset();
+    _frameBuffer.reset();
+    if (width <= 0 || height <= 0) return;
+    auto* texture = new Texture2D();
+    if (texture->initWithSize(width, height)) {
+        _frameBuffer = texture;
+        _renderer = std::make_unique<Renderer>(texture);
+    } else {
+        log("Director: cannot create a %dx%d frame buffer", width, height);
+    }
+    texture->release();
+}
+
+void Director::drawScene() {
+    ensureFrameBuffer();
+    if (!_renderer) return;
+    _renderer->clear(Color4B{0, 0, 0, 255});
+    if (!_runningScene) return;
+    Renderer::pushCurrent(_renderer.get());
+    _runningScene->visit(*_renderer, AffineTransform::identity());
+    Renderer::popCurrent();
+}
+
+} // namespace engine

@@ -1,0 +1,301 @@
+// PNG (libpng simplified API) and JPEG (libjpeg-turbo) decoding and encoding in memory; files are written
+// through FileUtils::writeFileAtomically so a failed save never leaves a partial picture behind.
+#include "engine/render/Image.h"
+
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+
+#include <png.h>
+// jpeglib.h needs size_t and FILE declared first.
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+// Larger pictures are refused rather than risk an allocation failure on hostile input.
+constexpr uint64_t kMaxPixels = uint64_t(1) << 24; // 4096 × 4096
+
+bool tooLarge(uint64_t width, uint64_t height) {
+    return width == 0 || height == 0 || width * height > kMaxPixels;
+}
+
+struct Decoded {
+    int width = 0, height = 0;
+    bool hasAlpha = true;
+    std::vector<uint8_t> rgba;
+    std::string error;
+};
+
+bool decodePng(const uint8_t* data, size_t size, Decoded& out) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) {
+        out.error = image.message;
+        return false;
+    }
+    if (tooLarge(image.width, image.height)) {
+        out.error = "picture too large";
+        png_image_free(&image);
+        return false;
+    }
+    out.hasAlpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
+    image.format = PNG_FORMAT_RGBA;
+    out.width = int(image.width);
+    out.height = int(image.height);
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+        out.error = image.message;
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}
+
+struct JpegErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+// Corrupt-data warnings are not errors; the decoder goes on and only a real failure is logged.
+void jpegSilentMessage(j_common_ptr) {}
+
+[[noreturn]] void jpegErrorExit(j_common_ptr info) {
+    auto* err = reinterpret_cast<JpegErrorManager*>(info->err);
+    (*info->err->format_message)(info, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+// Nothing with a destructor may be created between setjmp and the end of this function.
+bool decodeJpeg(const uint8_t* data, size_t size, Decoded& out) {
+    jpeg_decompress_struct info;
+    JpegErrorManager err;
+    info.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = jpegErrorExit;
+    err.pub.output_message = jpegSilentMessage;
+    err.message[0] = 0;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        out.error = err.message;
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    jpeg_read_header(&info, TRUE);
+    if (tooLarge(info.image_width, info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        out.error = "picture too large";
+        return false;
+    }
+    info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    out.width = int(info.output_width);
+    out.height = int(info.output_height);
+    out.hasAlpha = false;
+    out.rgba.resize(size_t(out.width) * size_t(out.height) * 4);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = out.rgba.data() + size_t(info.output_scanline) * size_t(out.width) * 4;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+bool decode(const uint8_t* data, size_t size, Decoded& out) {
+    switch (Image::detectFormat(data, size)) {
+    case Image::Format::Png:
+        return decodePng(data, size, out);
+    case Image::Format::Jpeg:
+        return decodeJpeg(data, size, out);
+    case Image::Format::Unknown:
+        break;
+    }
+    out.error = "neither PNG nor JPEG";
+    return false;
+}
+
+uint8_t unpremultiply(uint8_t c, uint8_t a) {
+    return a == 0 ? 0 : uint8_t(std::min(255, (c * 255 + a / 2) / a));
+}
+
+// Rows of RGB or RGBA in the layout the encoders want, alpha straight.
+std::vector<uint8_t> encoderPixels(const Image& image, bool withAlpha) {
+    const uint8_t* src = image.getData();
+    size_t count = size_t(image.getWidth()) * size_t(image.getHeight());
+    std::vector<uint8_t> out(count * (withAlpha ? 4 : 3));
+    uint8_t* dst = out.data();
+    for (size_t i = 0; i < count; ++i, src += 4) {
+        if (withAlpha && image.isPremultiplied()) {
+            *dst++ = unpremultiply(src[0], src[3]);
+            *dst++ = unpremultiply(src[1], src[3]);
+            *dst++ = unpremultiply(src[2], src[3]);
+        } else {
+            *dst++ = src[0];
+            *dst++ = src[1];
+            *dst++ = src[2];
+        }
+        if (withAlpha) *dst++ = src[3];
+    }
+    return out;
+}
+
+bool encodePng(const Image& image, bool withAlpha, std::vector<uint8_t>& out) {
+    std::vector<uint8_t> pixels = encoderPixels(image, withAlpha);
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(image.getWidth());
+    png.height = png_uint_32(image.getHeight());
+    png.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels.data(), 0, nullptr)) return false;
+    out.resize(size);
+    return png_image_write_to_memory(&png, out.data(), &size, 0, pixels.data(), 0, nullptr) != 0;
+}
+
+// Nothing with a destructor may be created between setjmp and the end of this function.
+bool encodeJpeg(const std::vector<uint8_t>& rgb, int width, int height, unsigned char** buffer,
+                unsigned long* size) {
+    jpeg_compress_struct info;
+    JpegErrorManager err;
+    info.err = jpeg_std_error(&err.pub);
+    err.pub.error_exit = jpegErrorExit;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, buffer, size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<uint8_t*>(rgb.data()) + size_t(info.next_scanline) * size_t(width) * 3;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+bool encodeJpeg(const Image& image, std::vector<uint8_t>& out) {
+    std::vector<uint8_t> rgb = encoderPixels(image, false);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    bool ok = encodeJpeg(rgb, image.getWidth(), image.getHeight(), &buffer, &size);
+    if (ok) out.assign(buffer, buffer + size);
+    std::free(buffer);
+    return ok;
+}
+
+std::string lowerExtension(const std::string& path) {
+    size_t dot = path.find_last_of('.');
+    size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
+}
+
+} // namespace
+
+Image* Image::create() {
+    return createAutoreleased<Image>();
+}
+
+Image::Format Image::detectFormat(const uint8_t* data, size_t size) {
+    static const uint8_t pngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (data && size >= 8 && std::memcmp(data, pngSignature, 8) == 0) return Format::Png;
+    if (data && size >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff) return Format::Jpeg;
+    return Format::Unknown;
+}
+
+bool Image::initWithImageFile(const std::string& path) {
+    std::string full = FileUtils::getInstance().fullPathForFilename(path);
+    auto bytes = FileUtils::getInstance().getFileData(full);
+    if (!bytes) {
+        log("Image: cannot read picture \"%s\"", path.c_str());
+        return false;
+    }
+    std::string error;
+    if (!decodeInto(bytes->data(), bytes->size(), error)) {
+        log("Image: cannot decode picture \"%s\": %s", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Image::initWithImageData(const uint8_t* data, size_t size) {
+    std::string error;
+    if (!decodeInto(data, size, error)) {
+        log("Image: cannot decode picture data (%zu bytes): %s", size, error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool Image::decodeInto(const uint8_t* data, size_t size, std::string& error) {
+    Decoded d;
+    if (!decode(data, size, d)) {
+        error = d.error;
+        return false;
+    }
+    _width = d.width;
+    _height = d.height;
+    _hasAlpha = d.hasAlpha;
+    _premultiplied = false;
+    _data = std::move(d.rgba);
+    return true;
+}
+
+bool Image::initWithRawData(const uint8_t* rgba, int width, int height, bool premultiplied) {
+    if (!rgba || width <= 0 || height <= 0) {
+        log("Image: raw data of %dx%d pixels rejected", width, height);
+        return false;
+    }
+    _width = width;
+    _height = height;
+    _hasAlpha = true;
+    _premultiplied = premultiplied;
+    _data.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
+    return true;
+}
+
+bool Image::saveToFile(const std::string& path, bool toRGB) const {
+    if (_data.empty()) {
+        log("Image: nothing to save to \"%s\"", path.c_str());
+        return false;
+    }
+    std::string ext = lowerExtension(path);
+    std::vector<uint8_t> encoded;
+    bool ok = false;
+    if (ext == "png") {
+        ok = encodePng(*this, !toRGB, encoded);
+    } else if (ext == "jpg" || ext == "jpeg") {
+        ok = encodeJpeg(*this, encoded);
+    } else {
+        log("Image: cannot save \"%s\": unknown extension", path.c_str());
+        return false;
+    }
+    if (!ok) {
+        log("Image: cannot encode \"%s\"", path.c_str());
+        return false;
+    }
+    // writeFileAtomically logs its own failure line.
+    return FileUtils::getInstance().writeFileAtomically(path, encoded.data(), encoded.size());
+}
+
+} // namespace engine

@@ -1,0 +1,109 @@
+// A render texture owns a target texture, the Renderer that draws into it and the sprite that shows it.
+// Around a pause it keeps a copy of its pixels, as a lost GPU context would otherwise take them.
+#include "engine/render/RenderTexture.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/NotificationCenter.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+const char* const kBackground = "event_come_to_background";
+const char* const kForeground = "event_come_to_foreground";
+
+uint8_t toByte(float v) {
+    return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+Color4B toColor(float r, float g, float b, float a) {
+    return {toByte(r), toByte(g), toByte(b), toByte(a)};
+}
+
+} // namespace
+
+RenderTexture* RenderTexture::create(int width, int height) {
+    auto* rt = new RenderTexture();
+    if (!rt->initWithSize(width, height)) {
+        delete rt;
+        return nullptr;
+    }
+    rt->autorelease();
+    return rt;
+}
+
+bool RenderTexture::initWithSize(int width, int height) {
+    if (!Node::init()) return false;
+    auto* texture = new Texture2D();
+    _texture = texture;
+    texture->release();
+    if (!texture->initWithSize(width, height)) return false;
+    _renderer = std::make_unique<Renderer>(texture);
+    _sprite = Sprite::createWithTexture(texture);
+    NotificationCenter& center = NotificationCenter::getInstance();
+    center.addObserver(
+        this,
+        [this](Ref*) {
+            const uint8_t* pixels = _texture->getPixels();
+            _savedPixels.assign(pixels,
+                                pixels + size_t(_texture->getStride()) * size_t(_texture->getPixelsHigh()));
+        },
+        kBackground);
+    center.addObserver(
+        this,
+        [this](Ref*) {
+            if (_savedPixels.size() == size_t(_texture->getStride()) * size_t(_texture->getPixelsHigh()))
+                std::memcpy(_texture->getPixels(), _savedPixels.data(), _savedPixels.size());
+            _savedPixels.clear();
+        },
+        kForeground);
+    return true;
+}
+
+RenderTexture::~RenderTexture() {
+    NotificationCenter& center = NotificationCenter::getInstance();
+    center.removeObserver(this, kBackground);
+    center.removeObserver(this, kForeground);
+}
+
+void RenderTexture::begin() {
+    if (_renderer) Renderer::pushCurrent(_renderer.get());
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+    begin();
+    clear(r, g, b, a);
+}
+
+void RenderTexture::end() {
+    if (!_renderer) return;
+    if (Renderer::current() != _renderer.get()) {
+        log("RenderTexture: end() without a matching begin()");
+        return;
+    }
+    Renderer::popCurrent();
+}
+
+void RenderTexture::clear(float r, float g, float b, float a) {
+    if (_renderer) _renderer->clear(toColor(r, g, b, a));
+}
+
+Image* RenderTexture::newImage() const {
+    if (!_texture) return nullptr;
+    auto* image = new Image();
+    image->initWithRawData(_texture->getPixels(), _texture->getPixelsWide(), _texture->getPixelsHigh(), true);
+    return image;
+}
+
+void RenderTexture::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
+    if (!isVisible() || !_sprite) return;
+    _sprite->visit(renderer, parentToWorld.concat(nodeToParentTransform()));
+}
+
+} // namespace engine

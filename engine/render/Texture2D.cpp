@@ -1,0 +1,85 @@
+// Premultiplied RGBA8 pixels wrapped in a pixman image. R, G, B, A bytes in memory are a8b8g8r8 as a
+// little-endian word (r8g8b8a8 on big-endian machines).
+#include "engine/render/Texture2D.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+constexpr pixman_format_code_t kPixelFormat =
+    std::endian::native == std::endian::little ? PIXMAN_a8b8g8r8 : PIXMAN_r8g8b8a8;
+
+// The alpha byte (the fourth in memory) within a pixel word.
+constexpr uint32_t kAlphaMask = std::endian::native == std::endian::little ? 0xff000000u : 0x000000ffu;
+
+// round(c * a / 255) without a division.
+uint8_t premultiply(uint8_t c, uint8_t a) {
+    unsigned t = unsigned(c) * a + 128;
+    return uint8_t((t + (t >> 8)) >> 8);
+}
+
+} // namespace
+
+Texture2D::Texture2D() = default;
+
+Texture2D::~Texture2D() {
+    if (_image) pixman_image_unref(_image);
+}
+
+bool Texture2D::initWithImage(const Image* image) {
+    if (!image || image->getWidth() <= 0 || image->getHeight() <= 0) {
+        log("Texture2D: no picture to make a texture from");
+        return false;
+    }
+    if (!initWithSize(image->getWidth(), image->getHeight())) return false;
+    uint8_t* dst = getPixels();
+    const uint8_t* src = image->getData();
+    size_t bytes = size_t(_width) * size_t(_height) * 4;
+    if (image->isPremultiplied()) {
+        std::memcpy(dst, src, bytes);
+    } else {
+        for (size_t i = 0; i < bytes; i += 4) {
+            uint8_t a = src[i + 3];
+            dst[i] = premultiply(src[i], a);
+            dst[i + 1] = premultiply(src[i + 1], a);
+            dst[i + 2] = premultiply(src[i + 2], a);
+            dst[i + 3] = a;
+        }
+    }
+    _opaque = std::all_of(_pixels.begin(), _pixels.end(),
+                          [](uint32_t p) { return (p & kAlphaMask) == kAlphaMask; });
+    return true;
+}
+
+bool Texture2D::initWithSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        log("Texture2D: cannot make a texture of %dx%d pixels", width, height);
+        return false;
+    }
+    if (_image) pixman_image_unref(_image);
+    _width = width;
+    _height = height;
+    _pixels.assign(size_t(width) * size_t(height), 0);
+    _opaque = false;
+    _image = pixman_image_create_bits(kPixelFormat, width, height, _pixels.data(), getStride());
+    return _image != nullptr;
+}
+
+const uint8_t* Texture2D::getPixels() const {
+    return reinterpret_cast<const uint8_t*>(_pixels.data());
+}
+
+uint8_t* Texture2D::getPixels() {
+    return reinterpret_cast<uint8_t*>(_pixels.data());
+}
+
+} // namespace engine

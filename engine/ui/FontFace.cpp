@@ -1,0 +1,128 @@
+#include "engine/ui/FontFace.h"
+
+#include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace engine {
+
+namespace {
+
+FT_Library library() {
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0) {
+            log("FontFace: FreeType could not be initialised");
+            return FT_Library(nullptr);
+        }
+        return l;
+    }();
+    return lib;
+}
+
+std::map<std::string, std::unique_ptr<FontFace>>& cache() {
+    static std::map<std::string, std::unique_ptr<FontFace>> faces;
+    return faces;
+}
+
+float fromFixed(FT_Pos v) {
+    return static_cast<float>(v) / 64.0f;
+}
+
+} // namespace
+
+struct FontFace::Impl {
+    std::vector<uint8_t> data; // FreeType reads the face from this buffer for its whole life
+    FT_Face face = nullptr;
+    mutable float size = 0;
+};
+
+FontFace::FontFace(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+
+FontFace::~FontFace() {
+    if (_impl->face) FT_Done_Face(_impl->face);
+}
+
+FontFace* FontFace::get(const std::string& path) {
+    auto& faces = cache();
+    auto found = faces.find(path);
+    if (found != faces.end()) return found->second.get();
+    std::unique_ptr<FontFace> loaded;
+    auto impl = std::make_unique<Impl>();
+    auto bytes = FileUtils::getInstance().getFileData(path);
+    if (!bytes)
+        log("FontFace: cannot read font %s", path.c_str());
+    else if (!library())
+        log("FontFace: no FreeType for font %s", path.c_str());
+    else {
+        impl->data = std::move(*bytes);
+        if (FT_New_Memory_Face(library(), impl->data.data(), static_cast<FT_Long>(impl->data.size()), 0,
+                               &impl->face) != 0) {
+            impl->face = nullptr;
+            log("FontFace: %s is not a font FreeType can read", path.c_str());
+        } else {
+            loaded.reset(new FontFace(std::move(impl)));
+        }
+    }
+    FontFace* result = loaded.get();
+    faces.emplace(path, std::move(loaded));
+    return result;
+}
+
+void FontFace::purge() {
+    cache().clear();
+}
+
+void FontFace::setSize(float size) const {
+    if (_impl->size == size) return;
+    FT_Set_Pixel_Sizes(_impl->face, 0, static_cast<FT_UInt>(std::lround(std::max(1.0f, size))));
+    _impl->size = size;
+}
+
+bool FontFace::hasGlyph(uint32_t codepoint) const {
+    return FT_Get_Char_Index(_impl->face, codepoint) != 0;
+}
+
+float FontFace::advance(uint32_t codepoint, float size) const {
+    setSize(size);
+    if (FT_Load_Char(_impl->face, codepoint, FT_LOAD_DEFAULT) != 0) return 0;
+    return fromFixed(_impl->face->glyph->advance.x);
+}
+
+float FontFace::ascender(float size) const {
+    setSize(size);
+    return fromFixed(_impl->face->size->metrics.ascender);
+}
+
+float FontFace::lineHeight(float size) const {
+    setSize(size);
+    return fromFixed(_impl->face->size->metrics.height);
+}
+
+FontFace::Glyph FontFace::render(uint32_t codepoint, float size) const {
+    setSize(size);
+    Glyph glyph;
+    if (FT_Load_Char(_impl->face, codepoint, FT_LOAD_RENDER) != 0) return glyph;
+    const FT_GlyphSlot slot = _impl->face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    glyph.advance = fromFixed(slot->advance.x);
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return glyph;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.height = static_cast<int>(bitmap.rows);
+    glyph.coverage.resize(static_cast<size_t>(glyph.width) * glyph.height);
+    for (int row = 0; row < glyph.height; ++row) {
+        const uint8_t* src = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+        std::copy(src, src + glyph.width, glyph.coverage.begin() + static_cast<ptrdiff_t>(row) * glyph.width);
+    }
+    return glyph;
+}
+
+} // namespace engine

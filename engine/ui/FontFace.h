@@ -1,0 +1,41 @@
+// One TrueType font file opened through FreeType, shared by every label that names it. Faces are loaded
+// once per path and live until purge(); a file that cannot be loaded is logged once and remembered as
+// missing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FontFace {
+public:
+    struct Glyph {
+        int width = 0, height = 0;
+        int left = 0, top = 0; // bitmap offset from the pen position, y up
+        float advance = 0;
+        std::vector<uint8_t> coverage; // rows top to bottom
+    };
+
+    // nullptr when the font cannot be loaded. The path is resolved with FileUtils.
+    static FontFace* get(const std::string& path);
+    static void purge();
+    ~FontFace();
+
+    bool hasGlyph(uint32_t codepoint) const;
+    float advance(uint32_t codepoint, float size) const;
+    // Distance from the top of a line to the baseline, and from one baseline to the next.
+    float ascender(float size) const;
+    float lineHeight(float size) const;
+    Glyph render(uint32_t codepoint, float size) const;
+
+private:
+    struct Impl;
+    explicit FontFace(std::unique_ptr<Impl> impl);
+    void setSize(float size) const;
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace engine

@@ -1,0 +1,297 @@
+#include "engine/ui/Label.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/FontFace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace engine {
+
+namespace {
+
+std::vector<std::string>& fallbackFonts() {
+    static std::vector<std::string> fonts{"fonts/DroidSansFallback.ttf"};
+    return fonts;
+}
+
+std::vector<uint32_t> decodeUtf8(const std::string& text) {
+    constexpr uint32_t kReplacement = 0xFFFD;
+    std::vector<uint32_t> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<uint8_t>(text[i]);
+        int extra = lead < 0x80           ? 0
+                    : (lead >> 5) == 0x6  ? 1
+                    : (lead >> 4) == 0xE  ? 2
+                    : (lead >> 3) == 0x1E ? 3
+                                          : -1;
+        if (extra < 0 || text.size() - i <= static_cast<size_t>(extra)) {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        uint32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+        bool valid = true;
+        for (int k = 1; k <= extra; ++k) {
+            const auto next = static_cast<uint8_t>(text[i + k]);
+            if ((next & 0xC0) != 0x80) valid = false;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        out.push_back(valid ? cp : kReplacement);
+        i += valid ? extra + 1 : 1;
+    }
+    return out;
+}
+
+bool isSpace(uint32_t cp) {
+    return cp == ' ' || cp == '\t';
+}
+
+// Scripts written without spaces, where a line may break between any two characters.
+bool isCJK(uint32_t cp) {
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
+           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
+}
+
+struct Glyph {
+    uint32_t cp;
+    const FontFace* face; // nullptr: no font has it; drawn as nothing
+    float advance;
+};
+
+struct Line {
+    size_t begin, end; // glyph indices; trailing spaces excluded
+    float width;
+};
+
+const FontFace* faceFor(uint32_t cp, const FontFace* primary) {
+    if (primary && primary->hasGlyph(cp)) return primary;
+    for (const std::string& file : fallbackFonts()) {
+        const FontFace* face = FontFace::get(file);
+        if (face && face->hasGlyph(cp)) return face;
+    }
+    static std::set<uint32_t> reported;
+    if (reported.insert(cp).second) log("Label: no font has a glyph for U+%04X", static_cast<unsigned>(cp));
+    return primary;
+}
+
+std::vector<Glyph> shape(const std::vector<uint32_t>& text, const FontFace* primary, float size) {
+    std::vector<Glyph> glyphs;
+    glyphs.reserve(text.size());
+    for (uint32_t cp : text) {
+        if (cp == '\n') {
+            glyphs.push_back({cp, nullptr, 0});
+            continue;
+        }
+        const FontFace* face = faceFor(cp, primary);
+        glyphs.push_back({cp, face, face ? face->advance(cp, size) : 0});
+    }
+    return glyphs;
+}
+
+// Greedy line breaking. A segment is a newline, a run of spaces, one CJK character or a word.
+std::vector<Line> breakLines(const std::vector<Glyph>& glyphs, float maxWidth) {
+    std::vector<Line> lines;
+    Line cur{0, 0, 0};
+    float pendingSpace = 0;
+    const bool wraps = maxWidth > 0;
+    auto startLine = [&](size_t at) {
+        lines.push_back(cur);
+        cur = {at, at, 0};
+        pendingSpace = 0;
+    };
+    auto append = [&](size_t index) {
+        if (wraps && cur.end > cur.begin && cur.width + pendingSpace + glyphs[index].advance > maxWidth)
+            startLine(index);
+        cur.width += pendingSpace + glyphs[index].advance;
+        pendingSpace = 0;
+        cur.end = index + 1;
+    };
+    size_t i = 0;
+    const size_t n = glyphs.size();
+    while (i < n) {
+        const uint32_t cp = glyphs[i].cp;
+        if (cp == '\n') {
+            startLine(i + 1);
+            ++i;
+            continue;
+        }
+        if (isSpace(cp)) {
+            pendingSpace += glyphs[i].advance;
+            ++i;
+            continue;
+        }
+        size_t j = i + 1;
+        if (!isCJK(cp))
+            while (j < n && !isSpace(glyphs[j].cp) && !isCJK(glyphs[j].cp) && glyphs[j].cp != '\n') ++j;
+        float wordWidth = 0;
+        for (size_t k = i; k < j; ++k) wordWidth += glyphs[k].advance;
+        if (wraps && cur.end > cur.begin && cur.width + pendingSpace + wordWidth > maxWidth) startLine(i);
+        if (wraps && wordWidth > maxWidth) {
+            for (size_t k = i; k < j; ++k) append(k);
+        } else {
+            cur.width += pendingSpace + wordWidth;
+            pendingSpace = 0;
+            cur.end = j;
+        }
+        i = j;
+    }
+    lines.push_back(cur);
+    return lines;
+}
+
+void blit(const FontFace::Glyph& g, int penX, int baseline, std::vector<uint8_t>& alpha, int width,
+          int height) {
+    for (int row = 0; row < g.height; ++row) {
+        const int y = baseline - g.top + row;
+        if (y < 0 || y >= height) continue;
+        for (int col = 0; col < g.width; ++col) {
+            const int x = penX + g.left + col;
+            if (x < 0 || x >= width) continue;
+            uint8_t& dst = alpha[static_cast<size_t>(y) * width + x];
+            dst = std::max(dst, g.coverage[static_cast<size_t>(row) * g.width + col]);
+        }
+    }
+}
+
+float alignOffset(float room, int alignment) {
+    return alignment == 0 ? 0 : alignment == 1 ? std::floor(room / 2) : room;
+}
+
+} // namespace
+
+Label* Label::create() {
+    return createAutoreleased<Label>();
+}
+
+Label* Label::create(const std::string& text, const std::string& fontFile, float fontSize) {
+    return create(text, fontFile, fontSize, Size());
+}
+
+Label* Label::create(const std::string& text, const std::string& fontFile, float fontSize, const Size& box,
+                     TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    return createAutoreleased<Label>(text, fontFile, fontSize, box, hAlignment, vAlignment);
+}
+
+bool Label::init() {
+    return init("", "", 12, Size(), TextHAlignment::Center, TextVAlignment::Top);
+}
+
+bool Label::init(const std::string& text, const std::string& fontFile, float fontSize, const Size& box,
+                 TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    if (!Sprite::init()) return false;
+    _text = text;
+    _fontFile = fontFile;
+    _fontSize = fontSize;
+    _box = box;
+    _hAlignment = hAlignment;
+    _vAlignment = vAlignment;
+    updateTexture();
+    return true;
+}
+
+void Label::setFallbackFonts(std::vector<std::string> fontFiles) {
+    fallbackFonts() = std::move(fontFiles);
+}
+
+const std::vector<std::string>& Label::getFallbackFonts() {
+    return fallbackFonts();
+}
+
+void Label::setString(const std::string& text) {
+    if (text == _text) return;
+    _text = text;
+    updateTexture();
+}
+
+void Label::setFontName(const std::string& fontFile) {
+    if (fontFile == _fontFile) return;
+    _fontFile = fontFile;
+    updateTexture();
+}
+
+void Label::setFontSize(float size) {
+    if (size == _fontSize) return;
+    _fontSize = size;
+    updateTexture();
+}
+
+void Label::setDimensions(const Size& box) {
+    if (box == _box) return;
+    _box = box;
+    updateTexture();
+}
+
+void Label::setHorizontalAlignment(TextHAlignment a) {
+    if (a == _hAlignment) return;
+    _hAlignment = a;
+    updateTexture();
+}
+
+void Label::setVerticalAlignment(TextVAlignment a) {
+    if (a == _vAlignment) return;
+    _vAlignment = a;
+    updateTexture();
+}
+
+void Label::showNothing() {
+    _texture.reset();
+    _rect = Rect();
+    setContentSize(Size(std::ceil(_box.width), std::ceil(_box.height)));
+}
+
+void Label::updateTexture() {
+    const FontFace* primary = _fontFile.empty() ? nullptr : FontFace::get(_fontFile);
+    const FontFace* metrics = primary;
+    for (size_t i = 0; !metrics && i < fallbackFonts().size(); ++i)
+        metrics = FontFace::get(fallbackFonts()[i]);
+    if (_text.empty() || !metrics || _fontSize <= 0) {
+        showNothing();
+        return;
+    }
+    const std::vector<Glyph> glyphs = shape(decodeUtf8(_text), primary, _fontSize);
+    const std::vector<Line> lines = breakLines(glyphs, _box.width);
+    const float lineHeight = metrics->lineHeight(_fontSize);
+    const float ascender = metrics->ascender(_fontSize);
+    float widest = 0;
+    for (const Line& line : lines) widest = std::max(widest, line.width);
+    const float textHeight = lineHeight * static_cast<float>(lines.size());
+    const int width = static_cast<int>(std::ceil(_box.width > 0 ? _box.width : widest));
+    const int height = static_cast<int>(std::ceil(_box.height > 0 ? _box.height : textHeight));
+    if (width <= 0 || height <= 0) {
+        showNothing();
+        return;
+    }
+    std::vector<uint8_t> alpha(static_cast<size_t>(width) * height, 0);
+    const float top = alignOffset(static_cast<float>(height) - textHeight, static_cast<int>(_vAlignment));
+    for (size_t l = 0; l < lines.size(); ++l) {
+        const Line& line = lines[l];
+        float penX = alignOffset(static_cast<float>(width) - line.width, static_cast<int>(_hAlignment));
+        const int baseline =
+            static_cast<int>(std::lround(top + lineHeight * static_cast<float>(l) + ascender));
+        for (size_t g = line.begin; g < line.end; ++g) {
+            const Glyph& glyph = glyphs[g];
+            if (glyph.face && !isSpace(glyph.cp))
+                blit(glyph.face->render(glyph.cp, _fontSize), static_cast<int>(std::lround(penX)), baseline,
+                     alpha, width, height);
+            penX += glyph.advance;
+        }
+    }
+    auto* texture = new Texture2D();
+    texture->initWithSize(width, height);
+    uint8_t* pixels = texture->getPixels();
+    for (size_t i = 0; i < alpha.size(); ++i) std::fill_n(pixels + i * 4, 4, alpha[i]);
+    setTexture(texture);
+    texture->release();
+    setTextureRect(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    if (_texture) Sprite::draw(renderer, nodeToWorld);
+}
+
+} // namespace engine

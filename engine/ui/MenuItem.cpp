@@ -1,0 +1,32 @@
+#include "engine/ui/MenuItem.h"
+
+namespace engine {
+
+MenuItem* MenuItem::create(Callback callback) {
+    return createAutoreleased<MenuItem>(std::move(callback));
+}
+
+bool MenuItem::init() {
+    return init(Callback());
+}
+
+bool MenuItem::init(Callback callback) {
+    if (!Node::init()) return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    _callback = std::move(callback);
+    return true;
+}
+
+void MenuItem::activate() {
+    if (!_enabled || !_callback) return;
+    RefPtr<MenuItem> keepAlive(this);
+    Callback callback = _callback;
+    callback(this);
+}
+
+bool MenuItem::containsWorldPoint(const Vec2& world) const {
+    const Vec2 local = convertToNodeSpace(world);
+    return Rect(Vec2(), getContentSize()).containsPoint(local);
+}
+
+} // namespace engine

@@ -1,0 +1,36 @@
+// A node that a Menu can select and activate. Its hit area is its content rectangle in its own space.
+#pragma once
+
+#include "engine/scene/Node.h"
+
+#include <functional>
+
+namespace engine {
+
+class MenuItem : public Node {
+public:
+    // Receives the activated item.
+    using Callback = std::function<void(Ref* sender)>;
+
+    static MenuItem* create(Callback callback = nullptr);
+    bool init() override;
+    bool init(Callback callback);
+
+    void setCallback(Callback callback) { _callback = std::move(callback); }
+    // Runs the callback when enabled; the item stays alive during the call.
+    virtual void activate();
+    virtual void selected() { _selected = true; }
+    virtual void unselected() { _selected = false; }
+    bool isSelected() const { return _selected; }
+    virtual void setEnabled(bool enabled) { _enabled = enabled; }
+    bool isEnabled() const { return _enabled; }
+    // Whether a world point lies in the content rectangle (edges included).
+    bool containsWorldPoint(const Vec2& world) const;
+
+protected:
+    Callback _callback;
+    bool _selected = false;
+    bool _enabled = true;
+};
+
+} // namespace engine

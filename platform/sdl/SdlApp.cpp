@@ -1,0 +1,305 @@
+#include "platform/sdl/SdlApp.h"
+
+#include "platform/sdl/SdlAudioBackend.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/render/Texture2D.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr TouchInput::Source kMouseSource = -1;
+// Room for the title bar and panels when the default size has to shrink to fit the screen.
+constexpr int kDecorationAllowance = 64;
+// A frame after a long stall (a dragged window, a debugger) advances the game by at most this much.
+constexpr double kMaxFrameSeconds = 0.25;
+
+engine::Director* director() {
+    return engine::Director::getInstance();
+}
+
+// 720 x 1280, scaled down keeping 9:16 when the usable screen is smaller.
+void defaultWindowSize(int& width, int& height) {
+    width = SdlApp::kDefaultWidth;
+    height = SdlApp::kDefaultHeight;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+    double fit = std::min(double(usable.w) / width, double(usable.h - kDecorationAllowance) / height);
+    if (fit >= 1 || fit <= 0) return;
+    width = std::max(1, int(width * fit));
+    height = std::max(1, int(height * fit));
+}
+
+TouchInput::Source fingerSource(const SDL_TouchFingerEvent& e) {
+    // SDL finger ids are small per device; keep devices apart in the high bits.
+    return (int64_t(e.touchId) << 32) ^ int64_t(e.fingerId);
+}
+
+} // namespace
+
+int SdlApp::run(const Config& config, const Hooks& hooks) {
+    _hooks = hooks;
+    _started = config.started;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        engine::log("window: cannot start the video system: %s", SDL_GetError());
+        return 1;
+    }
+    if (!openWindow(config)) {
+        SDL_Quit();
+        return 1;
+    }
+    engine::AudioEngine::getInstance().setBackend(SdlAudioBackend::open());
+    _hooks.surfaceCreated(int(_surfaceWidth), int(_surfaceHeight));
+
+    _lastFrame = _nextFrame = Clock::now();
+    while (_running) {
+        for (SDL_Event event; SDL_PollEvent(&event);) handle(event);
+        if (!_running) break;
+        if (!director()->isAnimating()) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            _lastFrame = _nextFrame = Clock::now();
+            continue;
+        }
+        Clock::time_point now = Clock::now();
+        double dt = _presented == 0 ? director()->getAnimationInterval()
+                                    : std::chrono::duration<double>(now - _lastFrame).count();
+        _lastFrame = now;
+        director()->mainLoop(std::min(dt, kMaxFrameSeconds));
+        if (director()->isEnded()) break;
+        present();
+        if (config.frames && _presented >= *config.frames) break;
+        waitForNextFrame();
+    }
+    _touches.cancelAll();
+    engine::AudioEngine::getInstance().setBackend(nullptr);
+    closeWindow();
+    SDL_Quit();
+    engine::log("window: closed after %d frames", _presented);
+    return 0;
+}
+
+bool SdlApp::openWindow(const Config& config) {
+    int width = config.width.value_or(0), height = config.height.value_or(0);
+    if (!config.width) defaultWindowSize(width, height);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    _window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!_window) {
+        engine::log("window: cannot open a window: %s", SDL_GetError());
+        return false;
+    }
+    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!_renderer) {
+        engine::log("window: cannot draw into the window: %s", SDL_GetError());
+        closeWindow();
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(_renderer, &outW, &outH);
+    // In fullscreen the window fills the screen; the surface keeps the requested (or default) shape.
+    _surfaceWidth = float(config.fullscreen ? width : outW);
+    _surfaceHeight = float(config.fullscreen ? height : outH);
+    return true;
+}
+
+void SdlApp::closeWindow() {
+    if (_texture) SDL_DestroyTexture(_texture);
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_window) SDL_DestroyWindow(_window);
+    _texture = nullptr;
+    _renderer = nullptr;
+    _window = nullptr;
+}
+
+void SdlApp::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        _running = false;
+        break;
+    case SDL_WINDOWEVENT:
+        handleWindowEvent(event);
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        enterBackground();
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        enterForeground();
+        break;
+    case SDL_KEYDOWN:
+        handleKey(event);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+        handleMouse(event);
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+        handleFinger(event);
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlApp::handleWindowEvent(const SDL_Event& event) {
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+        enterBackground();
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+        enterForeground();
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        _touches.cancelAll();
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        if (_presented > 0) present();
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlApp::handleKey(const SDL_Event& event) {
+    if (event.key.repeat) return;
+    switch (event.key.keysym.sym) {
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK:
+        director()->getKeypadDispatcher()->dispatchKey(engine::Key::Back);
+        break;
+    case SDLK_MENU:
+    case SDLK_APPLICATION:
+        director()->getKeypadDispatcher()->dispatchKey(engine::Key::Menu);
+        break;
+    case SDLK_F11:
+        toggleFullscreen();
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlApp::handleMouse(const SDL_Event& event) {
+    // Touch screens also report emulated mouse events; their fingers arrive as finger events.
+    if (event.type == SDL_MOUSEMOTION) {
+        if (event.motion.which == SDL_TOUCH_MOUSEID || !_touches.isDown(kMouseSource)) return;
+        _touches.move(kMouseSource, letterbox().toSurfaceClamped(toOutput(event.motion.x, event.motion.y)));
+        return;
+    }
+    if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return;
+    engine::Vec2 output = toOutput(event.button.x, event.button.y);
+    if (event.type == SDL_MOUSEBUTTONUP) {
+        _touches.up(kMouseSource, letterbox().toSurfaceClamped(output));
+    } else if (auto surface = letterbox().toSurface(output)) {
+        _touches.down(kMouseSource, *surface);
+    }
+}
+
+void SdlApp::handleFinger(const SDL_Event& event) {
+    const SDL_TouchFingerEvent& f = event.tfinger;
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(_renderer, &outW, &outH);
+    engine::Vec2 output(f.x * float(outW), f.y * float(outH));
+    TouchInput::Source source = fingerSource(f);
+    if (event.type == SDL_FINGERDOWN) {
+        if (auto surface = letterbox().toSurface(output)) _touches.down(source, *surface);
+    } else if (event.type == SDL_FINGERUP) {
+        _touches.up(source, letterbox().toSurfaceClamped(output));
+    } else {
+        _touches.move(source, letterbox().toSurfaceClamped(output));
+    }
+}
+
+void SdlApp::enterBackground() {
+    if (_inBackground) return;
+    _inBackground = true;
+    _touches.cancelAll();
+    if (_hooks.enterBackground) _hooks.enterBackground();
+}
+
+void SdlApp::enterForeground() {
+    if (!_inBackground) return;
+    _inBackground = false;
+    if (_hooks.enterForeground) _hooks.enterForeground();
+}
+
+void SdlApp::toggleFullscreen() {
+    bool fullscreen = SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(_window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        engine::log("window: cannot switch fullscreen: %s", SDL_GetError());
+}
+
+engine::Vec2 SdlApp::toOutput(float windowX, float windowY) const {
+    int winW = 0, winH = 0, outW = 0, outH = 0;
+    SDL_GetWindowSize(_window, &winW, &winH);
+    SDL_GetRendererOutputSize(_renderer, &outW, &outH);
+    if (winW <= 0 || winH <= 0) return {windowX, windowY};
+    return {windowX * float(outW) / float(winW), windowY * float(outH) / float(winH)};
+}
+
+Letterbox SdlApp::letterbox() const {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(_renderer, &outW, &outH);
+    return Letterbox(engine::Size(_surfaceWidth, _surfaceHeight), engine::Size(float(outW), float(outH)));
+}
+
+void SdlApp::present() {
+    engine::Texture2D* frame = director()->getFrameBuffer();
+    if (!frame || frame->getPixelsWide() <= 0 || frame->getPixelsHigh() <= 0) return;
+    if (!_texture || _textureWidth != frame->getPixelsWide() || _textureHeight != frame->getPixelsHigh()) {
+        if (_texture) SDL_DestroyTexture(_texture);
+        _textureWidth = frame->getPixelsWide();
+        _textureHeight = frame->getPixelsHigh();
+        // Bytes R, G, B, A in memory; the premultiplied colours are shown as they are, opaque.
+        _texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                     _textureWidth, _textureHeight);
+        if (!_texture) {
+            engine::log("window: cannot create the frame texture: %s", SDL_GetError());
+            _running = false;
+            return;
+        }
+        SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
+    }
+    SDL_UpdateTexture(_texture, nullptr, frame->getPixels(), frame->getStride());
+    engine::Rect area =
+        letterbox().frameBufferArea(*director()->getOpenGLView(), _textureWidth, _textureHeight);
+    SDL_FRect dest{area.origin.x, area.origin.y, area.size.width, area.size.height};
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    SDL_RenderCopyF(_renderer, _texture, nullptr, &dest);
+    SDL_RenderPresent(_renderer);
+    if (++_presented == 1) {
+        double ms = std::chrono::duration<double, std::milli>(Clock::now() - _started).count();
+        engine::log("window: first frame presented %.0f ms after start (surface %dx%d)", ms,
+                    int(_surfaceWidth), int(_surfaceHeight));
+    }
+}
+
+void SdlApp::waitForNextFrame() {
+    auto interval = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(director()->getAnimationInterval()));
+    _nextFrame += interval;
+    Clock::time_point now = Clock::now();
+    if (_nextFrame < now) _nextFrame = now;
+    std::this_thread::sleep_until(_nextFrame);
+}
+
+} // namespace platform

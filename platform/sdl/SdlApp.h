@@ -1,0 +1,76 @@
+// The desktop backend: one resizable window showing the director's frame (letterboxed), mouse and touch
+// screen as fingers, keys as Back/Menu, SDL_mixer audio, and the game's lifecycle hooks. The loop runs at the
+// director's frame interval until the window closes or the game ends itself.
+#pragma once
+
+#include "platform/sdl/Letterbox.h"
+#include "platform/sdl/TouchInput.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace platform {
+
+class SdlApp {
+public:
+    struct Config {
+        // Surface size in pixels; unset: 720 x 1280, smaller to fit the screen.
+        std::optional<int> width, height;
+        bool fullscreen = false;
+        // Stop after this many presented frames.
+        std::optional<int> frames;
+        // When the process started, for the first-frame log line.
+        std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    };
+    struct Hooks {
+        // Once, with the window's drawable size in pixels, before the first frame.
+        std::function<void(int width, int height)> surfaceCreated;
+        std::function<void()> enterBackground;
+        std::function<void()> enterForeground;
+    };
+
+    static constexpr const char* kTitle = "Mirthvale Dress-Up";
+    static constexpr int kDefaultWidth = 720;
+    static constexpr int kDefaultHeight = 1280;
+
+    // Process exit status: 0 after a clean close, 1 when the window cannot be opened.
+    int run(const Config& config, const Hooks& hooks);
+
+private:
+    bool openWindow(const Config& config);
+    void closeWindow();
+    void handle(const SDL_Event& event);
+    void handleWindowEvent(const SDL_Event& event);
+    void handleKey(const SDL_Event& event);
+    void handleMouse(const SDL_Event& event);
+    void handleFinger(const SDL_Event& event);
+    void enterBackground();
+    void enterForeground();
+    void toggleFullscreen();
+    // Window coordinates (mouse) to drawable pixels.
+    engine::Vec2 toOutput(float windowX, float windowY) const;
+    Letterbox letterbox() const;
+    void present();
+    void waitForNextFrame();
+
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    SDL_Texture* _texture = nullptr;
+    int _textureWidth = 0, _textureHeight = 0;
+    float _surfaceWidth = 0, _surfaceHeight = 0;
+    Hooks _hooks;
+    TouchInput _touches;
+    bool _running = true;
+    bool _inBackground = false;
+    int _presented = 0;
+    std::chrono::steady_clock::time_point _started;
+    std::chrono::steady_clock::time_point _lastFrame, _nextFrame;
+};
+
+} // namespace platform

@@ -1,0 +1,63 @@
+#include "HeadlessPlay.h"
+
+#include "ScriptParser.h"
+#include "ScriptRunner.h"
+#include "SoundLog.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Application.h"
+#include "engine/base/Log.h"
+#include "platform/headless/HeadlessApp.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr int kDefaultWidth = 720;
+constexpr int kDefaultHeight = 1280;
+
+bool readFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return !in.bad();
+}
+
+} // namespace
+
+int HeadlessPlay::run(const CommandLine& options, const std::string& language, const Launch& launch) {
+    std::string text;
+    if (!readFile(options.scriptFile, text)) {
+        engine::log("script: cannot read %s", options.scriptFile.c_str());
+        return 2;
+    }
+    ScriptParser::Result script = ScriptParser::parse(text);
+    if (!script.ok()) {
+        engine::log("script: %s:%d: %s", options.scriptFile.c_str(), script.errorLine, script.error.c_str());
+        return 2;
+    }
+    int width = kDefaultWidth, height = kDefaultHeight;
+    std::string lang = language;
+    for (const ScriptCommand& c : script.commands) {
+        if (c.kind == ScriptCommand::Kind::Size) {
+            width = c.width;
+            height = c.height;
+        } else if (c.kind == ScriptCommand::Kind::Lang) {
+            lang = c.text;
+        }
+    }
+    engine::Application::setLanguageCode(lang);
+    // The virtual clock starts at a fixed wall-clock time, so runs repeat exactly.
+    engine::HeadlessApp app(width, height, options.seed);
+    launch(width, height);
+    // The first frame puts the first scene on the stage before the first command.
+    app.step();
+    int status = ScriptRunner(app, options.outDir).run(script.commands);
+    if (!options.soundLogFile.empty() &&
+        !SoundLog::write(options.soundLogFile, engine::AudioEngine::getInstance().requests()) && status == 0)
+        status = 1;
+    return status;
+}

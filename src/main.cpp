@@ -1,0 +1,96 @@
+// The game program: the desktop window by default, scripted headless play with --headless --script FILE.
+#include "AppEntry.h"
+#include "CommandLine.h"
+#include "DesktopFolders.h"
+#include "Environment.h"
+#include "HeadlessPlay.h"
+#include "LocaleLanguage.h"
+#include "TouchTracer.h"
+
+#include "engine/base/Application.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/io/FileUtils.h"
+#include "platform/sdl/SdlApp.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+void useAssets() {
+    std::vector<std::string> candidates = DesktopFolders::assetCandidates(DesktopFolders::executableDir());
+    std::string root = DesktopFolders::findAssetRoot(candidates);
+    if (root.empty()) {
+        engine::log("folders: no assets in %s or %s", candidates[0].c_str(), candidates.back().c_str());
+        root = candidates[0];
+    }
+    engine::FileUtils::getInstance().setSearchPaths({root + "/"});
+}
+
+void useFolders(const CommandLine& options, const Environment::Lookup& env) {
+    useAssets();
+    std::string data = options.dataDir.empty() ? DesktopFolders::dataDir(env) : options.dataDir;
+    DesktopFolders::create(data);
+    engine::FileUtils::getInstance().setWritablePath(data);
+    std::string photos = options.photosDir.empty() ? DesktopFolders::picturesDir(env) : options.photosDir;
+    DesktopFolders::create(photos);
+}
+
+int playInWindow(const CommandLine& options, std::chrono::steady_clock::time_point started) {
+    TouchTracer tracer;
+    if (options.traceTouches) tracer.install();
+    platform::SdlApp::Config config;
+    config.width = options.width;
+    config.height = options.height;
+    config.fullscreen = options.fullscreen;
+    config.frames = options.frames;
+    config.started = started;
+    platform::SdlApp::Hooks hooks;
+    hooks.surfaceCreated = [](int width, int height) { onSurfaceCreated(width, height); };
+    hooks.enterBackground = [] { onEnterBackground(); };
+    hooks.enterForeground = [] { onEnterForeground(); };
+    int status = platform::SdlApp().run(config, hooks);
+    if (options.traceTouches) tracer.uninstall();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    auto started = std::chrono::steady_clock::now();
+    const std::string program = argc > 0 ? argv[0] : "mirthvale";
+    CommandLine options =
+        CommandLine::parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    switch (options.action) {
+    case CommandLine::Action::Help:
+        std::fputs(CommandLine::usage(program).c_str(), stdout);
+        return 0;
+    case CommandLine::Action::Version:
+        std::printf("mirthvale %s\n", MV_VERSION);
+        return 0;
+    case CommandLine::Action::Error:
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), options.error.c_str(),
+                     CommandLine::usage(program).c_str());
+        return 2;
+    case CommandLine::Action::Play:
+        break;
+    }
+
+    Environment::Lookup env = Environment::process();
+    useFolders(options, env);
+    std::string language = options.lang.empty() ? LocaleLanguage::fromEnvironment(env) : options.lang;
+    int status = 0;
+    if (options.headless) {
+        status = HeadlessPlay::run(options, language,
+                                   [](int width, int height) { onSurfaceCreated(width, height); });
+    } else {
+        if (options.seed) engine::Random::seed(*options.seed);
+        engine::Application::setLanguageCode(language);
+        status = playInWindow(options, started);
+    }
+    // Ends the scenes and empties the pool, so the process ends with everything released.
+    engine::Director::reset();
+    return status;
+}

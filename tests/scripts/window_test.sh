@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The window backend on an X server (run under xvfb-run): the window opens and presents a frame, synthetic
+# mouse clicks reach the engine as touches at the right world coordinates, also letterboxed after a resize and
+# not at all inside a black bar, and a close request ends the program cleanly.
+# Usage: window_test.sh MIRTHVALE
+source "$(dirname "$0")/lib.sh"
+bin=$1
+: "${DISPLAY:?run under xvfb-run}"
+timeout=30
+
+mkfifo "$work/log"
+"$bin" --size 360x640 --trace-touches --data-dir "$work/data" --photos-dir "$work/photos" 2>"$work/log" &
+pid=$!
+exec 3<"$work/log"
+
+# expect_line REGEX: reads the program's log until a line matches; the line is left in $line.
+expect_line() {
+  while IFS= read -r -t "$timeout" line <&3; do
+    echo "$line" >>"$work/all.log"
+    [[ $line =~ $1 ]] && return 0
+  done
+  fail "no log line matching '$1'"
+  [[ -f "$work/all.log" ]] && sed 's/^/    /' "$work/all.log" >&2
+  return 1
+}
+
+stop() {
+  kill -TERM "$pid" 2>/dev/null || true
+  status=0
+  wait "$pid" || status=$?
+}
+
+if ! expect_line "first frame presented .*surface 360x640"; then stop; finish; fi
+wid=$(xdotool search --sync --onlyvisible --name "^Mirthvale Dress-Up$" | head -n 1)
+
+# 360 x 640 surface: 16/9 design units per pixel, y up. The points avoid the title's buttons.
+xdotool mousemove --window "$wid" 270 100 click 1
+expect_line "^touch began" && [[ $line == "touch began 0 480.0 960.0" ]] || fail "click: $line"
+expect_line "^touch ended" && [[ $line == "touch ended 0 480.0 960.0" ]] || fail "release: $line"
+
+# Twice as wide: the surface is shown 360 x 640 with 180-pixel bars left and right.
+xdotool windowsize --sync "$wid" 720 640
+xdotool mousemove --window "$wid" 90 320 click 1
+xdotool mousemove --window "$wid" 270 160 click 1
+expect_line "^touch began" && [[ $line == "touch began 0 160.0 853.3" ]] || fail "letterboxed click: $line"
+expect_line "^touch ended" && [[ $line == "touch ended 0 160.0 853.3" ]] || fail "letterboxed release: $line"
+
+# A drag moves the same finger.
+xdotool mousemove --window "$wid" 270 100 mousedown 1 mousemove --window "$wid" 405 100 mouseup 1
+expect_line "^touch began" && [[ $line == "touch began 0 160.0 960.0" ]] || fail "drag start: $line"
+expect_line "^touch moved" && [[ $line == "touch moved 0 400.0 960.0" ]] || fail "drag move: $line"
+expect_line "^touch ended" && [[ $line == "touch ended 0 400.0 960.0" ]] || fail "drag end: $line"
+
+stop
+if [[ $status != 0 ]]; then
+  fail "exit status $status after the close request"
+  cat <&3 | sed 's/^/    /' >&2
+fi
+finish
