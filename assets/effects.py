@@ -29,12 +29,12 @@ EFFECTS = {
     "Sounds/up_button.mp3": (0.42, [("tock", 0, 0.06, 660, 0.5, 1.0)] + _chime(["E6", "A6"], 0.07, duration=0.16),
                              0.2),
     # The settings strip folds away (falling) or slides out (rising).
-    "Sounds/button_setting_in.mp3": (0.4, [("swish", 0, 0.26, 3200, 0.9, 0.35)] + _chime(["G6", "E6", "C6"], 0.06,
+    "Sounds/button_setting_in.mp3": (0.4, [("swish", 0, 0.26, 2400, 0.35, 0.4)] + _chime(["G6", "E6", "C6"], 0.06,
                                                                                            0.45), 0.18),
-    "Sounds/button_setting_out.mp3": (0.4, [("swish", 0, 0.26, 1100, 0.9, 2.8)] + _chime(["C6", "E6", "G6"], 0.06,
+    "Sounds/button_setting_out.mp3": (0.4, [("swish", 0, 0.26, 900, 0.35, 2.6)] + _chime(["C6", "E6", "G6"], 0.06,
                                                                                            0.45), 0.18),
     # Paper sliding past: two soft swishes.
-    "Sounds/toolspageturn.mp3": (0.42, [("swish", 0, 0.24, 1800, 1.0, 2.2), ("swish", 0.12, 0.26, 3500, 0.6, 1.5)],
+    "Sounds/toolspageturn.mp3": (0.42, [("swish", 0, 0.24, 900, 1.0, 2.0), ("swish", 0.12, 0.26, 1700, 0.6, 1.5)],
                                  0.08),
     # A camera shutter: open and close blades and a tiny wind-on whirr.
     "Sounds/button_camera.mp3": (0.4, [("shutter", 0, 0.05, 2600, 1.0, 1.0), ("shutter", 0.075, 0.05, 3400, 0.8, 1.0),

@@ -37,7 +37,13 @@ if(MV_BUILD_TESTS)
   add_test(NAME sounds_lint
            COMMAND ${MV_PYTHON} ${MV_SOUNDS_DIR}/lint_sounds.py --assets ${MV_ASSET_DIR}
                    --sources ${MV_SOUNDS_ROOT}/Classes ${MV_SOUNDS_ROOT}/jni ${MV_SOUNDS_ROOT}/src)
-  set_tests_properties(sounds_check sounds_lint PROPERTIES LABELS assets)
+  # Builds everything a second time from the same inputs and compares every file's digest with the build's.
+  add_test(NAME sounds_deterministic
+           COMMAND ${MV_PYTHON} ${MV_SOUNDS_DIR}/build_sounds.py --synth $<TARGET_FILE:mv_synth>
+                   --assets ${CMAKE_CURRENT_BINARY_DIR}/sounds_again/assets
+                   --work ${CMAKE_CURRENT_BINARY_DIR}/sounds_again/work
+                   --stamp ${CMAKE_CURRENT_BINARY_DIR}/sounds_again/sounds.stamp --expect ${MV_SOUNDS_STAMP})
+  set_tests_properties(sounds_check sounds_lint sounds_deterministic PROPERTIES LABELS assets)
 
   find_package(GTest REQUIRED)
   include(GoogleTest)

@@ -3,7 +3,8 @@
 spoken words of praise, and the fonts with their licences. Same inputs, byte-identical outputs.
 
     build_sounds.py --synth mv_synth --assets DIR --work DIR --stamp FILE [--jobs N]
-    build_sounds.py --list          (the output paths, separated by ";", for CMake)
+    build_sounds.py ... --expect STAMP   (also fails unless every file equals the earlier build's)
+    build_sounds.py --list               (the output paths, separated by ";", for CMake)
 """
 
 import argparse
@@ -178,6 +179,7 @@ def main():
     parser.add_argument("--work", required=True, type=Path)
     parser.add_argument("--stamp", required=True, type=Path)
     parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
+    parser.add_argument("--expect", type=Path, help="a stamp from an earlier build that this one must equal")
     args = parser.parse_args()
 
     for folder in {(args.assets / p).parent for p in sounds.sound_paths() + sounds.font_paths()}:
@@ -197,7 +199,17 @@ def main():
         return 1
     copy_fonts(args.assets)
     write_stamp(args.assets, args.stamp)
-    return 0
+    return compare_stamps(args.expect, args.stamp) if args.expect else 0
+
+
+def compare_stamps(expected, actual):
+    before = dict(reversed(line.split("  ", 1)) for line in expected.read_text().splitlines())
+    after = dict(reversed(line.split("  ", 1)) for line in actual.read_text().splitlines())
+    differing = sorted(path for path in before.keys() | after.keys() if before.get(path) != after.get(path))
+    for path in differing:
+        print(f"FAIL  {path} differs between two builds from the same inputs")
+    print(f"{len(after) - len(differing)} passed, {len(differing)} failed")
+    return 1 if differing else 0
 
 
 if __name__ == "__main__":

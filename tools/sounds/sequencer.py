@@ -6,6 +6,7 @@ Times are in beats; a bar's chord drives the generated parts (bass lines, broken
 import math
 import re
 
+HUMANISE = 0.07  # largest random-looking change of a note's velocity, as a fraction
 _PITCH_CLASS = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
 _CHORD_SHAPES = {"": (0, 4, 7), "m": (0, 3, 7), "7": (0, 4, 7, 10), "m7": (0, 3, 7, 10),
                  "maj7": (0, 4, 7, 11), "sus4": (0, 5, 7), "6": (0, 4, 7, 9)}
@@ -67,6 +68,8 @@ class Song:
     def add_hz(self, instrument, beat, beats, hz, velocity, pan=0.0, param=1.0):
         start = self.time(beat)
         end = self.time(beat + beats)
+        # A player never strikes twice alike: a small, repeatable wobble in loudness.
+        velocity *= 1.0 + HUMANISE * math.sin(len(self.notes) * 2.39996)
         self.notes.append((instrument, start, end - start, hz, velocity, pan, param))
 
     def melody(self, instrument, text, velocity, pan=0.0, param=1.0, legato=0.92, start_bar=0):
