@@ -202,4 +202,52 @@ TEST_F(LayerTouchTest, TouchEnabledLayerListensOnlyWhileOnTheStage) {
     EXPECT_EQ(layer->log.size(), 4u);
 }
 
+// Records where each phase of a touch happened.
+class TrackingLayer : public Layer {
+public:
+    static TrackingLayer* create() { return createAutoreleased<TrackingLayer>(); }
+    bool touchBegan(Touch* t) override {
+        points.push_back(t->getLocation());
+        return true;
+    }
+    void touchMoved(Touch* t) override { points.push_back(t->getLocation()); }
+    void touchEnded(Touch* t) override {
+        points.push_back(t->getLocation());
+        start = t->getStartLocation();
+    }
+    std::vector<Vec2> points;
+    Vec2 start;
+};
+
+TEST_F(LayerTouchTest, TapAndDragDeliverEveryPhaseAtTheGivenPlaces) {
+    TrackingLayer* layer = TrackingLayer::create();
+    layer->setTouchEnabled(true);
+    scene->addChild(layer);
+    app.tap(Vec2(3, 4));
+    EXPECT_EQ(layer->points, (std::vector<Vec2>{Vec2(3, 4), Vec2(3, 4)}));
+    layer->points.clear();
+    const unsigned frames = director()->getTotalFrames();
+    app.drag(Vec2(0, 100), Vec2(40, 0), 4, 2);
+    EXPECT_EQ(layer->points, (std::vector<Vec2>{Vec2(0, 100), Vec2(10, 75), Vec2(20, 50), Vec2(30, 25),
+                                                Vec2(40, 0), Vec2(40, 0)}));
+    EXPECT_EQ(layer->start, Vec2(0, 100));
+    EXPECT_EQ(director()->getTotalFrames(), frames + 4);
+}
+
+TEST_F(LayerTouchTest, TogglingTouchOnARunningLayerRegistersAtOnce) {
+    ClaimingLayer* layer = ClaimingLayer::create();
+    scene->addChild(layer);
+    TouchDispatcher* touches = director()->getTouchDispatcher();
+    EXPECT_FALSE(touches->isRegistered(layer));
+    layer->setTouchEnabled(true);
+    EXPECT_TRUE(touches->isRegistered(layer));
+    layer->setTouchPriority(-128);
+    EXPECT_EQ(touches->getPriority(layer), -128);
+    layer->setTouchEnabled(false);
+    EXPECT_FALSE(touches->isRegistered(layer));
+    app.touchDown(0, Vec2(1, 1));
+    app.touchUp(0, Vec2(1, 1));
+    EXPECT_TRUE(layer->log.empty());
+}
+
 } // namespace
