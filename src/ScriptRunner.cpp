@@ -109,9 +109,8 @@ ScriptRunner::Outcome ScriptRunner::drag(const ScriptCommand& c) {
 
 ScriptRunner::Outcome ScriptRunner::shot(const ScriptCommand& c) {
     fs::path file = _outDir.empty() ? fs::path(c.text) : fs::path(_outDir) / c.text;
-    if (file.has_parent_path() && !DesktopFolders::create(file.parent_path().string()))
-        return Outcome::Failed;
-    if (!_app.saveFrame(file.string())) {
+    bool folder = !file.has_parent_path() || DesktopFolders::create(file.parent_path().string());
+    if (!folder || !_app.saveFrame(file.string())) {
         engine::log("script: line %d: cannot write the shot %s", c.line, file.string().c_str());
         return Outcome::Failed;
     }
