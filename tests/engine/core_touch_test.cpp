@@ -252,6 +252,16 @@ TEST_F(LayerTouchTest, TapAndDragDeliverEveryPhaseAtTheGivenPlaces) {
     EXPECT_EQ(director()->getTotalFrames(), frames + 4);
 }
 
+TEST_F(LayerTouchTest, LayerThatDiesWhileRegisteredLeavesNoDelegateBehind) {
+    TouchDispatcher* touches = director()->getTouchDispatcher();
+    ClaimingLayer* layer = ClaimingLayer::create();
+    layer->registerWithTouchDispatcher(); // by hand, off the stage
+    EXPECT_TRUE(touches->isRegistered(layer));
+    app.step(); // the pool lets go of it
+    EXPECT_FALSE(touches->isRegistered(layer));
+    app.tap(Vec2(1, 1)); // nothing is called on the dead layer
+}
+
 TEST_F(LayerTouchTest, TogglingTouchOnARunningLayerRegistersAtOnce) {
     ClaimingLayer* layer = ClaimingLayer::create();
     scene->addChild(layer);
