@@ -60,18 +60,6 @@ bool isNear(double v, double target) {
     return std::fabs(v - target) < kEpsilon;
 }
 
-pixman_f_transform toF(const AffineTransform& t) {
-    pixman_f_transform f;
-    pixman_f_transform_init_identity(&f);
-    f.m[0][0] = t.a;
-    f.m[0][1] = t.c;
-    f.m[0][2] = t.tx;
-    f.m[1][0] = t.b;
-    f.m[1][1] = t.d;
-    f.m[1][2] = t.ty;
-    return f;
-}
-
 pixman_f_transform affine(double a, double b, double c, double d, double tx, double ty) {
     pixman_f_transform f;
     pixman_f_transform_init_identity(&f);
@@ -82,6 +70,10 @@ pixman_f_transform affine(double a, double b, double c, double d, double tx, dou
     f.m[1][1] = d;
     f.m[1][2] = ty;
     return f;
+}
+
+pixman_f_transform toF(const AffineTransform& t) {
+    return affine(t.a, t.b, t.c, t.d, t.tx, t.ty);
 }
 
 // outer after inner.

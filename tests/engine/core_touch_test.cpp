@@ -164,6 +164,24 @@ TEST_F(TouchDispatchTest, IgnoresEverythingWhileDispatchIsOff) {
     EXPECT_EQ(journal, (std::vector<std::string>{"r:began2"}));
 }
 
+TEST_F(TouchDispatchTest, ABeganStartsFreshEvenWhenTheLastEndWasMissed) {
+    struct Refuser : Recorder {
+        using Recorder::Recorder;
+        bool touchBegan(Touch* t) override { return Recorder::touchBegan(t) && accept; }
+        bool accept = true;
+    } picky("picky", journal);
+    dispatcher.addTargetedDelegate(&picky, 0, true);
+    RefPtr<Touch> t = finger(1);
+    began(t.get());
+    dispatcher.setDispatchEvents(false);
+    ended(t.get()); // lost, as during a scene transition
+    dispatcher.setDispatchEvents(true);
+    picky.accept = false;
+    began(t.get()); // the same object as a new finger, refused this time
+    moved(t.get());
+    EXPECT_EQ(journal, (std::vector<std::string>{"picky:began1", "picky:began1"}));
+}
+
 // A layer that claims every touch and records its phases.
 class ClaimingLayer : public Layer {
 public:
@@ -232,6 +250,16 @@ TEST_F(LayerTouchTest, TapAndDragDeliverEveryPhaseAtTheGivenPlaces) {
                                                 Vec2(40, 0), Vec2(40, 0)}));
     EXPECT_EQ(layer->start, Vec2(0, 100));
     EXPECT_EQ(director()->getTotalFrames(), frames + 4);
+}
+
+TEST_F(LayerTouchTest, LayerThatDiesWhileRegisteredLeavesNoDelegateBehind) {
+    TouchDispatcher* touches = director()->getTouchDispatcher();
+    ClaimingLayer* layer = ClaimingLayer::create();
+    layer->registerWithTouchDispatcher(); // by hand, off the stage
+    EXPECT_TRUE(touches->isRegistered(layer));
+    app.step(); // the pool lets go of it
+    EXPECT_FALSE(touches->isRegistered(layer));
+    app.tap(Vec2(1, 1)); // nothing is called on the dead layer
 }
 
 TEST_F(LayerTouchTest, TogglingTouchOnARunningLayerRegistersAtOnce) {
