@@ -1,0 +1,13 @@
+// Saves a finished picture as a JPEG photo in the device's album folder and tells the player the outcome.
+#pragma once
+
+namespace engine {
+class Image;
+} // namespace engine
+
+class AlumnAdapter {
+public:
+    // Never overwrites an earlier photo; the alert says "saved" only once the file is complete.
+    // True when the photo was written.
+    static bool saveToAlumn(engine::Image* image);
+};
