@@ -79,17 +79,15 @@ std::string DesktopFolders::executableDir() {
 }
 
 bool DesktopFolders::create(const std::string& dir) {
-    std::string path;
-    std::istringstream parts(dir);
-    if (!dir.empty() && dir[0] == '/') path = "/";
-    for (std::string part; std::getline(parts, part, '/');) {
+    fs::path path;
+    for (const fs::path& part : fs::path(dir)) {
         if (part.empty()) continue;
-        path += part;
+        path /= part;
+        if (part == path.root_path()) continue;
         if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) {
             engine::log("folders: cannot create %s: %s", path.c_str(), std::strerror(errno));
             return false;
         }
-        path += '/';
     }
     struct stat st {};
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {

@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "platform/headless/HeadlessApp.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -18,6 +19,8 @@ constexpr int kDefaultWidth = 720;
 constexpr int kDefaultHeight = 1280;
 
 bool readFile(const std::string& path, std::string& text) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::stringstream buffer;

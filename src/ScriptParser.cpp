@@ -26,6 +26,14 @@ Tokens tokenize(const std::string& line) {
     return tokens;
 }
 
+// A word of a malformed line as it can be shown in one log line: short, control and non-ASCII bytes as '?'.
+std::string printable(const std::string& word) {
+    constexpr size_t kMax = 40;
+    std::string shown;
+    for (char c : word.substr(0, kMax)) shown += (c >= 0x20 && c < 0x7f) ? c : '?';
+    return word.size() > kMax ? shown + "..." : shown;
+}
+
 struct LineError {
     std::string message;
 };
@@ -34,9 +42,10 @@ template <class T> T number(const std::string& text, const char* what) {
     T value{};
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end) throw LineError{std::string("bad ") + what + " '" + text + "'"};
+    if (ec != std::errc() || ptr != end)
+        throw LineError{std::string("bad ") + what + " '" + printable(text) + "'"};
     if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(value)) throw LineError{std::string("bad ") + what + " '" + text + "'"};
+        if (!std::isfinite(value)) throw LineError{std::string("bad ") + what + " '" + printable(text) + "'"};
     }
     return value;
 }
@@ -144,7 +153,7 @@ ScriptCommand textCommand(const Tokens& t, Kind kind, const char* usage) {
 
 ScriptCommand sceneCommand(const Tokens& t) {
     ScriptCommand c = textCommand(t, Kind::ExpectScene, "expect-scene NAME");
-    if (!isIdentifier(c.text)) throw LineError{"'" + c.text + "' is not a scene class name"};
+    if (!isIdentifier(c.text)) throw LineError{"'" + printable(c.text) + "' is not a scene class name"};
     return c;
 }
 
@@ -162,7 +171,7 @@ ScriptCommand parseCommand(const Tokens& t) {
     if (name == "shot") return textCommand(t, Kind::Shot, "shot FILE");
     if (name == "expect-scene") return sceneCommand(t);
     if (name == "expect-sound") return textCommand(t, Kind::ExpectSound, "expect-sound PATH");
-    throw LineError{"unknown command '" + name + "'"};
+    throw LineError{"unknown command '" + printable(name) + "'"};
 }
 
 bool isSetup(Kind kind) {

@@ -7,6 +7,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TransitionScene.h"
 #include "platform/headless/HeadlessApp.h"
 
 #include <cmath>
@@ -108,9 +109,8 @@ ScriptRunner::Outcome ScriptRunner::drag(const ScriptCommand& c) {
 
 ScriptRunner::Outcome ScriptRunner::shot(const ScriptCommand& c) {
     fs::path file = _outDir.empty() ? fs::path(c.text) : fs::path(_outDir) / c.text;
-    if (file.has_parent_path() && !DesktopFolders::create(file.parent_path().string()))
-        return Outcome::Failed;
-    if (!_app.saveFrame(file.string())) {
+    bool folder = !file.has_parent_path() || DesktopFolders::create(file.parent_path().string());
+    if (!folder || !_app.saveFrame(file.string())) {
         engine::log("script: line %d: cannot write the shot %s", c.line, file.string().c_str());
         return Outcome::Failed;
     }
@@ -118,10 +118,17 @@ ScriptRunner::Outcome ScriptRunner::shot(const ScriptCommand& c) {
 }
 
 ScriptRunner::Outcome ScriptRunner::expectScene(const ScriptCommand& c) {
-    std::string running = SceneName::of(engine::Director::getInstance()->getRunningScene());
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    std::string running = SceneName::of(scene);
     if (running == c.text) return Outcome::Next;
-    engine::log("script: line %d: expected the scene %s, the running scene is %s", c.line, c.text.c_str(),
-                running.empty() ? "none" : running.c_str());
+    if (auto* transition = dynamic_cast<engine::TransitionScene*>(scene)) {
+        engine::log(
+            "script: line %d: expected the scene %s, a transition to %s is running (wait for it to end)",
+            c.line, c.text.c_str(), SceneName::of(transition->getInScene()).c_str());
+    } else {
+        engine::log("script: line %d: expected the scene %s, the running scene is %s", c.line, c.text.c_str(),
+                    running.empty() ? "none" : running.c_str());
+    }
     return Outcome::Failed;
 }
 

@@ -2,6 +2,7 @@
 #include "AppEntry.h"
 #include "CommandLine.h"
 #include "DesktopFolders.h"
+#include "DesktopPlatform.h"
 #include "Environment.h"
 #include "HeadlessPlay.h"
 #include "LocaleLanguage.h"
@@ -36,6 +37,7 @@ void useFolders(const CommandLine& options, const Environment::Lookup& env) {
     engine::FileUtils::getInstance().setWritablePath(data);
     std::string photos = options.photosDir.empty() ? DesktopFolders::picturesDir(env) : options.photosDir;
     DesktopFolders::create(photos);
+    DesktopPlatform::setExternalStoragePath(photos);
 }
 
 int playInWindow(const CommandLine& options, std::chrono::steady_clock::time_point started) {
@@ -83,6 +85,8 @@ int main(int argc, char** argv) {
     std::string language = options.lang.empty() ? LocaleLanguage::fromEnvironment(env) : options.lang;
     int status = 0;
     if (options.headless) {
+        // Scripted play never opens pages on the desktop ("true" accepts any address and does nothing).
+        DesktopPlatform::setOpenerProgram("true");
         status = HeadlessPlay::run(options, language,
                                    [](int width, int height) { onSurfaceCreated(width, height); });
     } else {

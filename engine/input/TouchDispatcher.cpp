@@ -97,6 +97,8 @@ void TouchDispatcher::dispatch(const std::vector<Touch*>& touches, Phase phase) 
     ++_dispatching;
     for (Touch* touch : touches) {
         if (!touch) continue;
+        // A new finger may reuse the object of one whose end was never delivered (dispatch was off).
+        if (phase == Phase::Began) forgetClaims(touch);
         // Index loop: the list is stable during a dispatch (see applyPending).
         for (size_t i = 0; i < _handlers.size(); ++i) {
             Handler* h = _handlers[i];
@@ -121,12 +123,14 @@ void TouchDispatcher::dispatch(const std::vector<Touch*>& touches, Phase phase) 
             if (h->swallows) break;
         }
         // A finished finger leaves no claim behind, even with a claimer hidden behind a swallowing one.
-        if (phase == Phase::Ended || phase == Phase::Cancelled) {
-            for (Handler* h : _handlers) h->claimed.erase(touch);
-        }
+        if (phase == Phase::Ended || phase == Phase::Cancelled) forgetClaims(touch);
     }
     --_dispatching;
     applyPending();
+}
+
+void TouchDispatcher::forgetClaims(Touch* touch) {
+    for (Handler* h : _handlers) h->claimed.erase(touch);
 }
 
 void TouchDispatcher::applyPending() {

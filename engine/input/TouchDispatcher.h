@@ -42,6 +42,7 @@ private:
     enum class Phase { Began, Moved, Ended, Cancelled };
     void dispatch(const std::vector<Touch*>& touches, Phase phase);
     void applyPending();
+    void forgetClaims(Touch* touch);
     std::vector<Handler*> _handlers; // sorted by priority, then order
     std::vector<Handler*> _toAdd;
     unsigned _nextOrder = 0;

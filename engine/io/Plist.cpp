@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,8 +98,10 @@ void writeValue(pugi::xml_node parent, const Ref* obj) {
         for (const auto& item : *array) writeValue(node, item.get());
     } else if (auto* number = dynamic_cast<const Number*>(obj)) {
         char text[64];
+        // Integers are held as doubles; clamping keeps the conversion defined for huge values.
         if (number->isInteger())
-            std::snprintf(text, sizeof text, "%lld", static_cast<long long>(number->getValue()));
+            std::snprintf(text, sizeof text, "%lld",
+                          static_cast<long long>(std::clamp(number->getValue(), -9.2e18, 9.2e18)));
         else
             std::snprintf(text, sizeof text, "%.17g", number->getValue());
         parent.append_child(number->isInteger() ? "integer" : "real").text().set(text);

@@ -24,16 +24,28 @@ struct Box {
     Box intersect(const Box& o) const {
         return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
     }
+    Box unite(const Box& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
 };
 
-// A transparent offscreen buffer the size of the target, for groups and their masks.
+// An offscreen buffer the size of the target, for groups and their masks. `touched` bounds everything drawn
+// into it since it was last cleared; outside it the buffer is transparent.
 struct Surface {
     std::vector<uint32_t> pixels;
     pixman_image_t* image = nullptr;
+    Box touched;
     Surface(pixman_format_code_t format, int width, int height) : pixels(size_t(width) * size_t(height), 0) {
         image = pixman_image_create_bits(format, width, height, pixels.data(), width * 4);
     }
     ~Surface() { pixman_image_unref(image); }
+    void clearTouched(int width) {
+        for (int y = touched.y0; y < touched.y1; ++y)
+            std::fill_n(pixels.begin() + std::ptrdiff_t(y) * width + touched.x0, touched.x1 - touched.x0, 0u);
+        touched = {};
+    }
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 };
@@ -48,18 +60,6 @@ bool isNear(double v, double target) {
     return std::fabs(v - target) < kEpsilon;
 }
 
-pixman_f_transform toF(const AffineTransform& t) {
-    pixman_f_transform f;
-    pixman_f_transform_init_identity(&f);
-    f.m[0][0] = t.a;
-    f.m[0][1] = t.c;
-    f.m[0][2] = t.tx;
-    f.m[1][0] = t.b;
-    f.m[1][1] = t.d;
-    f.m[1][2] = t.ty;
-    return f;
-}
-
 pixman_f_transform affine(double a, double b, double c, double d, double tx, double ty) {
     pixman_f_transform f;
     pixman_f_transform_init_identity(&f);
@@ -70,6 +70,10 @@ pixman_f_transform affine(double a, double b, double c, double d, double tx, dou
     f.m[1][1] = d;
     f.m[1][2] = ty;
     return f;
+}
+
+pixman_f_transform toF(const AffineTransform& t) {
+    return affine(t.a, t.b, t.c, t.d, t.tx, t.ty);
 }
 
 // outer after inner.
@@ -267,6 +271,7 @@ struct Renderer::Impl {
     pixman_image_t* target = nullptr;
     std::vector<std::unique_ptr<Surface>> groups;
     std::vector<std::unique_ptr<Surface>> masks;
+    std::vector<std::unique_ptr<Surface>> spare; // cleared, for the next beginGroup()
     std::vector<Box> clips;
     // Alpha-threshold mask for endGroupMasked(), made on first use.
     std::vector<uint8_t> maskBits;
@@ -278,6 +283,23 @@ struct Renderer::Impl {
     }
     Box bounds() const { return {0, 0, width, height}; }
     pixman_image_t* dest() const { return groups.empty() ? target : groups.back()->image; }
+
+    // Records that drawing may have changed `box` of the current group.
+    void touch(const Box& box) {
+        if (!groups.empty()) groups.back()->touched = groups.back()->touched.unite(box.intersect(bounds()));
+    }
+
+    std::unique_ptr<Surface> takeSurface() {
+        if (spare.empty()) return std::make_unique<Surface>(format, width, height);
+        std::unique_ptr<Surface> surface = std::move(spare.back());
+        spare.pop_back();
+        return surface;
+    }
+
+    void giveBack(std::unique_ptr<Surface> surface) {
+        surface->clearTouched(width);
+        spare.push_back(std::move(surface));
+    }
 
     void applyClip() const {
         if (!dest()) return;
@@ -293,7 +315,9 @@ struct Renderer::Impl {
         pixman_region32_fini(&region);
     }
 
-    pixman_image_t* buildThresholdMask(const Surface& mask, float alphaThreshold, bool inverted) {
+    // Only `region` of the returned mask is valid.
+    pixman_image_t* buildThresholdMask(const Surface& mask, float alphaThreshold, bool inverted,
+                                       const Box& region) {
         int stride = (width + 3) & ~3;
         if (!thresholdMask) {
             maskBits.assign(size_t(stride) * size_t(height), 0);
@@ -303,27 +327,29 @@ struct Renderer::Impl {
         // A threshold of 1 (or more) means no alpha test: whatever the stencil covered counts.
         int limit = alphaThreshold >= 1.0f ? 0 : int(std::floor(std::max(0.0f, alphaThreshold) * 255.0f));
         const uint8_t* src = reinterpret_cast<const uint8_t*>(mask.pixels.data());
-        for (int y = 0; y < height; ++y) {
-            const uint8_t* in = src + size_t(y) * size_t(width) * 4 + 3;
+        for (int y = region.y0; y < region.y1; ++y) {
+            const uint8_t* in = src + (size_t(y) * size_t(width) + size_t(region.x0)) * 4 + 3;
             uint8_t* out = maskBits.data() + size_t(y) * size_t(stride);
-            for (int x = 0; x < width; ++x, in += 4) out[x] = ((*in > limit) != inverted) ? 255 : 0;
+            for (int x = region.x0; x < region.x1; ++x, in += 4)
+                out[x] = ((*in > limit) != inverted) ? 255 : 0;
         }
         return thresholdMask;
     }
 
     // `box` in target rows; the source is read from (srcX, srcY) onwards.
+    // `box` in target rows, which is also where a non-solid mask is read.
     void composite(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, const Box& box, int srcX,
-                   int srcY) const {
-        pixman_image_composite32(op, src, mask, dest(), srcX, srcY, 0, 0, box.x0, box.y0, box.x1 - box.x0,
-                                 box.y1 - box.y0);
+                   int srcY) {
+        pixman_image_composite32(op, src, mask, dest(), srcX, srcY, box.x0, box.y0, box.x0, box.y0,
+                                 box.x1 - box.x0, box.y1 - box.y0);
+        touch(box);
     }
 
     // A vertex colour multiplies the texel before blending. Opacity alone is a solid alpha mask. A colour is
     // a component-alpha mask, but pixman's component-alpha OVER would also scale the destination's keep
     // factor per channel, so source over is split into "destination out by the tinted alpha", then "add the
-    // tinted colour"; both read the same samples.
-    void compositeTinted(pixman_op_t op, pixman_image_t* image, const Color4B& tint,
-                         const Placement& at) const {
+    // tinted colour"; both read the same samples. A copy (SRC) takes the tinted colour as it is.
+    void compositeTinted(pixman_op_t op, pixman_image_t* image, const Color4B& tint, const Placement& at) {
         pixman_image_t* alphaMask = tint.a < 255 ? solid(0, 0, 0, tint.a) : nullptr;
         bool white = tint.r == 255 && tint.g == 255 && tint.b == 255;
         if (white || op == PIXMAN_OP_OUT_REVERSE) {
@@ -342,7 +368,7 @@ struct Renderer::Impl {
         if (alphaMask) pixman_image_unref(alphaMask);
     }
 
-    void fillBox(pixman_op_t op, const Box& box, uint8_t r, uint8_t g, uint8_t b, uint8_t a) const {
+    void fillBox(pixman_op_t op, const Box& box, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
         Box clipped = box.intersect(bounds());
         if (clipped.empty()) return;
         pixman_image_t* src = solid(r, g, b, a);
@@ -427,6 +453,13 @@ void Renderer::fillPolygon(const std::vector<Vec2>& points, const AffineTransfor
     pixman_image_t* src = solid(toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a));
     pixman_composite_trapezoids(operatorFor(blend), src, _impl->dest(), PIXMAN_a8, 0, 0, 0, 0,
                                 int(traps.size()), traps.data());
+    // The polygon lies inside the pixels of its vertices' bounding box.
+    Box drawn;
+    for (auto [x, y] : rows) {
+        int px = toInt(std::floor(x)), py = toInt(std::floor(y));
+        drawn = drawn.unite({px, py, px + 1, py + 1});
+    }
+    _impl->touch(drawn);
     pixman_image_unref(src);
 }
 
@@ -478,7 +511,7 @@ void Renderer::popClip() {
 
 void Renderer::beginGroup() {
     if (!_impl->dest()) return;
-    _impl->groups.push_back(std::make_unique<Surface>(_impl->format, _impl->width, _impl->height));
+    _impl->groups.push_back(_impl->takeSurface());
     _impl->applyClip();
 }
 
@@ -500,15 +533,19 @@ void Renderer::endGroupMasked(float alphaThreshold, bool inverted) {
     std::unique_ptr<Surface> content = std::move(_impl->groups.back());
     _impl->groups.pop_back();
     _impl->applyClip();
+    // Outside what the group touched it is transparent, so only that part is thresholded and composited.
+    const Box& region = content->touched;
     pixman_image_t* mask = nullptr;
-    if (_impl->masks.empty()) {
+    if (_impl->masks.empty())
         log("Renderer: endGroupMasked without a mask; the group is drawn unmasked");
-    } else {
-        mask = _impl->buildThresholdMask(*_impl->masks.back(), alphaThreshold, inverted);
+    else if (!region.empty())
+        mask = _impl->buildThresholdMask(*_impl->masks.back(), alphaThreshold, inverted, region);
+    if (!region.empty()) _impl->composite(PIXMAN_OP_OVER, content->image, mask, region, region.x0, region.y0);
+    if (!_impl->masks.empty()) {
+        _impl->giveBack(std::move(_impl->masks.back()));
         _impl->masks.pop_back();
     }
-    pixman_image_composite32(PIXMAN_OP_OVER, content->image, mask, _impl->dest(), 0, 0, 0, 0, 0, 0,
-                             _impl->width, _impl->height);
+    _impl->giveBack(std::move(content));
 }
 
 Renderer* Renderer::current() {

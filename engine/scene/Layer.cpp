@@ -17,6 +17,10 @@ Layer* Layer::create() {
     return createAutoreleased<Layer>();
 }
 
+Layer::~Layer() {
+    touchDispatcher()->removeDelegate(this);
+}
+
 bool Layer::init() {
     if (!Node::init()) return false;
     ignoreAnchorPointForPosition(true);

@@ -13,6 +13,8 @@ class Layer : public Node, public TargetedTouchDelegate {
 public:
     static Layer* create();
     bool init() override;
+    // Unregisters from the touch dispatcher, however it was registered, so no delegate outlives its layer.
+    ~Layer() override;
 
     void onEnter() override;
     void onExit() override;

@@ -4,6 +4,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/NotificationCenter.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Renderer.h"
 
@@ -40,7 +41,9 @@ std::vector<RefPtr<Node>> snapshot(const std::vector<Node*>& children) {
 Node::Node() = default;
 
 Node::~Node() {
+    // Timers and observers are keyed by pointer; none may outlive the node.
     scheduler()->unscheduleAllForTarget(this);
+    NotificationCenter::getInstance().removeAllObservers(this);
     for (Node* child : _children) {
         child->setParent(nullptr);
         child->release();

@@ -87,6 +87,8 @@ std::vector<Glyph> shape(const std::vector<uint32_t>& text, const FontFace* prim
             glyphs.push_back({cp, nullptr, 0});
             continue;
         }
+        // Texts stored with "\r\n" line ends break at the '\n'; the carriage return draws nothing.
+        if (cp == '\r') continue;
         const FontFace* face = faceFor(cp, primary);
         glyphs.push_back({cp, face, face ? face->advance(cp, size) : 0});
     }

@@ -3,6 +3,7 @@
 // counterpart and only say so.
 #include "STSystemFunction.h"
 
+#include "AlertToast.h"
 #include "DesktopOpener.h"
 #include "DesktopPlatform.h"
 #include "engine/base/Log.h"
@@ -21,6 +22,7 @@ void STSystemFunction::sendEmail(const std::string&, const std::string&) {
 
 void STSystemFunction::popAlertDialog(const std::string& message) {
     engine::log("alert: %s", message.c_str());
+    AlertToast::show(message);
 }
 
 void STSystemFunction::makeToast(const std::string&) {}

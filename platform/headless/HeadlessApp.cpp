@@ -93,6 +93,20 @@ void HeadlessApp::touchCancel(int finger) {
     touches()->touchesCancelled({touch});
 }
 
+void HeadlessApp::tap(Vec2 world, int finger) {
+    touchDown(finger, world);
+    touchUp(finger, world);
+}
+
+void HeadlessApp::drag(Vec2 from, Vec2 to, int moves, int finger) {
+    touchDown(finger, from);
+    for (int i = 1; i <= moves; ++i) {
+        touchMove(finger, from + (to - from) * (static_cast<float>(i) / static_cast<float>(moves)));
+        step();
+    }
+    touchUp(finger, to);
+}
+
 void HeadlessApp::key(Key key) {
     Director::getInstance()->getKeypadDispatcher()->dispatchKey(key);
 }

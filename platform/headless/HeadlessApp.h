@@ -43,6 +43,10 @@ public:
     void touchMove(int finger, Vec2 world);
     void touchUp(int finger, Vec2 world);
     void touchCancel(int finger);
+    // Down and up at one place, with no frame between.
+    void tap(Vec2 world, int finger = 0);
+    // Down at `from`, `moves` evenly spaced moves with one frame after each, up at `to`.
+    void drag(Vec2 from, Vec2 to, int moves = 10, int finger = 0);
     void key(Key key);
 
     // Forwarded to the application (when one exists); going to the background also posts

@@ -112,6 +112,10 @@ bool SdlApp::openWindow(const Config& config) {
     // In fullscreen the window fills the screen; the surface keeps the requested (or default) shape.
     _surfaceWidth = float(config.fullscreen ? width : outW);
     _surfaceHeight = float(config.fullscreen ? height : outH);
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(_renderer, &info);
+    engine::log("window: %dx%d pixels, drawn with the %s renderer", outW, outH,
+                info.name ? info.name : "unknown");
     return true;
 }
 

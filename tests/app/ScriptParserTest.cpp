@@ -131,6 +131,10 @@ TEST(ScriptParser, MalformedLinesNameTheirLine) {
         {"expect-scene", 1, "usage: expect-scene NAME"},
         {"expect-scene Home-Scene", 1, "not a scene class name"},
         {"expect-sound", 1, "usage: expect-sound PATH"},
+        // Words in messages are short and printable.
+        {"\x01\xff\x7f 1", 1, "unknown command '\?\?\?'"},
+        {"tap 12345678901234567890123456789012345678901234567890 1", 1,
+         "bad coordinate '1234567890123456789012345678901234567890...'"},
     };
     for (const Case& c : cases) {
         ScriptParser::Result r = ScriptParser::parse(c.text);

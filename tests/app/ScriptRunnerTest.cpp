@@ -11,6 +11,7 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TransitionSlideInR.h"
 #include "platform/headless/HeadlessApp.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,14 @@ TEST_F(ScriptRunnerTest, ExpectSceneComparesTheRunningScenesClass) {
     EXPECT_TRUE(probe->events.empty()) << "the run stops at the failed expectation";
     engine::Director::getInstance()->replaceScene(OtherScene::create());
     EXPECT_EQ(play("wait 0.02\nexpect-scene OtherScene"), 0);
+}
+
+TEST_F(ScriptRunnerTest, ATransitionIsNotItsIncomingScene) {
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionSlideInR::create(0.5f, OtherScene::create()));
+    EXPECT_EQ(play("wait 0.25\nexpect-scene OtherScene"), 1);
+    EXPECT_TRUE(logged("line 2: expected the scene OtherScene, a transition to OtherScene is running"));
+    EXPECT_EQ(play("wait 0.5\nexpect-scene OtherScene"), 0);
 }
 
 TEST_F(ScriptRunnerTest, ExpectSoundLooksAtRequestsSinceTheLastExpectSound) {

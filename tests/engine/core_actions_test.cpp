@@ -226,6 +226,16 @@ TEST_F(ActionTest, TimersMayUnscheduleThemselvesAndOthersDuringTheUpdate) {
     EXPECT_EQ(added, 2) << "a timer added during an update first runs in the next one";
 }
 
+TEST_F(ActionTest, TimeScaleSpeedsUpTimersAndActionsAlike) {
+    director()->getScheduler()->setTimeScale(2);
+    bool fired = false;
+    node->scheduleOnce([&](float) { fired = true; }, "once", 0.5f);
+    node->runAction(ScaleTo::create(0.5f, 2));
+    app.step(15);
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(node->getScale(), 2.0f);
+}
+
 class UpdatingNode : public Node {
 public:
     static UpdatingNode* create() { return createAutoreleased<UpdatingNode>(); }

@@ -2,6 +2,7 @@
 #include "core_support.h"
 
 #include "engine/actions/Action.h"
+#include "engine/base/NotificationCenter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Layer.h"
@@ -327,6 +328,24 @@ TEST_F(NodeLifeTest, CallbackHoldingItsOwnerKeepsItAliveUntilTheActionIsReleased
     app.step();
     EXPECT_TRUE(listenerCalled);
     EXPECT_TRUE(dialogFreed);
+}
+
+TEST_F(NodeLifeTest, DeadNodeLeavesNoTimerOrObserverBehind) {
+    int calls = 0;
+    {
+        RefPtr<Node> node = Node::create();
+        scene->addChild(node.get());
+        Node* raw = node.get();
+        raw->schedule([&calls, raw](float) { calls += raw->getTag() > -100; }, "tick");
+        NotificationCenter::getInstance().addObserver(
+            raw, [&calls, raw](Ref*) { calls += raw->getTag() > -100; }, "event_come_to_background");
+        node->removeFromParentAndCleanup(false); // leaves the timer in place, paused
+        node->resumeSchedulerAndActions();
+        AutoreleasePool::getInstance().drain(); // the RefPtr holds the last reference
+    }
+    app.step(2);
+    NotificationCenter::getInstance().postNotification("event_come_to_background");
+    EXPECT_EQ(calls, 0);
 }
 
 TEST_F(NodeLifeTest, UserObjectIsRetainedByTheNode) {

@@ -164,6 +164,24 @@ TEST_F(TouchDispatchTest, IgnoresEverythingWhileDispatchIsOff) {
     EXPECT_EQ(journal, (std::vector<std::string>{"r:began2"}));
 }
 
+TEST_F(TouchDispatchTest, ABeganStartsFreshEvenWhenTheLastEndWasMissed) {
+    struct Refuser : Recorder {
+        using Recorder::Recorder;
+        bool touchBegan(Touch* t) override { return Recorder::touchBegan(t) && accept; }
+        bool accept = true;
+    } picky("picky", journal);
+    dispatcher.addTargetedDelegate(&picky, 0, true);
+    RefPtr<Touch> t = finger(1);
+    began(t.get());
+    dispatcher.setDispatchEvents(false);
+    ended(t.get()); // lost, as during a scene transition
+    dispatcher.setDispatchEvents(true);
+    picky.accept = false;
+    began(t.get()); // the same object as a new finger, refused this time
+    moved(t.get());
+    EXPECT_EQ(journal, (std::vector<std::string>{"picky:began1", "picky:began1"}));
+}
+
 // A layer that claims every touch and records its phases.
 class ClaimingLayer : public Layer {
 public:
@@ -200,6 +218,64 @@ TEST_F(LayerTouchTest, TouchEnabledLayerListensOnlyWhileOnTheStage) {
     EXPECT_FALSE(touches->isRegistered(layer));
     app.touchUp(1, Vec2(60, 50));
     EXPECT_EQ(layer->log.size(), 4u);
+}
+
+// Records where each phase of a touch happened.
+class TrackingLayer : public Layer {
+public:
+    static TrackingLayer* create() { return createAutoreleased<TrackingLayer>(); }
+    bool touchBegan(Touch* t) override {
+        points.push_back(t->getLocation());
+        return true;
+    }
+    void touchMoved(Touch* t) override { points.push_back(t->getLocation()); }
+    void touchEnded(Touch* t) override {
+        points.push_back(t->getLocation());
+        start = t->getStartLocation();
+    }
+    std::vector<Vec2> points;
+    Vec2 start;
+};
+
+TEST_F(LayerTouchTest, TapAndDragDeliverEveryPhaseAtTheGivenPlaces) {
+    TrackingLayer* layer = TrackingLayer::create();
+    layer->setTouchEnabled(true);
+    scene->addChild(layer);
+    app.tap(Vec2(3, 4));
+    EXPECT_EQ(layer->points, (std::vector<Vec2>{Vec2(3, 4), Vec2(3, 4)}));
+    layer->points.clear();
+    const unsigned frames = director()->getTotalFrames();
+    app.drag(Vec2(0, 100), Vec2(40, 0), 4, 2);
+    EXPECT_EQ(layer->points, (std::vector<Vec2>{Vec2(0, 100), Vec2(10, 75), Vec2(20, 50), Vec2(30, 25),
+                                                Vec2(40, 0), Vec2(40, 0)}));
+    EXPECT_EQ(layer->start, Vec2(0, 100));
+    EXPECT_EQ(director()->getTotalFrames(), frames + 4);
+}
+
+TEST_F(LayerTouchTest, LayerThatDiesWhileRegisteredLeavesNoDelegateBehind) {
+    TouchDispatcher* touches = director()->getTouchDispatcher();
+    ClaimingLayer* layer = ClaimingLayer::create();
+    layer->registerWithTouchDispatcher(); // by hand, off the stage
+    EXPECT_TRUE(touches->isRegistered(layer));
+    app.step(); // the pool lets go of it
+    EXPECT_FALSE(touches->isRegistered(layer));
+    app.tap(Vec2(1, 1)); // nothing is called on the dead layer
+}
+
+TEST_F(LayerTouchTest, TogglingTouchOnARunningLayerRegistersAtOnce) {
+    ClaimingLayer* layer = ClaimingLayer::create();
+    scene->addChild(layer);
+    TouchDispatcher* touches = director()->getTouchDispatcher();
+    EXPECT_FALSE(touches->isRegistered(layer));
+    layer->setTouchEnabled(true);
+    EXPECT_TRUE(touches->isRegistered(layer));
+    layer->setTouchPriority(-128);
+    EXPECT_EQ(touches->getPriority(layer), -128);
+    layer->setTouchEnabled(false);
+    EXPECT_FALSE(touches->isRegistered(layer));
+    app.touchDown(0, Vec2(1, 1));
+    app.touchUp(0, Vec2(1, 1));
+    EXPECT_TRUE(layer->log.empty());
 }
 
 } // namespace

@@ -343,6 +343,40 @@ TEST_F(CompositorTest, GroupsCompositeThroughAThresholdedMask) {
     }
 }
 
+// Stencils with a full-target mask and content in one box, as a clipping node draws them.
+void drawMasked(Renderer& r, const Rect& stencil, const Rect& content, Color4B colour) {
+    r.beginGroup();
+    r.fillRect(stencil, AffineTransform::identity(), {255, 255, 255, 255});
+    r.endGroupAsMask();
+    r.beginGroup();
+    r.fillRect(content, AffineTransform::identity(), colour);
+    r.endGroupMasked(0.5f, false);
+}
+
+TEST_F(CompositorTest, ReusedGroupBuffersStartTransparent) {
+    drawMasked(renderer, Rect(0, 0, kSize, kSize), Rect(0, 0, 8, kSize), {255, 0, 0, 255});
+    render_test::fillTarget(*target, {0, 0, 0, 0});
+    drawMasked(renderer, Rect(8, 0, 8, kSize), Rect(0, 0, kSize, 4), {0, 255, 0, 255});
+    std::vector<Color4B> expected(kSize * kSize, Color4B{0, 0, 0, 0});
+    for (int row = kSize - 4; row < kSize; ++row)
+        for (int x = 8; x < kSize; ++x) expected[size_t(row) * kSize + size_t(x)] = {0, 255, 0, 255};
+    render_test::expectPixels(*target, expected, 0, "reused_groups");
+}
+
+TEST_F(CompositorTest, NestedGroupsIntersectTheirMasks) {
+    renderer.beginGroup(); // outer stencil: the left half
+    renderer.fillPolygon({{0, 0}, {8, 0}, {8, kSize}, {0, kSize}}, AffineTransform::identity(), {1, 1, 1, 1});
+    renderer.endGroupAsMask();
+    renderer.beginGroup();
+    drawMasked(renderer, Rect(0, 8, kSize, 8), Rect(0, 0, kSize, kSize),
+               {0, 0, 255, 255}); // inner: the top half
+    renderer.endGroupMasked(0.5f, false);
+    std::vector<Color4B> expected(kSize * kSize, Color4B{0, 0, 0, 0});
+    for (int row = 0; row < 8; ++row)
+        for (int x = 0; x < 8; ++x) expected[size_t(row) * kSize + size_t(x)] = {0, 0, 255, 255};
+    render_test::expectPixels(*target, expected, 0, "nested_groups");
+}
+
 TEST(RendererCurrent, StackFollowsPushPopAndForgetsDestroyedRenderers) {
     auto target = solidTexture(2, 2, {0, 0, 0, 0});
     Renderer outer(target.get());

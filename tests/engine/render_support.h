@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -54,8 +55,9 @@ inline void fillTarget(engine::Texture2D& t, Color4B c) {
 }
 
 inline std::string str(Color4B c) {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "," +
-           std::to_string(c.a) + ")";
+    char text[24];
+    std::snprintf(text, sizeof text, "(%d,%d,%d,%d)", c.r, c.g, c.b, c.a);
+    return text;
 }
 
 inline bool near(Color4B a, Color4B b, int tolerance) {

@@ -131,6 +131,15 @@ TEST_F(LabelTest, AGlyphNoFontHasIsLoggedOnceAndLeftBlank) {
     EXPECT_GT(label->getContentSize().width, 0) << "the rest of the text still shows";
 }
 
+TEST_F(LabelTest, ACarriageReturnBeforeANewlineDrawsNothing) {
+    core_test::LogCapture log;
+    Label* crlf = Label::create("Start again\r\nwith her?", kFont, 20);
+    Label* lf = Label::create("Start again\nwith her?", kFont, 20);
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    EXPECT_EQ(crlf->getContentSize(), lf->getContentSize());
+    EXPECT_EQ(inkOf(*crlf->getTexture()).maxX, inkOf(*lf->getTexture()).maxX);
+}
+
 TEST_F(LabelTest, AMissingFontIsLoggedOnceAndTheLabelStaysUsable) {
     Label::setFallbackFonts({kCjkFont, kFont});
     core_test::LogCapture log;

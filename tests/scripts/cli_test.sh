@@ -21,6 +21,9 @@ expect_text "$work/err" "--script needs a value" "missing value"
 expect_status 2 "unreadable script" -- "$bin" --headless --script "$work/none.txt" "${dirs[@]}"
 expect_text "$work/err" "cannot read $work/none.txt" "unreadable script"
 
+expect_status 2 "a folder as the script" -- "$bin" --headless --script "$work" "${dirs[@]}"
+expect_text "$work/err" "cannot read $work" "a folder as the script"
+
 printf '# fine so far\nwait 0.1\n\ntap 320\n' >"$work/bad.txt"
 expect_status 2 "malformed line" -- "$bin" --headless --script "$work/bad.txt" "${dirs[@]}"
 expect_text "$work/err" "$work/bad.txt:4: usage: tap X Y" "malformed line"
