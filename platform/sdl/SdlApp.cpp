@@ -295,6 +295,17 @@ void SdlApp::present() {
         engine::log("window: first frame presented %.0f ms after start (surface %dx%d)", ms,
                     int(_surfaceWidth), int(_surfaceHeight));
     }
+    logOutputSize();
+}
+
+void SdlApp::logOutputSize() {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(_renderer, &outW, &outH);
+    if (outW == _shownWidth && outH == _shownHeight) return;
+    _shownWidth = outW;
+    _shownHeight = outH;
+    engine::log("window: showing the %dx%d surface in %dx%d pixels", int(_surfaceWidth), int(_surfaceHeight),
+                outW, outH);
 }
 
 void SdlApp::waitForNextFrame() {
