@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -62,7 +63,7 @@ int playInWindow(const CommandLine& options, std::chrono::steady_clock::time_poi
 
 int main(int argc, char** argv) {
     auto started = std::chrono::steady_clock::now();
-    const std::string program = argc > 0 ? argv[0] : "mirthvale";
+    const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "mirthvale";
     CommandLine options =
         CommandLine::parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     switch (options.action) {
