@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The window backend on an X server (run under xvfb-run): the window opens and presents a frame, synthetic
 # mouse clicks reach the engine as touches at the right world coordinates, also letterboxed after a resize and
-# not at all inside a black bar, the picture is the title scene with black bars, and a close request ends the
-# program cleanly. Usage: window_test.sh MIRTHVALE TEST_SOURCE_DIR
+# not at all inside a black bar, the picture is the title scene with black bars, Escape, Backspace and Menu
+# arrive as the Back and Menu keys, and a close request ends the program cleanly. Usage: window_test.sh MIRTHVALE TEST_SOURCE_DIR
 source "$(dirname "$0")/lib.sh"
 bin=$1
 src=$2
@@ -10,7 +10,7 @@ src=$2
 timeout=30
 
 mkfifo "$work/log"
-"$bin" --size 360x640 --trace-touches --data-dir "$work/data" --photos-dir "$work/photos" 2>"$work/log" &
+"$bin" --size 360x640 --trace-input --data-dir "$work/data" --photos-dir "$work/photos" 2>"$work/log" &
 pid=$!
 exec 3<"$work/log"
 
@@ -60,6 +60,12 @@ bars=$(convert "$work/window.png" -crop 180x640+0+0 +repage -format "%[fx:maxima
 convert "$work/window.png" -crop 360x640+180+0 +repage -resize '80x142!' -depth 8 -type TrueColor "$work/shown.png"
 python3 "$src/pngdiff.py" compare "$work/shown.png" "$src/../golden/app/title_home.png" 12 ||
   fail "the window does not show the title scene"
+
+# Keys, typed into the window under the pointer.
+xdotool key Escape BackSpace Menu
+expect_line "^key" && [[ $line == "key back" ]] || fail "Escape: $line"
+expect_line "^key" && [[ $line == "key back" ]] || fail "Backspace: $line"
+expect_line "^key" && [[ $line == "key menu" ]] || fail "Menu: $line"
 
 stop
 if [[ $status != 0 ]]; then
