@@ -67,6 +67,14 @@ expect_line "^key" && [[ $line == "key back" ]] || fail "Escape: $line"
 expect_line "^key" && [[ $line == "key back" ]] || fail "Backspace: $line"
 expect_line "^key" && [[ $line == "key menu" ]] || fail "Menu: $line"
 
+# Hidden (as when minimised) the game goes to the background, shown again to the foreground, and plays on.
+xdotool windowunmap --sync "$wid"
+expect_line "^window: in the (back|fore)ground" && [[ $line == "window: in the background" ]] || fail "unmapped: $line"
+xdotool windowmap --sync "$wid"
+expect_line "^window: in the (back|fore)ground" && [[ $line == "window: in the foreground" ]] || fail "mapped: $line"
+xdotool mousemove --window "$wid" 270 160 click 1
+expect_line "^touch began" && [[ $line == "touch began 0 160.0 853.3" ]] || fail "click after showing: $line"
+
 stop
 if [[ $status != 0 ]]; then
   fail "exit status $status after the close request"
