@@ -47,7 +47,8 @@ public:
     static void dressModel(engine::Node* modelParent, const ComponentInfo& info, int model,
                            const Positioner& place);
     // "N/02/T.png" for category N, model 2 and texture T.
-    static std::string modelPicturePath(const std::string& categoryName, int model, const std::string& texture);
+    static std::string modelPicturePath(const std::string& categoryName, int model,
+                                        const std::string& texture);
 
 protected:
     // Children of the scene; they live as long as it does.

@@ -69,14 +69,15 @@ engine::MenuItemImage* HomeScene::makeButton(const std::string& picture, Command
 }
 
 void HomeScene::initMenuLayer() {
-    engine::MenuItemImage* play =
-        makeButton("home/btn_play.png", kPlay, engine::Vec2(0.5f, 0.5f), engine::Vec2(design_size.width * 0.5f, 450));
+    engine::MenuItemImage* play = makeButton("home/btn_play.png", kPlay, engine::Vec2(0.5f, 0.5f),
+                                             engine::Vec2(design_size.width * 0.5f, 450));
     play->setCallback([this](engine::Ref* sender) { controlMenuCallback(sender); });
     play->runAction(engine::RepeatForever::create(
         engine::Sequence::create({engine::ScaleTo::create(1, 1.1f), engine::ScaleTo::create(1, 0.9f)})));
 
     const bool on = SoundUtil::getInstance()->isEnabled();
-    engine::MenuItemImage* sound = makeButton(soundPicture(on), kSound, engine::Vec2(0, 0), engine::Vec2(10, 30));
+    engine::MenuItemImage* sound =
+        makeButton(soundPicture(on), kSound, engine::Vec2(0, 0), engine::Vec2(10, 30));
     sound->setCallback([this](engine::Ref* sender) { controlMenuCallback(sender); });
 
     engine::MenuItemImage* more = makeButton("home/home_btn_more.png", kMore, engine::Vec2(0, 0),
@@ -115,8 +116,8 @@ void HomeScene::controlMenuCallback(engine::Ref* item) {
         break;
     }
     playSound(sound, false);
-    contentLayer->runAction(
-        engine::Sequence::create({engine::DelayTime::create(0.5f), engine::CallFunc::create([this] { unLockMenu(); })}));
+    contentLayer->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(0.5f), engine::CallFunc::create([this] { unLockMenu(); })}));
 }
 
 void HomeScene::requestMoregame() {

@@ -61,8 +61,9 @@ engine::Sprite* MyScene::getGray(const std::string& name, int kind) {
 
 void MyScene::initToolMenu() {
     auto button = [this](const char* picture, Command command, float x) {
-        auto* item = engine::MenuItemImage::create(Util::getUISprite(picture), getGray(picture, 1),
-                                                   [this](engine::Ref* sender) { controlMenuCallback(sender); });
+        auto* item =
+            engine::MenuItemImage::create(Util::getUISprite(picture), getGray(picture, 1),
+                                          [this](engine::Ref* sender) { controlMenuCallback(sender); });
         item->setAnchorPoint(engine::Vec2(1, 1));
         item->setUserData(reinterpret_cast<void*>(command));
         item->setPosition(scaledToScreen(x, design_size.height - 15));
@@ -116,7 +117,8 @@ void MyScene::onMenuClick(int index, engine::Ref* item) {
         playSound("up.mp3", false);
         soundOn = SoundUtil::getInstance()->changeMusic();
         if (auto* image = dynamic_cast<engine::MenuItemImage*>(item))
-            image->setNormalImage(Util::getUISprite(soundOn ? "set_btn_sound_on.png" : "set_btn_sound_off.png"));
+            image->setNormalImage(
+                Util::getUISprite(soundOn ? "set_btn_sound_on.png" : "set_btn_sound_off.png"));
         break;
     }
     case 1:

@@ -108,7 +108,8 @@ void SelectScene::showDressScene(int model) {
     if (engine::Scene* dress = DressScene::scene(model))
         engine::Director::getInstance()->replaceScene(engine::TransitionSlideInR::create(0.25f, dress));
 #else
-    engine::log("SelectScene: the dress scene is not part of the game yet; model %d stays selected here", model);
+    engine::log("SelectScene: the dress scene is not part of the game yet; model %d stays selected here",
+                model);
 #endif
 }
 

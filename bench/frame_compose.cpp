@@ -1,7 +1,7 @@
 // Composes a frame shaped like the dress scene (640×1138: an opaque backdrop, a body, eight clothing layers,
-// twenty icons of which one is tinted, six are scaled by 1.1 and one is half transparent) three ways: the
-// engine's full visit and composition, the same display list drawn directly with cairo, and one memcpy of a
-// frame as the floor.
+// twenty icons of which one is tinted, six are scaled by 1.1 and one is half transparent, ten buttons) three
+// ways: the engine's full visit and composition, the same display list drawn directly with cairo, and one
+// memcpy of a frame as the floor.
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
 #include "engine/render/Image.h"
@@ -88,6 +88,13 @@ std::vector<Layer> dressSceneLayers() {
         if (i == 7) layer.opacity = 128;
         layers.push_back(layer);
     }
+    // Interface buttons along the top and the sides bring the list to forty sprites.
+    auto button = makeTexture(80, 80, [](int x, int y) {
+        return Color4B{250, uint8_t(120 + x), uint8_t(60 + y), ellipseAlpha(x, y, 80, 80)};
+    });
+    for (int i = 0; i < 10; ++i)
+        layers.push_back({button, i < 6 ? Vec2(60 + 104.0f * float(i), 1080)
+                                        : Vec2(i < 8 ? 50 : 590, 700 + 120.0f * float(i % 2))});
     return layers;
 }
 

@@ -12,24 +12,13 @@
 #include "engine/ui/Scale9Sprite.h"
 #include "utils/Util.h"
 
-#include <algorithm>
-
 namespace {
 
 const engine::Color3B kTextColour{255, 255, 218};
 const engine::Color3B kPressedTint{166, 166, 166};
-// Covers the Chinese and Korean texts of the confirmations, which the dialog font lacks.
-const char* const kFallbackFont = "fonts/DroidSansFallback.ttf";
 
 bool highResolution() {
     return resourceType == 1;
-}
-
-void ensureFallbackFont() {
-    std::vector<std::string> fonts = engine::Label::getFallbackFonts();
-    if (std::find(fonts.begin(), fonts.end(), kFallbackFont) != fonts.end()) return;
-    fonts.push_back(kFallbackFont);
-    engine::Label::setFallbackFonts(std::move(fonts));
 }
 
 engine::Sprite* greyCopy(const char* picture) {
@@ -52,7 +41,6 @@ bool Dialog::build(const engine::Size& size, void* userData, int type) {
     this->size = size;
     this->userData = userData;
     if (!initWithColor(engine::Color4B{0, 0, 0, 150})) return false;
-    ensureFallbackFont();
     const bool hd = highResolution();
 
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
@@ -63,8 +51,8 @@ bool Dialog::build(const engine::Size& size, void* userData, int type) {
     panel->setScale(0.1f);
     addChild(panel);
 
-    background = engine::Scale9Sprite::create(Util::getUIFilePath("dialog_bg.png"), engine::Rect(0, 0, 150, 150),
-                                              engine::Rect(50, 50, 50, 50));
+    background = engine::Scale9Sprite::create(Util::getUIFilePath("dialog_bg.png"),
+                                              engine::Rect(0, 0, 150, 150), engine::Rect(50, 50, 50, 50));
     background->setPreferredSize(size);
     background->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     background->setPosition(size.width * 0.5f, size.height * 0.5f);
@@ -74,7 +62,8 @@ bool Dialog::build(const engine::Size& size, void* userData, int type) {
     titleLabel->setPosition(size.width * 0.5f, background->getContentSize().height * 0.9f);
     background->addChild(titleLabel);
 
-    contentLabel = engine::Label::create("", kFont, hd ? 60 : 30, engine::Size(size.width * 0.8f, size.height * 0.8f));
+    contentLabel =
+        engine::Label::create("", kFont, hd ? 60 : 30, engine::Size(size.width * 0.8f, size.height * 0.8f));
     contentLabel->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
     contentLabel->setColor(kTextColour);
     background->addChild(contentLabel);
@@ -99,8 +88,8 @@ engine::MenuItem* Dialog::makeButton(const char* picture, intptr_t tag, engine::
     item->setUserData(reinterpret_cast<void*>(tag));
     item->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     const engine::Size itemSize = item->getContentSize();
-    label = engine::Label::create("", kFont, highResolution() ? 60 : 30, itemSize, engine::TextHAlignment::Center,
-                                  engine::TextVAlignment::Center);
+    label = engine::Label::create("", kFont, highResolution() ? 60 : 30, itemSize,
+                                  engine::TextHAlignment::Center, engine::TextVAlignment::Center);
     label->setColor(kTextColour);
     label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     label->setPosition(itemSize.width * 0.5f, itemSize.height * 0.5f);

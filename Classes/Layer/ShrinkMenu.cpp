@@ -94,9 +94,9 @@ void ShrinkMenu::createMenu(const std::vector<std::string>& names) {
         }
         item->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(i)));
         const engine::Size s = item->getContentSize();
-        const engine::Vec2 place = orientation == kDown
-                                       ? engine::Vec2(t.width * 0.5f, -extentHeight - s.height * 0.5f)
-                                       : engine::Vec2(extentWidth + s.width * 0.5f + t.width, t.height * 0.5f);
+        const engine::Vec2 place =
+            orientation == kDown ? engine::Vec2(t.width * 0.5f, -extentHeight - s.height * 0.5f)
+                                 : engine::Vec2(extentWidth + s.width * 0.5f + t.width, t.height * 0.5f);
         item->setPosition(place);
         extentHeight += s.height;
         extentWidth += s.width;
@@ -148,7 +148,8 @@ std::vector<engine::Node*> ShrinkMenu::slidingNodes() const {
 engine::Vec2 ShrinkMenu::closedPlace(engine::Node* node) const {
     const engine::Vec2 t = toggle ? toggle->getPosition() : engine::Vec2();
     const engine::Size s = node->getContentSize();
-    return orientation == kRight ? engine::Vec2(t.x - s.width * 0.5f, t.y) : engine::Vec2(t.x, t.y + s.height * 0.5f);
+    return orientation == kRight ? engine::Vec2(t.x - s.width * 0.5f, t.y)
+                                 : engine::Vec2(t.x, t.y + s.height * 0.5f);
 }
 
 engine::Vec2 ShrinkMenu::openPlace(engine::Node* node) const {
@@ -189,9 +190,11 @@ void ShrinkMenu::doOpenWithDuration() {
 void ShrinkMenu::slide(bool opening) {
     busy = true;
     for (engine::Node* node : slidingNodes()) {
-        engine::FiniteTimeAction* move = opening ? engine::MoveTo::create(duration, openPlace(node)) : getAction(node);
+        engine::FiniteTimeAction* move =
+            opening ? engine::MoveTo::create(duration, openPlace(node)) : getAction(node);
         if (node == background)
-            node->runAction(engine::Sequence::create({move, completion(opening ? kOpenFinished : kCloseFinished)}));
+            node->runAction(
+                engine::Sequence::create({move, completion(opening ? kOpenFinished : kCloseFinished)}));
         else
             node->runAction(move);
     }

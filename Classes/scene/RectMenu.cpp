@@ -80,8 +80,8 @@ bool RectMenu::initWithArray(const engine::Array* items) {
 
 void RectMenu::reportAssert(const char* message, const char* function, int line) {
     engine::log("Assert failed: %s", message);
-    engine::platformLog(engine::LogPriority::Error, "RectMenu", "%s function:%s line:%d", kSourceFile, function,
-                        line);
+    engine::platformLog(engine::LogPriority::Error, "RectMenu", "%s function:%s line:%d", kSourceFile,
+                        function, line);
 }
 
 void RectMenu::addChild(engine::Node* child, int zOrder, int tag) {
@@ -95,7 +95,8 @@ void RectMenu::removeChild(engine::Node* child, bool cleanup) {
     engine::Layer::removeChild(child, cleanup);
 }
 
-uint8_t RectMenu::pictureAlpha(const engine::Sprite* picture, const engine::Vec2& local, int width, int height) {
+uint8_t RectMenu::pictureAlpha(const engine::Sprite* picture, const engine::Vec2& local, int width,
+                               int height) {
     if (!picture || !picture->getTexture()) return 0;
     const long x = std::lround(local.x), y = std::lround(local.y);
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;

@@ -51,7 +51,8 @@ public:
     engine::MenuItem* itemForTouch(engine::Touch* touch);
     // The alpha that drawing `picture` into a w x h target would give at the local point, with the point
     // rounded to whole pixels; 0 outside the picture (also on the row and column just past it).
-    static uint8_t pictureAlpha(const engine::Sprite* picture, const engine::Vec2& local, int width, int height);
+    static uint8_t pictureAlpha(const engine::Sprite* picture, const engine::Vec2& local, int width,
+                                int height);
 
 private:
     // Reports a broken expectation ("Assert failed: ...") with the operation and its line; never stops.

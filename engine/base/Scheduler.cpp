@@ -44,6 +44,8 @@ struct Scheduler::Timer {
         if (elapsed > interval) elapsed = 0; // a long frame fires once, not in a burst
         ++fired;
         bool more = repeat == kRepeatForever || fired <= repeat;
+        // Marked before the call, so the call may schedule its key afresh.
+        if (!more) removed = true;
         // Safe to call in place: timers are only deleted once the update pass is over.
         callback(since);
         return more;

@@ -6,6 +6,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Scheduler.h"
 
+#include <functional>
 #include <vector>
 
 using namespace engine;
@@ -234,6 +235,18 @@ TEST_F(ActionTest, TimeScaleSpeedsUpTimersAndActionsAlike) {
     app.step(15);
     EXPECT_TRUE(fired);
     EXPECT_EQ(node->getScale(), 2.0f);
+}
+
+TEST_F(ActionTest, OneShotTimerMayScheduleItsKeyAgainFromItsCallback) {
+    std::vector<int> frames;
+    int frame = 0;
+    std::function<void(float)> again = [&](float) {
+        frames.push_back(frame);
+        if (frames.size() < 3) node->scheduleOnce(again, "again", 0.25f);
+    };
+    node->scheduleOnce(again, "again", 0.25f);
+    for (frame = 1; frame <= 60; ++frame) app.step();
+    EXPECT_EQ(frames, (std::vector<int>{15, 30, 45}));
 }
 
 class UpdatingNode : public Node {

@@ -1,0 +1,220 @@
+// The doodle canvas. Canvases are plain render textures sampled nearest; the pending stroke is merged into
+// the base canvas once, when the finger lifts, so the eraser only ever cuts finished strokes.
+#include "Depends/WriteNode.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/NotificationCenter.h"
+#include "engine/base/Random.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Sprite.h"
+#include "utils/Util.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Default brush pictures of a pen type, relative to the UI root; nullptr where the type has no such brush.
+struct DefaultBrushes {
+    const char* main = nullptr;
+    const char* second = nullptr;
+    const char* eraser = nullptr;
+};
+
+DefaultBrushes defaultBrushes(PenType type) {
+    switch (type) {
+    case PenTypePlain:
+        return {"pen/pen_brush_1.png", nullptr, nullptr};
+    case PenTypeHighlighter:
+        return {"pen/pen_brush_1.png", "pen/pen_brush_3.png", nullptr};
+    case PenTypeBicolor:
+        return {"pen/pen_brush_1.png", "pen/pen_brush_4.png", nullptr};
+    case PenTypeChalk:
+        return {"pen/pen_brush_2.png", nullptr, nullptr};
+    case PenTypeMagic:
+        return {"pen/magic_pen_1.png", nullptr, nullptr};
+    case PenTypeEraser:
+        return {nullptr, nullptr, "pen/earser_brush.png"};
+    default:
+        return {};
+    }
+}
+
+// lrand48() / 2^31: uniform in [0, 1).
+float unitRandom() {
+    return static_cast<float>(engine::Random::lrand48()) * 4.656613e-10f;
+}
+
+} // namespace
+
+WriteNode* WriteNode::create(const engine::Size& size) {
+    auto* node = new WriteNode();
+    if (!node->initWithSize(size)) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+bool WriteNode::initWithSize(const engine::Size& size) {
+    if (!Node::init()) return false;
+    _size = size;
+    return addCanvas();
+}
+
+bool WriteNode::addCanvas() {
+    _baseCanvas = makeCanvas(-10);
+    _secondCanvas = makeCanvas(-9);
+    _mainCanvas = makeCanvas(-8);
+    if (!_baseCanvas || !_secondCanvas || !_mainCanvas) {
+        engine::log("WriteNode: no canvas of %d x %d", int(_size.width), int(_size.height));
+        return false;
+    }
+    _baseCanvas->clear(0, 0, 0, 0);
+    _mainCanvas->clear(0, 0, 0, 0);
+    return true;
+}
+
+engine::RenderTexture* WriteNode::makeCanvas(int zOrder) {
+    const int width = static_cast<int>(_size.width);
+    const int height = static_cast<int>(_size.height);
+    if (width <= 0 || height <= 0) return nullptr;
+    engine::RenderTexture* canvas = engine::RenderTexture::create(width, height);
+    if (!canvas) return nullptr;
+    addChild(canvas, zOrder);
+    canvas->setPosition(_size.width * 0.5f, _size.height * 0.5f);
+    // The canvases are redrawn by the player, not restored: no copies around a pause.
+    engine::NotificationCenter& center = engine::NotificationCenter::getInstance();
+    center.removeObserver(canvas, "event_come_to_background");
+    center.removeObserver(canvas, "event_come_to_foreground");
+    canvas->getTexture()->setTexParameters(
+        {engine::GL_NEAREST, engine::GL_NEAREST, engine::GL_CLAMP_TO_EDGE, engine::GL_CLAMP_TO_EDGE});
+    return canvas;
+}
+
+engine::Sprite* WriteNode::makeBrush(const std::string& path, const char* defaultName) {
+    if (!defaultName) return nullptr;
+    const std::string resolved = path.empty() ? Util::getUIFilePath(defaultName) : path;
+    engine::Sprite* brush = engine::Sprite::create(resolved);
+    if (!brush) engine::log("WriteNode: no brush from %s, that brush draws nothing", resolved.c_str());
+    return brush;
+}
+
+void WriteNode::setPenType(PenType type, const std::string& brushPath, const std::string& secondPath) {
+    _penType = type;
+    const DefaultBrushes defaults = defaultBrushes(type);
+    _mainBrush = makeBrush(brushPath, defaults.main);
+    _secondBrush = makeBrush(secondPath, defaults.second);
+    _eraserBrush = makeBrush(brushPath, defaults.eraser);
+    if (_eraserBrush) _eraserBrush->setBlendFunc(engine::BlendFunc::ERASE);
+}
+
+void WriteNode::applyBrushStyle(engine::Sprite* brush, const engine::Color3B& color, uint8_t opacity) const {
+    brush->setScale(_brushScale);
+    brush->setColor(color);
+    brush->setOpacity(opacity);
+}
+
+void WriteNode::touchBegan(const engine::Vec2& point) {
+    _strokeActive = true;
+    const engine::Vec2 q = convertToNodeSpace(point);
+    if (_penType == PenTypeNone) return;
+    if (_penType == PenTypeMagic) {
+        _lastMagicPoint = q;
+        if (_mainBrush) draw(_mainBrush.get(), _mainCanvas, q);
+        return;
+    }
+    if (_secondBrush) {
+        applyBrushStyle(_secondBrush.get(), _secondColor, _secondOpacity);
+        draw(_secondBrush.get(), _secondCanvas, q);
+    }
+    if (_mainBrush) {
+        applyBrushStyle(_mainBrush.get(), _mainColor, _mainOpacity);
+        draw(_mainBrush.get(), _mainCanvas, q);
+    }
+    if (_eraserBrush) draw(_eraserBrush.get(), _baseCanvas, q);
+}
+
+void WriteNode::touchMoved(const engine::Vec2& current, const engine::Vec2& previous) {
+    if (!_strokeActive || _penType == PenTypeNone) return;
+    const engine::Vec2 c = convertToNodeSpace(current);
+    if (_penType == PenTypeMagic) {
+        moveMagicPen(c);
+        return;
+    }
+    const engine::Vec2 p = convertToNodeSpace(previous);
+    if (c.distance(p) <= 1) return;
+    const std::vector<engine::Vec2> points = interpolate(c, p, stampStep());
+    if (_secondBrush) draw(_secondBrush.get(), _secondCanvas, points);
+    if (_mainBrush) draw(_mainBrush.get(), _mainCanvas, points);
+    if (_eraserBrush) draw(_eraserBrush.get(), _baseCanvas, points);
+}
+
+// Magic stamps are spaced from the last stamp, not along the path, each at a random size in [0.5, 1.0).
+void WriteNode::moveMagicPen(const engine::Vec2& current) {
+    if (!_mainBrush || current.distance(_lastMagicPoint) < kMagicSpacing) return;
+    _lastMagicPoint = current;
+    _mainBrush->setScale(0.5f + 0.5f * unitRandom());
+    draw(_mainBrush.get(), _mainCanvas, current);
+    _mainBrush->setScale(1.0f);
+}
+
+// Chalk spaces its stamps with the brush size; below scale 0.1 that is 0, which interpolate() raises to 1.
+float WriteNode::stampStep() const {
+    if (_penType != PenTypeChalk || !_mainBrush) return 1;
+    return std::trunc(_mainBrush->getScale() * 10);
+}
+
+void WriteNode::touchEnded(const engine::Vec2&) {
+    if (!_strokeActive) return;
+    _strokeActive = false;
+    mergeStroke();
+}
+
+void WriteNode::mergeStroke() {
+    _baseCanvas->begin();
+    _secondCanvas->Node::visit();
+    _mainCanvas->Node::visit();
+    _baseCanvas->end();
+    _mainCanvas->clear(0, 0, 0, 0);
+    _secondCanvas->clear(0, 0, 0, 0);
+}
+
+std::vector<engine::Vec2> WriteNode::interpolate(const engine::Vec2& from, const engine::Vec2& to,
+                                                 float step) {
+    std::vector<engine::Vec2> points;
+    const float d = from.distance(to);
+    if (!(d < kLongestSegment)) {
+        engine::log("WriteNode: a segment of %f points is not interpolated", d);
+        return points;
+    }
+    const int n = static_cast<int>(d);
+    const double advance = std::max(static_cast<double>(step), 1.0);
+    points.reserve(static_cast<size_t>(n / advance) + 1);
+    const engine::Vec2 delta = to - from;
+    for (int i = 0; i < n; i = static_cast<int>(i + advance)) {
+        points.push_back(from + delta * (static_cast<float>(i) / d));
+    }
+    return points;
+}
+
+void WriteNode::draw(engine::Sprite* brush, engine::RenderTexture* canvas, const engine::Vec2& point) {
+    if (!brush || !canvas) return;
+    engine::log("pPosition %f %f", point.x, point.y);
+    canvas->begin();
+    brush->setPosition(point);
+    brush->visit();
+    canvas->end();
+}
+
+void WriteNode::draw(engine::Sprite* brush, engine::RenderTexture* canvas,
+                     const std::vector<engine::Vec2>& points) {
+    if (!brush || !canvas) return;
+    canvas->begin();
+    for (const engine::Vec2& point : points) {
+        brush->setPosition(point);
+        brush->visit();
+    }
+    canvas->end();
+}

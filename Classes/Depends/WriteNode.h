@@ -1,0 +1,92 @@
+// The doodle canvas: finished strokes in a base canvas, the stroke in progress in a main and a second canvas
+// above it, each stamped with a brush sprite along the finger's path. Sits at the origin of an unscaled
+// parent, so its coordinates and the scene's coincide.
+#pragma once
+
+#include "Depends/PenType.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/Types.h"
+#include "engine/scene/Node.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class RenderTexture;
+class Sprite;
+} // namespace engine
+
+class WriteNode : public engine::Node {
+public:
+    // Canvases of trunc(width) × trunc(height) pixels; nullptr when they cannot be made.
+    static WriteNode* create(const engine::Size& size);
+    virtual bool initWithSize(const engine::Size& size);
+
+    // Empty paths choose the type's default brushes; a type outside 1..7 (or 5) leaves no brush.
+    void setPenType(PenType type, const std::string& brushPath, const std::string& secondPath);
+    PenType getPenType() const { return _penType; }
+
+    // Points in the parent's coordinates.
+    void touchBegan(const engine::Vec2& point);
+    void touchMoved(const engine::Vec2& current, const engine::Vec2& previous);
+    void touchEnded(const engine::Vec2& point);
+    bool isStrokeActive() const { return _strokeActive; }
+
+    // Points from `from` towards `to` (never reaching it), `step` apart along the segment; a step below 1
+    // counts as 1 so that the walk always ends.
+    static std::vector<engine::Vec2> interpolate(const engine::Vec2& from, const engine::Vec2& to,
+                                                 float step);
+    using engine::Node::draw;
+    void draw(engine::Sprite* brush, engine::RenderTexture* canvas, const engine::Vec2& point);
+    // All stamps inside one begin/end of the canvas.
+    void draw(engine::Sprite* brush, engine::RenderTexture* canvas, const std::vector<engine::Vec2>& points);
+
+    // Applied to the brushes when the next stroke begins.
+    void setMainColor(const engine::Color3B& color) { _mainColor = color; }
+    void setMainOpacity(uint8_t opacity) { _mainOpacity = opacity; }
+    void setSecondColor(const engine::Color3B& color) { _secondColor = color; }
+    void setSecondOpacity(uint8_t opacity) { _secondOpacity = opacity; }
+    void setBrushScale(float scale) { _brushScale = scale; }
+    const engine::Color3B& getMainColor() const { return _mainColor; }
+    uint8_t getMainOpacity() const { return _mainOpacity; }
+    const engine::Color3B& getSecondColor() const { return _secondColor; }
+    uint8_t getSecondOpacity() const { return _secondOpacity; }
+    float getBrushScale() const { return _brushScale; }
+
+    engine::Sprite* getMainBrush() const { return _mainBrush.get(); }
+    engine::Sprite* getSecondBrush() const { return _secondBrush.get(); }
+    engine::Sprite* getEraserBrush() const { return _eraserBrush.get(); }
+    engine::RenderTexture* getBaseCanvas() const { return _baseCanvas; }
+    engine::RenderTexture* getSecondCanvas() const { return _secondCanvas; }
+    engine::RenderTexture* getMainCanvas() const { return _mainCanvas; }
+
+private:
+    static constexpr float kMagicSpacing = 50;
+    // Far beyond any screen; longer (or not finite) segments come from bad input and draw nothing.
+    static constexpr float kLongestSegment = 1 << 20;
+
+    bool addCanvas();
+    engine::RenderTexture* makeCanvas(int zOrder);
+    static engine::Sprite* makeBrush(const std::string& path, const char* defaultName);
+    void applyBrushStyle(engine::Sprite* brush, const engine::Color3B& color, uint8_t opacity) const;
+    void moveMagicPen(const engine::Vec2& current);
+    float stampStep() const;
+    void mergeStroke();
+
+    PenType _penType = PenTypeNone;
+    engine::RefPtr<engine::Sprite> _mainBrush;
+    engine::RefPtr<engine::Sprite> _secondBrush;
+    engine::RefPtr<engine::Sprite> _eraserBrush;
+    // Children of this node.
+    engine::RenderTexture* _mainCanvas = nullptr;
+    engine::RenderTexture* _secondCanvas = nullptr;
+    engine::RenderTexture* _baseCanvas = nullptr;
+    bool _strokeActive = false;
+    engine::Color3B _mainColor{0, 0, 255};
+    uint8_t _mainOpacity = 255;
+    engine::Color3B _secondColor{0, 0, 255};
+    uint8_t _secondOpacity = 5;
+    engine::Size _size;
+    engine::Vec2 _lastMagicPoint;
+    float _brushScale = 1.0f;
+};
