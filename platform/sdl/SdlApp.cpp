@@ -161,6 +161,9 @@ void SdlApp::handle(const SDL_Event& event) {
 }
 
 void SdlApp::handleWindowEvent(const SDL_Event& event) {
+    // The window may report hidden and shown while it first appears; only a window that has shown the game
+    // can go to the background.
+    if (_presented == 0) return;
     switch (event.window.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
@@ -174,7 +177,7 @@ void SdlApp::handleWindowEvent(const SDL_Event& event) {
         _touches.cancelAll();
         break;
     case SDL_WINDOWEVENT_EXPOSED:
-        if (_presented > 0) present();
+        present();
         break;
     default:
         break;
@@ -236,12 +239,14 @@ void SdlApp::enterBackground() {
     if (_inBackground) return;
     _inBackground = true;
     _touches.cancelAll();
+    engine::log("window: in the background");
     if (_hooks.enterBackground) _hooks.enterBackground();
 }
 
 void SdlApp::enterForeground() {
     if (!_inBackground) return;
     _inBackground = false;
+    engine::log("window: in the foreground");
     if (_hooks.enterForeground) _hooks.enterForeground();
 }
 
@@ -295,6 +300,17 @@ void SdlApp::present() {
         engine::log("window: first frame presented %.0f ms after start (surface %dx%d)", ms,
                     int(_surfaceWidth), int(_surfaceHeight));
     }
+    logOutputSize();
+}
+
+void SdlApp::logOutputSize() {
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(_renderer, &outW, &outH);
+    if (outW == _shownWidth && outH == _shownHeight) return;
+    _shownWidth = outW;
+    _shownHeight = outH;
+    engine::log("window: showing the %dx%d surface in %dx%d pixels", int(_surfaceWidth), int(_surfaceHeight),
+                outW, outH);
 }
 
 void SdlApp::waitForNextFrame() {

@@ -57,6 +57,8 @@ private:
     engine::Vec2 toOutput(float windowX, float windowY) const;
     Letterbox letterbox() const;
     void present();
+    // One line whenever a frame is first shown at a new window size.
+    void logOutputSize();
     void waitForNextFrame();
 
     SDL_Window* _window = nullptr;
@@ -69,6 +71,7 @@ private:
     bool _running = true;
     bool _inBackground = false;
     int _presented = 0;
+    int _shownWidth = 0, _shownHeight = 0;
     std::chrono::steady_clock::time_point _started;
     std::chrono::steady_clock::time_point _lastFrame, _nextFrame;
 };
