@@ -17,6 +17,7 @@ import catalogue  # noqa: E402
 SCREEN_W, SCREEN_H = 640.0, 1137.78   # visible design area of a 720 x 1280 surface
 OFFSET_Y = (SCREEN_H - 960) / 2       # the design area is centred in it
 BG = (0.97, 0.94, 0.98)
+DIALOG_WORDS = (1.0, 1.0, 218 / 255.0)  # the colour the game gives the dialog's words
 
 
 class Assets:
@@ -228,7 +229,7 @@ def dialog_screen(assets, m, key):
     for i, line in enumerate(text.split("\r\n")):
         e = tc.text_extents(line)
         tc.move_to(300 - e.x_advance / 2, 330 * 0.2 + 40 + i * 40)
-        tc.set_source_rgb(0.36, 0.23, 0.31)
+        tc.set_source_rgb(*DIALOG_WORDS)
         tc.show_text(line)
     s.put(bg, 320, SCREEN_H / 2, 401)
     yes, no = assets.picture("UI/dialog_btn_yes.png"), assets.picture("UI/dialog_btn_no.png")

@@ -252,8 +252,13 @@ void SdlApp::enterForeground() {
 
 void SdlApp::toggleFullscreen() {
     bool fullscreen = SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (SDL_SetWindowFullscreen(_window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    if (!fullscreen) SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
+    if (SDL_SetWindowFullscreen(_window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         engine::log("window: cannot switch fullscreen: %s", SDL_GetError());
+        return;
+    }
+    // Without a window manager the window keeps reporting the screen's size after fullscreen ends.
+    if (fullscreen && _windowedWidth > 0) SDL_SetWindowSize(_window, _windowedWidth, _windowedHeight);
 }
 
 engine::Vec2 SdlApp::toOutput(float windowX, float windowY) const {

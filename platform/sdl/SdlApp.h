@@ -72,6 +72,8 @@ private:
     bool _inBackground = false;
     int _presented = 0;
     int _shownWidth = 0, _shownHeight = 0;
+    // The window's size before it went fullscreen.
+    int _windowedWidth = 0, _windowedHeight = 0;
     std::chrono::steady_clock::time_point _started;
     std::chrono::steady_clock::time_point _lastFrame, _nextFrame;
 };

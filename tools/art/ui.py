@@ -271,16 +271,26 @@ def panel(w, h, c="cream", border="pink", radius=40):
     return s
 
 
+DIALOG_FACE = "#6a3d8f"  # deep violet: the dialog's pale words (255, 255, 218) read on it at 7.7 : 1
+DIALOG_RIM = "#efcdf2"
+
+
 def dialog_bg():
-    """150 x 150 with 50-pixel caps: only flat colour crosses the middle bands, so it stretches cleanly."""
+    """150 x 150 with 50-pixel caps: only flat colour and even rims cross the middle bands, so it stretches
+    cleanly; the corner stars sit inside the caps."""
     s, ctx = pixel_canvas(150, 150)
     rounded_rect(ctx, 3, 3, 144, 144, 42)
-    fill(ctx, "pink", preserve=True)
+    fill(ctx, DIALOG_RIM, preserve=True)
     stroke(ctx)
-    rounded_rect(ctx, 15, 15, 120, 120, 32)
-    # Deep berry, so the dialog's pale yellow words (255, 255, 218) read clearly.
-    fill(ctx, "#94558a", preserve=True)
+    rounded_rect(ctx, 16, 16, 118, 118, 29)
+    fill(ctx, DIALOG_FACE, preserve=True)
     stroke(ctx, OUTLINE, 3)
+    rounded_rect(ctx, 22, 22, 106, 106, 23)
+    stroke(ctx, WHITE, 2, alpha=0.22)
+    for x, y in ((20, 20), (130, 20), (20, 130), (130, 130)):
+        star_path(ctx, x, y, 12, 5.5)
+        fill(ctx, "lemon", preserve=True)
+        stroke(ctx, OUTLINE, 3)
     return s
 
 
