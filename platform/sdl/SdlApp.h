@@ -36,8 +36,6 @@ public:
     };
 
     static constexpr const char* kTitle = "Mirthvale Dress-Up";
-    static constexpr int kDefaultWidth = 720;
-    static constexpr int kDefaultHeight = 1280;
 
     // Process exit status: 0 after a clean close, 1 when the window cannot be opened.
     int run(const Config& config, const Hooks& hooks);
