@@ -71,6 +71,16 @@ def round_button(size, colour, icon, margin=8):
     return s
 
 
+def corner_button(size, r, colour, icon):
+    """A smaller disc in the top-right corner of a full-size picture: the picture hangs from the screen's corner,
+    so the disc keeps clear of the girl's hair while the whole picture stays the touch area."""
+    s, ctx = pixel_canvas(size, size + 6)
+    cx, cy = size - r - 5, r + 4
+    _disc(ctx, cx, cy, r, colour)
+    icon(ctx, cx, cy, r)
+    return s
+
+
 def icon_play(ctx, cx, cy, r):
     k = r * 0.5
     def b():
