@@ -1,0 +1,54 @@
+#include "Layer/DragSprite.h"
+
+#include "engine/base/Director.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+
+DragSprite* DragSprite::initDragSpriteWithFile(const std::string& path) {
+    auto* sprite = new DragSprite();
+    if (sprite->initWithFile(path)) return static_cast<DragSprite*>(sprite->autorelease());
+    delete sprite;
+    return nullptr;
+}
+
+void DragSprite::setCanDrag(bool enable) {
+    if (enable == _registered) return;
+    engine::TouchDispatcher* dispatcher = engine::Director::getInstance()->getTouchDispatcher();
+    if (enable)
+        dispatcher->addTargetedDelegate(this, static_cast<int>(_touchPriority), _touchDown);
+    else
+        dispatcher->removeDelegate(this);
+    _registered = enable;
+}
+
+void DragSprite::onEnter() {
+    Sprite::onEnter();
+    setCanDrag(true);
+}
+
+void DragSprite::onExit() {
+    setCanDrag(false);
+    Sprite::onExit();
+}
+
+bool DragSprite::touchBegan(engine::Touch* touch) {
+    const engine::Rect hitArea(engine::Vec2(), boundingBox().size);
+    return hitArea.containsPoint(convertTouchToNodeSpace(touch));
+}
+
+void DragSprite::touchMoved(engine::Touch* touch) {
+    const engine::Node* parent = getParent();
+    setPosition(parent ? parent->convertToNodeSpace(touch->getLocation()) : touch->getLocation());
+}
+
+void DragSprite::touchEnded(engine::Touch*) {
+    goHome();
+}
+
+void DragSprite::touchCancelled(engine::Touch*) {
+    goHome();
+}
+
+void DragSprite::goHome() {
+    if (returnHome) setPosition(home);
+}

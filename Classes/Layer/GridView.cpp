@@ -1,0 +1,260 @@
+#include "Layer/GridView.h"
+
+#include "engine/actions/Action.h"
+#include "engine/base/Values.h"
+#include "engine/input/Touch.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+using engine::ScrollView;
+using engine::Size;
+using engine::Vec2;
+
+namespace {
+
+constexpr float kMarkerSlideSeconds = 0.1f;
+
+int ceilDiv(int n, int per) {
+    per = std::max(1, per);
+    return (n + per - 1) / per;
+}
+
+} // namespace
+
+GridView* GridView::create(const Size& size) {
+    auto* grid = new GridView();
+    if (grid->initWithSize(size)) return static_cast<GridView*>(grid->autorelease());
+    delete grid;
+    return nullptr;
+}
+
+bool GridView::initWithSize(const Size& size) {
+    if (!Layer::init()) return false;
+    _locked = false;
+    setContentSize(size);
+    _menu = engine::Menu::create();
+    _container = engine::Layer::create();
+    if (!_menu || !_container) return false;
+    _menu->setPosition(0, 0);
+    _menu->setTouchEnabled(false);
+    _scrollView = ScrollView::create(size, _container);
+    if (!_scrollView) return false;
+    _scrollView->setTouchPriority(engine::Menu::kDefaultPriority);
+    _scrollView->setTouchEnabled(false);
+    _scrollView->setDelegate(this);
+    _scrollView->setDirection(ScrollView::Direction::Vertical);
+    addChild(_scrollView);
+    _container->addChild(_menu);
+    _scrollable = false;
+    setTouchPriority(kTouchPriority);
+    setTouchEnabled(true);
+    return true;
+}
+
+void GridView::setDirection(ScrollView::Direction direction) {
+    _scrollView->setDirection(direction);
+}
+
+bool GridView::isHorizontal() const {
+    return _scrollView->getDirection() == ScrollView::Direction::Horizontal;
+}
+
+float GridView::axisOffset() const {
+    const Vec2 offset = _scrollView->getContentOffset();
+    switch (_scrollView->getDirection()) {
+    case ScrollView::Direction::Horizontal:
+        return offset.x;
+    case ScrollView::Direction::Vertical:
+        return offset.y;
+    case ScrollView::Direction::Both:
+        break;
+    }
+    return 0;
+}
+
+float GridView::lowestOffset() const {
+    return isHorizontal() ? _lowestHorizontalOffset : _lowestVerticalOffset;
+}
+
+Vec2 GridView::itemPosition(int index, const Size& itemSize) const {
+    int row = 0, column = 0;
+    if (isHorizontal()) {
+        const int rows = std::max(1, rowCount);
+        row = index % rows;
+        column = index / rows;
+    } else {
+        const int columns = std::max(1, columnCount);
+        row = index / columns;
+        column = index % columns;
+    }
+    const float height = _container->getContentSize().height;
+    return Vec2(leftMargin + column * itemSize.width + column * columnGap,
+                height - topMargin - row * itemSize.height - row * rowGap);
+}
+
+void GridView::setContentData(engine::Array* data) {
+    if (!data) return;
+    _contentData = data;
+    _touching = false;
+    _menu->removeAllChildren();
+    auto* first = data->count() ? dynamic_cast<engine::Node*>(data->objectAtIndex(0)) : nullptr;
+    if (!first) return;
+    const int count = static_cast<int>(data->count());
+    if (isHorizontal())
+        layoutHorizontally(first->getContentSize(), count);
+    else
+        layoutVertically(first->getContentSize(), count);
+    for (int i = 0; i < count; ++i)
+        if (auto* node = dynamic_cast<engine::Node*>(data->objectAtIndex(i))) addItem(node, i);
+}
+
+void GridView::layoutHorizontally(const Size& itemSize, int count) {
+    const int columns = ceilDiv(count, rowCount);
+    const float width = leftMargin + columns * itemSize.width + (columns - 1) * columnGap + rightMargin;
+    _step = itemSize.width + columnGap;
+    _container->setContentSize(Size(width, getContentSize().height));
+    _lowestHorizontalOffset = getContentSize().width - width;
+    _scrollable = _lowestHorizontalOffset < 0;
+    _scrollView->setContentOffset(Vec2(0, 0));
+}
+
+void GridView::layoutVertically(const Size& itemSize, int count) {
+    const int rows = ceilDiv(count, columnCount);
+    const float height = topMargin + rows * itemSize.height + (rows - 1) * rowGap + bottomMargin;
+    _step = itemSize.height + rowGap;
+    _container->setContentSize(Size(getContentSize().width, height));
+    _lowestVerticalOffset = getContentSize().height - height;
+    _scrollable = _lowestVerticalOffset < 0;
+    _scrollView->setContentOffset(Vec2(0, _lowestVerticalOffset));
+}
+
+void GridView::addItem(engine::Node* node, int index) {
+    auto* item = engine::MenuItemImage::create();
+    if (!item) return;
+    const Size size = node->boundingBox().size;
+    item->setNormalImage(node);
+    item->setCallback([this](engine::Ref* sender) { menuCallback(sender); });
+    item->setAnchorPoint(Vec2(0, 1));
+    item->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(index)));
+    item->setPosition(itemPosition(index, size));
+    _menu->addChild(item, 1);
+}
+
+void GridView::setItemClickCallback(GridViewItemClickCallBack* listener) {
+    if (listener) _itemClickCallback = listener;
+}
+
+void GridView::addSelectedNode(engine::Sprite* marker) {
+    _selectedNode = marker;
+    if (marker) marker->setAnchorPoint(Vec2(0.5f, 0.5f));
+}
+
+void GridView::showSelectedNode() {
+    if (_selectedNode) _selectedNode->setVisible(true);
+}
+
+void GridView::hiddenSelectedNode() {
+    if (_selectedNode) _selectedNode->setVisible(false);
+}
+
+void GridView::menuCallback(engine::Ref* sender) {
+    auto* item = dynamic_cast<engine::MenuItemImage*>(sender);
+    if (!item || !_itemClickCallback || !_contentData) return;
+    const auto index = static_cast<int>(reinterpret_cast<intptr_t>(item->getUserData()));
+    if (index < 0 || index >= static_cast<int>(_contentData->count())) return;
+    // The listener may replace the data; keep the tapped item and its data alive for the marker.
+    engine::RefPtr<engine::MenuItemImage> keep(item);
+    engine::RefPtr<engine::Ref> data(_contentData->objectAtIndex(index));
+    _itemClickCallback->onGridItemClick(data.get(), index);
+    const Size size = item->getContentSize();
+    moveMarkerTo(item->getPosition() + Vec2(size.width / 2, -size.height / 2));
+}
+
+void GridView::moveMarkerTo(const Vec2& target) {
+    if (!_selectedNode) return;
+    if (!_selectedNode->getParent()) {
+        _selectedNode->setPosition(target);
+        _container->addChild(_selectedNode.get(), -1);
+        return;
+    }
+    _selectedNode->runAction(engine::MoveTo::create(kMarkerSlideSeconds, target));
+}
+
+void GridView::unlock() {
+    _locked = false;
+    _touching = false;
+}
+
+void GridView::adjustScrollView(float delta) {
+    if (_step == 0) {
+        unlock();
+        return;
+    }
+    _locked = true;
+    const float rest = delta - std::trunc(delta / _step) * _step;
+    const float current = axisOffset();
+    float move = 0;
+    float target = 0;
+    if (static_cast<int>(std::fabs(rest) / _step + 0.5f) == 0) {
+        move = rest;
+        target = current - rest;
+    } else {
+        move = rest > 0 ? _step - rest : -(_step - std::fabs(rest));
+        target = current + move;
+    }
+    const float seconds = std::fabs(move) / _step;
+    _scrollView->unscheduleAllSelectors();
+    _scrollView->setContentOffsetInDuration(isHorizontal() ? Vec2(target, 0) : Vec2(0, target), seconds);
+    runAction(engine::Sequence::create(
+        {engine::DelayTime::create(seconds), engine::CallFunc::create([this] { unlock(); })}));
+}
+
+void GridView::onEnter() {
+    _touching = false;
+    setTouchMode(engine::TouchMode::OneByOne);
+    Layer::onEnter();
+}
+
+bool GridView::touchBegan(engine::Touch* touch) {
+    const Vec2 inParent =
+        getParent() ? getParent()->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
+    if (!boundingBox().containsPoint(inParent) || _touching) return false;
+    _touching = true;
+    _touchStartPoint = touch->getLocation();
+    _touchStartOffset = axisOffset();
+    if (!_locked) _scrollView->touchBegan(touch);
+    return true;
+}
+
+void GridView::touchMoved(engine::Touch* touch) {
+    if (!_locked) _scrollView->touchMoved(touch);
+}
+
+void GridView::touchEnded(engine::Touch* touch) {
+    if (_locked) return;
+    _scrollView->touchEnded(touch);
+    const Vec2 travel = touch->getLocation() - _touchStartPoint;
+    if (std::fabs(isHorizontal() ? travel.x : travel.y) < kTapDistance) offerTapToMenu(touch);
+    const float offset = axisOffset();
+    if (_scrollable && offset >= lowestOffset() && offset <= 0) {
+        adjustScrollView(offset - _touchStartOffset);
+        return;
+    }
+    _touching = false;
+}
+
+void GridView::offerTapToMenu(engine::Touch* touch) {
+    engine::RefPtr<GridView> keep(this);
+    if (_menu->touchBegan(touch)) _menu->touchEnded(touch);
+}
+
+void GridView::touchCancelled(engine::Touch* touch) {
+    _scrollView->touchCancelled(touch);
+    adjustScrollView(axisOffset() - _touchStartOffset);
+    _touching = false;
+}

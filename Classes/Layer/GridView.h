@@ -1,0 +1,98 @@
+// A grid of pictures in a scroll view along one axis. It takes the touches itself: drags go to the scroll
+// view and end with a snap to a whole number of item steps from where they began, short taps go to the
+// menu of items and are reported to the listener.
+#pragma once
+
+#include "Layer/GridViewItemClickCallBack.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Layer.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/ScrollViewDelegate.h"
+
+namespace engine {
+class Array;
+class Menu;
+class Sprite;
+} // namespace engine
+
+class GridView : public engine::Layer, public engine::ScrollViewDelegate {
+public:
+    static constexpr int kTouchPriority = -129;
+    // Finger travel along the axis below which a touch counts as a tap.
+    static constexpr float kTapDistance = 10;
+
+    static GridView* create(const engine::Size& size);
+    virtual bool initWithSize(const engine::Size& size);
+
+    void scrollViewDidScroll(engine::ScrollView*) override {}
+    void scrollViewDidZoom(engine::ScrollView*) override {}
+
+    void setDirection(engine::ScrollView::Direction direction);
+    engine::ScrollView::Direction getDirection() const { return _scrollView->getDirection(); }
+    // Lays the items out again and shows the start of the grid; a null array is ignored.
+    void setContentData(engine::Array* data);
+    // Not owned; null is ignored.
+    void setItemClickCallback(GridViewItemClickCallBack* listener);
+    // Retained; added behind the items at the first tap.
+    void addSelectedNode(engine::Sprite* marker);
+    void showSelectedNode();
+    void hiddenSelectedNode();
+    // Ends a snap: touches reach the grid again.
+    void unlock();
+    // Moves the content on or back to the nearest whole step from a drag of `delta` along the axis.
+    void adjustScrollView(float delta);
+
+    // Top-left corner of item `index` in the container.
+    engine::Vec2 itemPosition(int index, const engine::Size& itemSize) const;
+    void menuCallback(engine::Ref* sender);
+
+    bool isLocked() const { return _locked; }
+    bool isScrollable() const { return _scrollable; }
+    float getStep() const { return _step; }
+    engine::ScrollView* getScrollView() const { return _scrollView; }
+    engine::Node* getContainer() const { return _container; }
+    engine::Menu* getMenu() const { return _menu; }
+    engine::Sprite* getSelectedNode() const { return _selectedNode.get(); }
+
+    void onEnter() override;
+    bool touchBegan(engine::Touch* touch) override;
+    void touchMoved(engine::Touch* touch) override;
+    void touchEnded(engine::Touch* touch) override;
+    void touchCancelled(engine::Touch* touch) override;
+
+    // Set by the users after create and before setContentData.
+    float topMargin = 0;
+    float bottomMargin = 0;
+    float leftMargin = 0;
+    float rightMargin = 0;
+    float columnGap = 50;
+    float rowGap = 15;
+    int columnCount = 4;
+    int rowCount = 4;
+
+private:
+    bool isHorizontal() const;
+    // The content offset along the scroll axis (0 for other directions).
+    float axisOffset() const;
+    float lowestOffset() const;
+    void layoutHorizontally(const engine::Size& itemSize, int count);
+    void layoutVertically(const engine::Size& itemSize, int count);
+    void addItem(engine::Node* node, int index);
+    void moveMarkerTo(const engine::Vec2& target);
+    void offerTapToMenu(engine::Touch* touch);
+
+    bool _locked = false;
+    GridViewItemClickCallBack* _itemClickCallback = nullptr;
+    bool _scrollable = false;
+    engine::RefPtr<engine::Sprite> _selectedNode;
+    engine::ScrollView* _scrollView = nullptr; // a child
+    engine::Layer* _container = nullptr;       // the scroll view's content node
+    engine::Vec2 _touchStartPoint;
+    engine::RefPtr<engine::Array> _contentData;
+    engine::Menu* _menu = nullptr; // a child of the container
+    float _touchStartOffset = 0;
+    bool _touching = false;
+    float _step = 0;
+    float _lowestVerticalOffset = 0;
+    float _lowestHorizontalOffset = 0;
+};

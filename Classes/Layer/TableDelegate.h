@@ -1,0 +1,11 @@
+// Listener of a paging TableView.
+#pragma once
+
+class TableDelegate {
+public:
+    virtual ~TableDelegate() = default;
+    // The list has settled on pageIndex (0 = first page).
+    virtual void onScrollEnd(int pageIndex) = 0;
+    // A page turn has started.
+    virtual void playScrollSound() = 0;
+};
