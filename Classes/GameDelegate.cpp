@@ -1,6 +1,7 @@
 #include "GameDelegate.h"
 
 #include "Global.h"
+#include "HomeScene.h"
 #include "KSVisibleRect.h"
 #include "KeypadDispatchCenter.h"
 #include "data/DataManager.h"
@@ -9,7 +10,6 @@
 #include "engine/base/Log.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/io/UserDefault.h"
-#include "engine/scene/Scene.h"
 
 void GameDelegate::onStart() {
     engine::Director::getInstance()->getKeypadDispatcher()->addDelegate(KeypadDispatchCenter::getInstance());
@@ -38,9 +38,8 @@ void GameDelegate::loadCategories() {
         categories.emplace(category.ID, category);
 }
 
-// The title scene arrives with the scene code; until then the game starts on an empty scene.
 void GameDelegate::runFirstScene() {
-    engine::Director::getInstance()->runWithScene(engine::Scene::create());
+    engine::Director::getInstance()->runWithScene(HomeScene::scene());
 }
 
 // Stands in for STSystemFunction().showNewsBlast() until the platform bridge is part of the game.

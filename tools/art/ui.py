@@ -278,7 +278,8 @@ def dialog_bg():
     fill(ctx, "pink", preserve=True)
     stroke(ctx)
     rounded_rect(ctx, 15, 15, 120, 120, 32)
-    fill(ctx, "#fff7ee", preserve=True)
+    # Deep berry, so the dialog's pale yellow words (255, 255, 218) read clearly.
+    fill(ctx, "#94558a", preserve=True)
     stroke(ctx, OUTLINE, 3)
     return s
 

@@ -1,0 +1,11 @@
+#include "ContentLayer.h"
+
+ContentLayer* ContentLayer::create() {
+    auto* layer = new ContentLayer();
+    if (layer->initWithColor(engine::Color4B{150, 100, 200, 0})) {
+        layer->setPosition(0, 0);
+        return static_cast<ContentLayer*>(layer->autorelease());
+    }
+    delete layer;
+    return nullptr;
+}

@@ -1,0 +1,46 @@
+// A modal colour layer: on the stage it claims every touch at priority -129, one step ahead of the engine's
+// menus, and forwards the touches to its own menu. One touch at a time is handled across all such layers.
+#pragma once
+
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Menu;
+}
+
+class ExtensionLayer : public engine::LayerColor {
+public:
+    static constexpr int kTouchPriority = -129;
+    static constexpr int kMenuZOrder = 20;
+
+    static ExtensionLayer* create(const engine::Color4B& color);
+    // Also creates the empty forwarding menu at (0, 0).
+    bool initWithColor(const engine::Color4B& color, float width, float height) override;
+    using engine::LayerColor::initWithColor;
+
+    void onEnter() override;
+    void registerWithTouchDispatcher() override;
+
+    bool touchBegan(engine::Touch* touch) override;
+    void touchMoved(engine::Touch* touch) override;
+    void touchEnded(engine::Touch* touch) override;
+    // Handled as an end, so a pressed item fires.
+    void touchCancelled(engine::Touch* touch) override;
+
+    engine::Menu* getMenu() const { return menu; }
+    // True while some ExtensionLayer handles a touch.
+    static bool isTouchOwned() { return touchOwned; }
+
+protected:
+    // Puts `forward` in the menu slot; an empty default menu that is still a child is taken away. The menu's
+    // own touch registration is switched off: it hears touches only through this layer.
+    void setForwardMenu(engine::Menu* forward);
+
+    engine::Menu* menu = nullptr; // a descendant of this layer, or null
+    bool menuTracking = false;
+    // The touch this layer handles (identity only), or null.
+    engine::Touch* handledTouch = nullptr;
+
+private:
+    static bool touchOwned;
+};

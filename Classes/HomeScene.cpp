@@ -1,0 +1,159 @@
+#include "HomeScene.h"
+
+#include "ContentLayer.h"
+#include "Global.h"
+#include "Layer/Dialog.h"
+#include "STSystemFunction.h"
+#include "SelectScene.h"
+#include "data/DataManager.h"
+#include "engine/actions/Action.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Layer.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
+#include "utils/STFileUtility.h"
+#include "utils/SoundUtil.h"
+#include "utils/Util.h"
+
+namespace {
+
+const char* soundPicture(bool on) {
+    return on ? "home/home_btn_sound_on.png" : "home/home_btn_sound_off.png";
+}
+
+} // namespace
+
+HomeScene* HomeScene::scene() {
+    auto* home = new HomeScene();
+    if (!home->initScene()) {
+        engine::log("HomeScene::scene: the scene could not be set up");
+        delete home;
+        return nullptr;
+    }
+    home->initHome();
+    home->initMenuLayer();
+    return static_cast<HomeScene*>(home->autorelease());
+}
+
+HomeScene* HomeScene::scene(int) {
+    return scene();
+}
+
+void HomeScene::initHome() {
+    // An existing folder is fine; a failure shows later, when a photo is saved.
+    STFileUtility::createDirectory(STFileUtility::getStoragePath() + "/mirthvale");
+    quitDialogOpen = false;
+    if (engine::Sprite* backdrop = Util::getUISprite("home/bg_play.jpg")) {
+        const engine::Size layer = bgLayer->getContentSize();
+        backdrop->setPosition(layer.width * 0.5f, layer.height * 0.5f);
+        addChildToBgLayer(backdrop);
+    }
+    loadCatalogue();
+}
+
+void HomeScene::loadCatalogue() {
+    DataManager* data = DataManager::sharedDataManager();
+    data->setDBFile("Database/data.sqlite");
+    for (const Category& category : data->getAllCategory()) categories.emplace(category.ID, category);
+}
+
+engine::MenuItemImage* HomeScene::makeButton(const std::string& picture, Command command,
+                                             const engine::Vec2& anchor, const engine::Vec2& designPosition) {
+    auto* item = engine::MenuItemImage::create(Util::getUISprite(picture), getGray(picture, 1));
+    item->setUserData(reinterpret_cast<void*>(command));
+    item->setAnchorPoint(anchor);
+    item->setPosition(scaledToScreen(designPosition.x, designPosition.y));
+    return item;
+}
+
+void HomeScene::initMenuLayer() {
+    engine::MenuItemImage* play = makeButton("home/btn_play.png", kPlay, engine::Vec2(0.5f, 0.5f),
+                                             engine::Vec2(design_size.width * 0.5f, 450));
+    play->setCallback([this](engine::Ref* sender) { controlMenuCallback(sender); });
+    play->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::ScaleTo::create(1, 1.1f), engine::ScaleTo::create(1, 0.9f)})));
+
+    const bool on = SoundUtil::getInstance()->isEnabled();
+    engine::MenuItemImage* sound =
+        makeButton(soundPicture(on), kSound, engine::Vec2(0, 0), engine::Vec2(10, 30));
+    sound->setCallback([this](engine::Ref* sender) { controlMenuCallback(sender); });
+
+    engine::MenuItemImage* more = makeButton("home/home_btn_more.png", kMore, engine::Vec2(0, 0),
+                                             engine::Vec2(design_size.width - 147, 30));
+    more->setCallback([this](engine::Ref*) { requestMoregame(); });
+
+    menu = engine::Menu::create({play, sound, more});
+    menu->setPosition(0, 0);
+    addChildToUILayer(menu);
+}
+
+void HomeScene::onEnter() {
+    MyScene::onEnter();
+    SoundUtil::getInstance()->playBackgroundMusic("Sounds/menu.mp3");
+}
+
+void HomeScene::showSoundState(engine::MenuItemImage* item) {
+    const char* picture = soundPicture(soundOn);
+    item->setNormalImage(Util::getUISprite(picture));
+    item->setSelectedImage(getGray(picture, 1));
+}
+
+void HomeScene::controlMenuCallback(engine::Ref* item) {
+    menu->setEnabled(false);
+    const char* sound = "button_common1.mp3";
+    switch (commandOf(item)) {
+    case kSound:
+        soundOn = SoundUtil::getInstance()->changeMusic();
+        if (auto* image = dynamic_cast<engine::MenuItemImage*>(item)) showSoundState(image);
+        break;
+    case kPlay:
+        sound = "button_play.mp3";
+        if (SelectScene* select = SelectScene::scene()) engine::Director::getInstance()->replaceScene(select);
+        break;
+    default:
+        break;
+    }
+    playSound(sound, false);
+    contentLayer->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(0.5f), engine::CallFunc::create([this] { unLockMenu(); })}));
+}
+
+void HomeScene::requestMoregame() {
+    STSystemFunction().showMoreGame();
+}
+
+void HomeScene::unLockMenu() {
+    menu->setEnabled(true);
+}
+
+void HomeScene::onKeyBack() {
+    if (quitDialogOpen) return;
+    const engine::Size size = resourceType == 1 ? engine::Size(1200, 660) : engine::Size(600, 330);
+    Dialog* dialog = Dialog::create(size, reinterpret_cast<void*>(intptr_t(1)), 2);
+    if (!dialog) {
+        engine::log("HomeScene::onKeyBack: the quit dialog could not be built");
+        return;
+    }
+    dialog->setCallback(this);
+    DataManager* data = DataManager::sharedDataManager();
+    const std::string language = Util::getLanguageType();
+    dialog->setNegativeBtnText(data->getLanguage("no", language).c_str());
+    dialog->setPositiveBtnText(data->getLanguage("yes", language).c_str());
+    std::string message = data->getLanguage("quit", language);
+    Util::replaceStr(message, "\r\n", "\n");
+    dialog->setContentText(message.c_str());
+    addChild(dialog, kQuitDialogZOrder, dialogTag);
+    quitDialogOpen = true;
+}
+
+void HomeScene::onNegativeClick(void*) {
+    quitDialogOpen = false;
+}
+
+void HomeScene::onPositiveClick(void*) {
+    STSystemFunction().endSession();
+    quitDialogOpen = false;
+    engine::Director::getInstance()->end();
+}

@@ -1,0 +1,153 @@
+#include "Layer/Dialog.h"
+
+#include "Global.h"
+#include "Layer/DialogCallback.h"
+#include "engine/actions/Action.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
+#include "engine/ui/Scale9Sprite.h"
+#include "utils/Util.h"
+
+#include <algorithm>
+
+namespace {
+
+const engine::Color3B kTextColour{255, 255, 218};
+const engine::Color3B kPressedTint{166, 166, 166};
+// Covers the Chinese and Korean texts of the confirmations, which the dialog font lacks.
+const char* const kFallbackFont = "fonts/DroidSansFallback.ttf";
+
+bool highResolution() {
+    return resourceType == 1;
+}
+
+void ensureFallbackFont() {
+    std::vector<std::string> fonts = engine::Label::getFallbackFonts();
+    if (std::find(fonts.begin(), fonts.end(), kFallbackFont) != fonts.end()) return;
+    fonts.push_back(kFallbackFont);
+    engine::Label::setFallbackFonts(std::move(fonts));
+}
+
+engine::Sprite* greyCopy(const char* picture) {
+    engine::Sprite* sprite = Util::getUISprite(picture);
+    if (sprite) sprite->setColor(kPressedTint);
+    return sprite;
+}
+
+} // namespace
+
+Dialog* Dialog::create(const engine::Size& size, void* userData, int type) {
+    auto* dialog = new Dialog();
+    if (dialog->build(size, userData, type)) return static_cast<Dialog*>(dialog->autorelease());
+    delete dialog;
+    return nullptr;
+}
+
+bool Dialog::build(const engine::Size& size, void* userData, int type) {
+    this->type = type;
+    this->size = size;
+    this->userData = userData;
+    if (!initWithColor(engine::Color4B{0, 0, 0, 150})) return false;
+    ensureFallbackFont();
+    const bool hd = highResolution();
+
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    panel = engine::LayerColor::create(engine::Color4B{0, 0, 0, 0}, size.width, size.height);
+    panel->ignoreAnchorPointForPosition(false);
+    panel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    panel->setPosition(visible.width * 0.5f, visible.height * 0.5f);
+    panel->setScale(0.1f);
+    addChild(panel);
+
+    background = engine::Scale9Sprite::create(Util::getUIFilePath("dialog_bg.png"),
+                                              engine::Rect(0, 0, 150, 150), engine::Rect(50, 50, 50, 50));
+    background->setPreferredSize(size);
+    background->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    background->setPosition(size.width * 0.5f, size.height * 0.5f);
+    panel->addChild(background);
+
+    titleLabel = engine::Label::create("", kFont, hd ? 80 : 40);
+    titleLabel->setPosition(size.width * 0.5f, background->getContentSize().height * 0.9f);
+    background->addChild(titleLabel);
+
+    contentLabel =
+        engine::Label::create("", kFont, hd ? 60 : 30, engine::Size(size.width * 0.8f, size.height * 0.8f));
+    contentLabel->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+    contentLabel->setColor(kTextColour);
+    background->addChild(contentLabel);
+
+    std::vector<engine::MenuItem*> buttons{makeButton("dialog_btn_yes.png", kPositiveTag, positiveLabel)};
+    engine::MenuItem* negative = makeButton("dialog_btn_no.png", kNegativeTag, negativeLabel);
+    if (type != 1) buttons.push_back(negative);
+    engine::Menu* buttonMenu = engine::Menu::createWithItems(buttons);
+    buttonMenu->alignItemsHorizontallyWithPadding(50);
+    buttonMenu->setPosition(size.width * 0.5f, size.height * 0.2f);
+    background->addChild(buttonMenu);
+    setForwardMenu(buttonMenu);
+
+    panel->runAction(engine::ScaleTo::create(0.3f, 1.0f));
+    refreshPosition();
+    return true;
+}
+
+engine::MenuItem* Dialog::makeButton(const char* picture, intptr_t tag, engine::Label*& label) {
+    auto* item = engine::MenuItemImage::create(Util::getUISprite(picture), greyCopy(picture),
+                                               [this](engine::Ref* sender) { onClick(sender); });
+    item->setUserData(reinterpret_cast<void*>(tag));
+    item->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    const engine::Size itemSize = item->getContentSize();
+    label = engine::Label::create("", kFont, highResolution() ? 60 : 30, itemSize,
+                                  engine::TextHAlignment::Center, engine::TextVAlignment::Center);
+    label->setColor(kTextColour);
+    label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    label->setPosition(itemSize.width * 0.5f, itemSize.height * 0.5f);
+    item->addChild(label);
+    return item;
+}
+
+void Dialog::setContentText(const char* text) {
+    contentLabel->setString(text ? text : "");
+    refreshPosition();
+}
+
+void Dialog::setPositiveBtnText(const char*) {}
+
+void Dialog::setNegativeBtnText(const char*) {}
+
+void Dialog::setTitleText(const char* text) {
+    titleLabel->setString(text ? text : "");
+    refreshPosition();
+}
+
+void Dialog::refreshPosition() {
+    contentLabel->setPosition(size.width * 0.5f, size.height * 0.8f - titleLabel->getContentSize().height);
+}
+
+void Dialog::onClick(engine::Ref* sender) {
+    auto* button = dynamic_cast<engine::Node*>(sender);
+    if (!button || !menu || !menu->isEnabled()) return;
+    menu->setEnabled(false);
+    const auto tag = reinterpret_cast<intptr_t>(button->getUserData());
+    engine::FiniteTimeAction* report = tag == kNegativeTag ? engine::CallFunc::create([this] { dismiss(); })
+                                                           : engine::CallFunc::create([this] { onBack(); });
+    panel->runAction(engine::Sequence::create({engine::ScaleTo::create(0.2f, 0), report}));
+}
+
+void Dialog::onBack() {
+    close(&DialogCallback::onPositiveClick);
+}
+
+void Dialog::dismiss() {
+    close(&DialogCallback::onNegativeClick);
+}
+
+void Dialog::close(void (DialogCallback::*report)(void*)) {
+    // The parent's reference may be the last one; the clean-up stops the action that runs this.
+    engine::RefPtr<Dialog> keepAlive(this);
+    removeFromParentAndCleanup(true);
+    if (callback) (callback->*report)(userData);
+}
