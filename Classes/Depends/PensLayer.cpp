@@ -2,6 +2,7 @@
 // nothing under it hears a touch while it is shown; only the slider, at -138, is asked before it.
 #include "Depends/PensLayer.h"
 
+#include "Depends/PictureOrEmpty.h"
 #include "Depends/SliderClickCallBack.h"
 #include "KSVisibleRect.h"
 #include "Layer/GridView.h"
@@ -22,13 +23,6 @@ const char* const kFolder = "share/doodles/colour/";
 
 std::string colourPicture(const std::string& name) {
     return kFolder + name;
-}
-
-// A sprite of the picture, or an empty one (with one log line) so that layouts and indexes stay whole.
-engine::Sprite* pictureOrEmpty(const std::string& name) {
-    if (engine::Sprite* sprite = Util::getUISprite(name)) return sprite;
-    engine::log("PensLayer: picture %s is missing, an empty sprite stands in", name.c_str());
-    return engine::Sprite::create();
 }
 
 std::string swatchPicture(const std::string& penName, int number) {
