@@ -4,12 +4,13 @@
 #include "HomeScene.h"
 #include "KSVisibleRect.h"
 #include "KeypadDispatchCenter.h"
+#include "STSystemFunction.h"
 #include "data/DataManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
-#include "engine/base/Log.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/io/UserDefault.h"
+#include "utils/SoundUtil.h"
 
 void GameDelegate::onStart() {
     engine::Director::getInstance()->getKeypadDispatcher()->addDelegate(KeypadDispatchCenter::getInstance());
@@ -18,7 +19,7 @@ void GameDelegate::onStart() {
     setupVisibleArea();
     loadCategories();
     runFirstScene();
-    requestNewsBlast();
+    STSystemFunction().showNewsBlast();
 }
 
 // The real design size has the surface's aspect ratio, so the no-border policy shows all of it uncropped.
@@ -42,16 +43,6 @@ void GameDelegate::runFirstScene() {
     engine::Director::getInstance()->runWithScene(HomeScene::scene());
 }
 
-// Stands in for STSystemFunction().showNewsBlast() until the platform bridge is part of the game.
-void GameDelegate::requestNewsBlast() {
-    engine::log("GameDelegate: news blast requested");
-}
-
-// The sound service's enabled flag, read from its settings key until SoundUtil is part of the game.
-bool GameDelegate::isSoundEnabled() {
-    return engine::UserDefault::getInstance().getBoolForKey("sound", true);
-}
-
 void GameDelegate::applicationDidEnterBackground() {
     LaunchDelegate::applicationDidEnterBackground();
     engine::AudioEngine::getInstance().stopAllEffects();
@@ -60,5 +51,5 @@ void GameDelegate::applicationDidEnterBackground() {
 
 void GameDelegate::applicationWillEnterForeground() {
     LaunchDelegate::applicationWillEnterForeground();
-    if (isSoundEnabled()) engine::AudioEngine::getInstance().resumeBackgroundMusic();
+    if (SoundUtil::getInstance()->isEnabled()) engine::AudioEngine::getInstance().resumeBackgroundMusic();
 }

@@ -15,6 +15,4 @@ private:
     static void setupVisibleArea();
     static void loadCategories();
     static void runFirstScene();
-    static void requestNewsBlast();
-    static bool isSoundEnabled();
 };

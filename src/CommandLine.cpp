@@ -101,9 +101,9 @@ const std::vector<Flag>& flags() {
              c.frames = n;
              return true;
          }},
-        {"--trace-touches", false,
+        {"--trace-input", false,
          [](CommandLine& c, const std::string&) {
-             c.traceTouches = true;
+             c.traceInput = true;
              return true;
          }},
         {"--lang", true,
@@ -146,7 +146,7 @@ std::string checkModes(const CommandLine& c) {
         if (c.width) return "--size is for the window; a script sets its size with the size command";
         if (c.fullscreen) return "--fullscreen is for the window";
         if (c.frames) return "--frames is for the window";
-        if (c.traceTouches) return "--trace-touches is for the window";
+        if (c.traceInput) return "--trace-input is for the window";
         return "";
     }
     if (!c.scriptFile.empty()) return "--script needs --headless";
@@ -193,7 +193,7 @@ std::string CommandLine::usage(const std::string& program) {
            "  --size WxH          surface size in pixels (default 720x1280, smaller to fit the screen)\n"
            "  --fullscreen        start in fullscreen (F11 toggles)\n"
            "  --frames N          close after N presented frames\n"
-           "  --trace-touches     log every touch the game receives\n"
+           "  --trace-input       log every touch and key the game receives\n"
            "Scripted headless play:\n"
            "  --headless          no window, no audio device, virtual clock\n"
            "  --script FILE       commands to play (see README)\n"

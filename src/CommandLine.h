@@ -31,7 +31,7 @@ public:
     // Close the window after this many presented frames (tests and timing).
     std::optional<int> frames;
     // Log every touch the engine receives, in world coordinates.
-    bool traceTouches = false;
+    bool traceInput = false;
 
     // Two lowercase letters; empty: from the environment.
     std::string lang;

@@ -5,8 +5,8 @@
 #include "DesktopPlatform.h"
 #include "Environment.h"
 #include "HeadlessPlay.h"
+#include "InputTracer.h"
 #include "LocaleLanguage.h"
-#include "TouchTracer.h"
 
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -41,8 +42,8 @@ void useFolders(const CommandLine& options, const Environment::Lookup& env) {
 }
 
 int playInWindow(const CommandLine& options, std::chrono::steady_clock::time_point started) {
-    TouchTracer tracer;
-    if (options.traceTouches) tracer.install();
+    InputTracer tracer;
+    if (options.traceInput) tracer.install();
     platform::SdlApp::Config config;
     config.width = options.width;
     config.height = options.height;
@@ -54,7 +55,7 @@ int playInWindow(const CommandLine& options, std::chrono::steady_clock::time_poi
     hooks.enterBackground = [] { onEnterBackground(); };
     hooks.enterForeground = [] { onEnterForeground(); };
     int status = platform::SdlApp().run(config, hooks);
-    if (options.traceTouches) tracer.uninstall();
+    if (options.traceInput) tracer.uninstall();
     return status;
 }
 
@@ -62,7 +63,7 @@ int playInWindow(const CommandLine& options, std::chrono::steady_clock::time_poi
 
 int main(int argc, char** argv) {
     auto started = std::chrono::steady_clock::now();
-    const std::string program = argc > 0 ? argv[0] : "mirthvale";
+    const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "mirthvale";
     CommandLine options =
         CommandLine::parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     switch (options.action) {

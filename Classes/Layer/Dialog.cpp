@@ -12,24 +12,13 @@
 #include "engine/ui/Scale9Sprite.h"
 #include "utils/Util.h"
 
-#include <algorithm>
-
 namespace {
 
 const engine::Color3B kTextColour{255, 255, 218};
 const engine::Color3B kPressedTint{166, 166, 166};
-// Covers the Chinese and Korean texts of the confirmations, which the dialog font lacks.
-const char* const kFallbackFont = "fonts/DroidSansFallback.ttf";
 
 bool highResolution() {
     return resourceType == 1;
-}
-
-void ensureFallbackFont() {
-    std::vector<std::string> fonts = engine::Label::getFallbackFonts();
-    if (std::find(fonts.begin(), fonts.end(), kFallbackFont) != fonts.end()) return;
-    fonts.push_back(kFallbackFont);
-    engine::Label::setFallbackFonts(std::move(fonts));
 }
 
 engine::Sprite* greyCopy(const char* picture) {
@@ -52,7 +41,6 @@ bool Dialog::build(const engine::Size& size, void* userData, int type) {
     this->size = size;
     this->userData = userData;
     if (!initWithColor(engine::Color4B{0, 0, 0, 150})) return false;
-    ensureFallbackFont();
     const bool hd = highResolution();
 
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();

@@ -17,6 +17,7 @@ class Scale9Sprite;
 
 class Dialog : public ExtensionLayer {
 public:
+    // Chinese and Korean glyphs come from the labels' fallback font.
     static constexpr const char* kFont = "fonts/Marker Felt.ttf";
     static constexpr intptr_t kPositiveTag = 99;
     static constexpr intptr_t kNegativeTag = 1;

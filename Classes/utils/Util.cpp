@@ -8,12 +8,21 @@
 #include "engine/render/TextureCache.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <string_view>
 
 namespace {
 
 engine::LanguageType currentLanguage() {
     if (engine::Application* app = engine::Application::getInstance()) return app->getCurrentLanguage();
     return engine::Application::languageFromCode(engine::Application::getLanguageCode());
+}
+
+// Appends instead of chaining operator+, on which GCC 12 at -O3 gives a false -Wrestrict error.
+std::string concat(std::initializer_list<std::string_view> parts) {
+    std::string joined;
+    for (std::string_view part : parts) joined.append(part);
+    return joined;
 }
 
 } // namespace
@@ -40,15 +49,16 @@ std::string Util::getLanguageType() {
 }
 
 std::string Util::resolvePath(const std::string& root, const std::string& name) {
-    const std::string language = "-" + getLanguageType();
-    const std::string hd = resourceType == 1 ? "-HD" : "";
-    const std::string candidates[] = {root + hd + language + "/" + name, root + hd + "/" + name,
-                                      root + language + "/" + name};
+    const std::string language = getLanguageType();
+    const std::string_view hd = resourceType == 1 ? "-HD" : "";
+    const std::string candidates[] = {concat({root, hd, "-", language, "/", name}),
+                                      concat({root, hd, "/", name}),
+                                      concat({root, "-", language, "/", name})};
     const engine::FileUtils& files = engine::FileUtils::getInstance();
     for (const std::string& candidate : candidates) {
         if (files.isFileExist(candidate)) return candidate;
     }
-    return root + "/" + name;
+    return concat({root, "/", name});
 }
 
 std::string Util::getUIFilePath(const std::string& name) {

@@ -16,6 +16,12 @@ namespace engine {
 
 namespace {
 
+// More particles than this would take the frame's time and memory (a file asking for billions would end the
+// game), so a file's count is capped.
+constexpr double kMostParticles = 10000;
+// GL blend factors are 16-bit enumerants.
+constexpr double kMostBlendFactor = 0xFFFF;
+
 float number(const Dictionary& dict, const char* key, float fallback) {
     return static_cast<float>(dict.numberForKey(key, fallback));
 }
@@ -40,6 +46,14 @@ Color4F varied(const Color4F& base, const Color4F& variance, float r, float g, f
                    clamp01(base.b + variance.b * b), clamp01(base.a + variance.a * a)};
 }
 
+// A blend factor from the file, or `fallback` (and one log line) when the number cannot be one.
+unsigned blendFactor(const Dictionary& dict, const char* key, unsigned fallback, const std::string& file) {
+    const double value = dict.numberForKey(key, fallback);
+    if (value >= 0 && value <= kMostBlendFactor) return static_cast<unsigned>(value);
+    log("ParticleSystem: %s has %s %g, which is no blend factor", file.c_str(), key, value);
+    return fallback;
+}
+
 std::string folderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -57,16 +71,20 @@ bool ParticleSystem::init(const std::string& plistFile) {
     scheduleUpdate();
     Dictionary* dict = Plist::dictionaryFromFile(plistFile);
     if (!dict) return true; // Plist logged why; the system stays finished.
-    readConfig(*dict);
+    readConfig(*dict, plistFile);
     loadTexture(*dict, plistFile);
     _particles.reserve(_config.maxParticles);
     _active = true;
     return true;
 }
 
-void ParticleSystem::readConfig(const Dictionary& d) {
+void ParticleSystem::readConfig(const Dictionary& d, const std::string& plistFile) {
     Config& c = _config;
-    c.maxParticles = static_cast<unsigned>(std::max(0.0, d.numberForKey("maxParticles", c.maxParticles)));
+    const double asked = d.numberForKey("maxParticles", c.maxParticles);
+    if (asked > kMostParticles)
+        log("ParticleSystem: %s asks for %g particles; at most %g are used", plistFile.c_str(), asked,
+            kMostParticles);
+    c.maxParticles = static_cast<unsigned>(asked >= 0 ? std::min(asked, kMostParticles) : 0.0); // NaN too
     c.duration = number(d, "duration", c.duration);
     c.life = number(d, "life", c.life);
     c.lifeVariance = number(d, "lifeVariance", c.lifeVariance);
@@ -94,8 +112,8 @@ void ParticleSystem::readConfig(const Dictionary& d) {
     c.startColorVariance = color(d, "startColorVariance", c.startColorVariance);
     c.endColor = color(d, "endColor", c.endColor);
     c.endColorVariance = color(d, "endColorVariance", c.endColorVariance);
-    c.blend.src = static_cast<unsigned>(d.numberForKey("blendSource", c.blend.src));
-    c.blend.dst = static_cast<unsigned>(d.numberForKey("blendDestination", c.blend.dst));
+    c.blend.src = blendFactor(d, "blendSource", c.blend.src, plistFile);
+    c.blend.dst = blendFactor(d, "blendDestination", c.blend.dst, plistFile);
     if (auto* flag = dynamic_cast<const Bool*>(d.objectForKey("autoRemoveOnFinish")))
         _autoRemoveOnFinish = flag->getValue();
 }

@@ -69,7 +69,7 @@ private:
         float rotation, deltaRotation;
         float timeToLive;
     };
-    void readConfig(const Dictionary& dict);
+    void readConfig(const Dictionary& dict, const std::string& plistFile);
     void loadTexture(const Dictionary& dict, const std::string& plistFile);
     void emit();
     void advance(Particle& p, float dt) const;

@@ -36,8 +36,6 @@ public:
     };
 
     static constexpr const char* kTitle = "Mirthvale Dress-Up";
-    static constexpr int kDefaultWidth = 720;
-    static constexpr int kDefaultHeight = 1280;
 
     // Process exit status: 0 after a clean close, 1 when the window cannot be opened.
     int run(const Config& config, const Hooks& hooks);
@@ -57,6 +55,8 @@ private:
     engine::Vec2 toOutput(float windowX, float windowY) const;
     Letterbox letterbox() const;
     void present();
+    // One line whenever a frame is first shown at a new window size.
+    void logOutputSize();
     void waitForNextFrame();
 
     SDL_Window* _window = nullptr;
@@ -69,6 +69,9 @@ private:
     bool _running = true;
     bool _inBackground = false;
     int _presented = 0;
+    int _shownWidth = 0, _shownHeight = 0;
+    // The window's size before it went fullscreen.
+    int _windowedWidth = 0, _windowedHeight = 0;
     std::chrono::steady_clock::time_point _started;
     std::chrono::steady_clock::time_point _lastFrame, _nextFrame;
 };

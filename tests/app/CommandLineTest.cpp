@@ -17,7 +17,7 @@ TEST(CommandLine, NoArgumentsPlaysInTheWindow) {
 TEST(CommandLine, WindowFlags) {
     CommandLine c =
         CommandLine::parse({"--size", "360x640", "--fullscreen", "--lang", "FR", "--data-dir", "/d",
-                            "--photos-dir=/p", "--seed", "42", "--frames", "3", "--trace-touches"});
+                            "--photos-dir=/p", "--seed", "42", "--frames", "3", "--trace-input"});
     ASSERT_EQ(c.action, Action::Play) << c.error;
     EXPECT_EQ(c.width, 360);
     EXPECT_EQ(c.height, 640);
@@ -27,7 +27,7 @@ TEST(CommandLine, WindowFlags) {
     EXPECT_EQ(c.photosDir, "/p");
     EXPECT_EQ(c.seed, 42u);
     EXPECT_EQ(c.frames, 3);
-    EXPECT_TRUE(c.traceTouches);
+    EXPECT_TRUE(c.traceInput);
 }
 
 TEST(CommandLine, HeadlessFlags) {
@@ -76,7 +76,7 @@ TEST(CommandLine, BadArgumentsAreErrors) {
         {{"--headless", "--script", "a", "--size", "360x640"}, "--size is for the window"},
         {{"--headless", "--script", "a", "--fullscreen"}, "--fullscreen is for the window"},
         {{"--headless", "--script", "a", "--frames", "2"}, "--frames is for the window"},
-        {{"--headless", "--script", "a", "--trace-touches"}, "--trace-touches is for the window"},
+        {{"--headless", "--script", "a", "--trace-input"}, "--trace-input is for the window"},
     };
     for (const Case& c : cases) {
         CommandLine cl = CommandLine::parse(c.args);
@@ -88,7 +88,7 @@ TEST(CommandLine, BadArgumentsAreErrors) {
 TEST(CommandLine, UsageNamesEveryFlag) {
     std::string usage = CommandLine::usage("mirthvale");
     for (const char* flag :
-         {"--size", "--fullscreen", "--frames", "--trace-touches", "--headless", "--script", "--out",
+         {"--size", "--fullscreen", "--frames", "--trace-input", "--headless", "--script", "--out",
           "--sound-log", "--seed", "--lang", "--data-dir", "--photos-dir", "--help", "--version"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }

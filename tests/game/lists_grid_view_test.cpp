@@ -80,7 +80,7 @@ TEST_F(IconBarTest, ADragSnapsToAWholeStepInTheShareOfAStepItStillHasToGo) {
         int frames;
     };
     for (const Case c : {Case{0, -130, -100, 18}, Case{0, -170, -200, 18}, Case{0, -150, -200, 30},
-                         Case{-400, 170, -200, 18}}) {
+                         Case{0, -145, -100, 27}, Case{-400, 170, -200, 18}}) {
         SCOPED_TRACE(testing::Message() << "drag " << c.drag << " from " << c.start);
         grid->getScrollView()->setContentOffset(Vec2(c.start, 0));
         dragBy(c.drag);
@@ -95,6 +95,15 @@ TEST_F(IconBarTest, ADragSnapsToAWholeStepInTheShareOfAStepItStillHasToGo) {
         app.step(30);
         EXPECT_EQ(offset(), c.target) << "no deceleration after the snap";
     }
+}
+
+TEST_F(IconBarTest, ACancelledDragSnapsToo) {
+    press(Vec2(300, 250), Vec2(-1, 0), ScrollView::kMoveThreshold, 170, 10);
+    app.touchCancel(1);
+    EXPECT_TRUE(grid->isLocked());
+    app.step(18);
+    EXPECT_EQ(offset(), -200);
+    EXPECT_FALSE(grid->isLocked());
 }
 
 TEST_F(IconBarTest, ADragPastEitherEndDoesNotSnapAndBouncesBack) {

@@ -13,6 +13,7 @@
 #include "engine/io/UserDefault.h"
 #include "engine/scene/Scene.h"
 #include "platform/headless/HeadlessApp.h"
+#include "utils/SoundUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,11 @@ TEST_F(StartupTest, WithoutADatabaseTheStartGoesOnWithNoCategories) {
     onSurfaceCreated(640, 960);
     EXPECT_TRUE(categories.empty());
     EXPECT_TRUE(soundOn);
-    EXPECT_NE(std::find(log.lines().begin(), log.lines().end(), "Data base open failed!"), log.lines().end());
+    auto logged = [this](const std::string& line) {
+        return std::find(log.lines().begin(), log.lines().end(), line) != log.lines().end();
+    };
+    EXPECT_TRUE(logged("Data base open failed!"));
+    EXPECT_TRUE(logged("STSystemFunction::showNewsBlast is not available on the desktop")); // asked at start
     app.step();
     EXPECT_NE(engine::Director::getInstance()->getRunningScene(), nullptr);
 }
@@ -236,12 +241,14 @@ TEST_F(StartupTest, BackgroundSilencesAndForegroundResumesOnlyWithSoundOn) {
     EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
     EXPECT_EQ(kinds(), std::vector<std::string>{"resume-music"});
 
-    engine::UserDefault::getInstance().setBoolForKey("sound", false);
+    SoundUtil* sound = SoundUtil::getInstance();
+    if (sound->isEnabled()) sound->changeMusic();
     onEnterBackground();
     kinds();
     onEnterForeground();
     EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
     EXPECT_TRUE(kinds().empty());
+    sound->changeMusic(); // on again for the tests that follow
 }
 
 } // namespace
