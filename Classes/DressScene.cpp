@@ -9,6 +9,7 @@
 #include "Layer/GridView.h"
 #include "Layer/TableView.h"
 #include "SelectScene.h"
+#include "ShareScene.h"
 #include "data/DataManager.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Director.h"
@@ -25,11 +26,6 @@
 #include "engine/ui/TableViewCell.h"
 #include "utils/SoundUtil.h"
 #include "utils/Util.h"
-
-#if __has_include("ShareScene.h")
-#include "ShareScene.h"
-#define MV_HAS_SHARE_SCENE 1
-#endif
 
 #include <algorithm>
 #include <array>
@@ -460,7 +456,6 @@ void DressScene::screenShot() {
     if (closedEyes) closedEyes->setVisible(false);
     engine::RenderTexture* shot = renderContent();
     if (!shot) return;
-#ifdef MV_HAS_SHARE_SCENE
     ShareScene* share = ShareScene::scene(model);
     if (!share) {
         engine::log("DressScene::screenShot: the share scene could not be built");
@@ -468,11 +463,6 @@ void DressScene::screenShot() {
     }
     share->addShotNode(shot);
     engine::Director::getInstance()->pushScene(share);
-#else
-    engine::log(
-        "DressScene::screenShot: the photo of %d x %d is ready; the share scene is not part of the game yet",
-        shot->getTexture()->getPixelsWide(), shot->getTexture()->getPixelsHigh());
-#endif
 }
 
 Dialog* DressScene::makeDialog(DialogCode code, const char* negativeKey, const char* contentKey,

@@ -3,17 +3,13 @@
 #include "DressFixture.h"
 #include "HomeScene.h"
 #include "SelectScene.h"
+#include "ShareScene.h"
 #include "engine/base/Director.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/Label.h"
 
 #include <functional>
-
-#if __has_include("ShareScene.h")
-#include "ShareScene.h"
-#define MV_HAS_SHARE_SCENE 1
-#endif
 
 namespace {
 
@@ -38,16 +34,12 @@ TEST_F(NavigationTest, NextTurnsToPageOneThenTwoThenHandsThePhotoOn) {
     tapNext(scene);
     app->step(2);
     EXPECT_FLOAT_EQ(bar->getContentOffset().x, -1280);
-#ifdef MV_HAS_SHARE_SCENE
     ShareScene* share = running<ShareScene>();
     ASSERT_NE(share, nullptr);
     EXPECT_EQ(share->getModel(), 2);
     ASSERT_NE(share->getSnapshot(), nullptr);
     EXPECT_EQ(share->getSnapshot()->getTexture()->getPixelsWide(), int(screenSize.width));
     EXPECT_EQ(engine::Director::getInstance()->getSceneStackSize(), 2u);
-#else
-    EXPECT_EQ(linesWith("DressScene::screenShot: the photo of 640 x 1137 is ready"), 1u);
-#endif
 }
 
 TEST_F(NavigationTest, ASecondNextWithinHalfASecondDoesNothing) {
@@ -76,14 +68,18 @@ TEST_F(NavigationTest, ThePhotoShowsTheModelWithOpenEyesAndNoBackdrop) {
     ASSERT_TRUE(scene->getClosedEyes()->isVisible());
     scene->screenShot();
     EXPECT_FALSE(scene->getClosedEyes()->isVisible());
-#ifdef MV_HAS_SHARE_SCENE
     app->step();
     ShareScene* share = running<ShareScene>();
     ASSERT_NE(share, nullptr);
     engine::RefPtr<engine::Image> photo(share->getSnapshot()->newImage());
-    // The lower-left corner is backdrop in the scene and nothing in the photo.
-    EXPECT_EQ(photo->getPixels()[(photo->getHeight() - 1) * photo->getStride() + 3], 0);
-#endif
+    photo->release(); // newImage hands over its own reference
+    auto alphaAt = [&](engine::Vec2 world) {
+        const int row = photo->getHeight() - 1 - int(world.y);
+        return photo->getData()[(size_t(row) * photo->getWidth() + int(world.x)) * 4 + 3];
+    };
+    // The lower-left corner is backdrop and tool table in the scene and nothing in the photo; she is there.
+    EXPECT_EQ(alphaAt({2, 2}), 0);
+    EXPECT_EQ(alphaAt(scene->getBody()->getPosition()), 255);
 }
 
 TEST_F(NavigationTest, BackTwiceOpensOneDialog) {
