@@ -46,11 +46,13 @@ def _hills(ctx, y, amp, c, seed):
     stroke(ctx, OUTLINE, 4, alpha=0.5)
 
 
-def _flowers(ctx, y0, y1, n, seed, colours):
+def _flowers(ctx, y0, y1, n, seed, colours, depth=False):
+    """Scattered flowers; with depth, the nearer (lower) ones are bigger and drawn over the farther ones."""
     rnd = random.Random(seed)
-    for i in range(n):
-        x, y = rnd.uniform(10, W - 10), rnd.uniform(y0, y1)
-        r = rnd.uniform(8, 14)
+    spots = [(rnd.uniform(10, W - 10), rnd.uniform(y0, y1), rnd.uniform(8, 14)) for _ in range(n)]
+    if depth:
+        spots = sorted(((x, y, r * (0.6 + 0.7 * (y - y0) / (y1 - y0))) for x, y, r in spots), key=lambda f: f[1])
+    for x, y, r in spots:
         flower_path(ctx, x, y, r * 2, rot=rnd.uniform(0, 3))
         fill(ctx, rnd.choice(colours), preserve=True)
         stroke(ctx, OUTLINE, 2.5, alpha=0.7)
@@ -527,81 +529,185 @@ def _vignette(ctx):
 
 
 def show_bg(k):
+    """The share scene's four backdrops. The photo puts the girl in the middle with her feet near y 950, so each
+    scene keeps its middle open, has its ground there, and keeps sun and moon away from the buttons on the right."""
     s, ctx = pixel_canvas(W, H)
-    if k == 1:  # flower garden
-        _sky(ctx, [(0, "#bfe6ff"), (0.6, "#e8f6ff"), (1, "#fff3d6")])
-        circle(ctx, 590, 190, 70)
-        fill(ctx, "lemon", preserve=True)
-        stroke(ctx, OUTLINE, 4)
-        for x, y, kk in [(150, 220, 1.0), (420, 150, 0.8)]:
-            _cloud(ctx, x, y, kk)
-        _hills(ctx, 760, 80, "#c4efb5", 31)
-        _hills(ctx, 880, 50, "#9fdf95", 32)
-        _flowers(ctx, 900, 1270, 50, 33, ["pink", "lemon", "white", "coral", "lilac"])
-    elif k == 2:  # beach
-        _sky(ctx, [(0, "#9fdcff"), (0.55, "#dff4ff"), (1, "#fff")])
-        circle(ctx, 130, 200, 60)
-        fill(ctx, "#ffe28a", preserve=True)
-        stroke(ctx, OUTLINE, 4)
-        _cloud(ctx, 520, 240, 0.9)
-        ctx.rectangle(0, 700, W, 200)
-        fill(ctx, "#7fd0ef", preserve=True)
-        stroke(ctx, OUTLINE, 4)
-        for y in (740, 800, 860):
-            for x in range(0, W, 80):
-                ctx.move_to(x, y)
-                ctx.curve_to(x + 20, y - 12, x + 40, y - 12, x + 60, y)
-            stroke(ctx, "white", 4, alpha=0.8)
-        ctx.move_to(0, 880)
-        ctx.curve_to(W * 0.3, 850, W * 0.7, 870, W, 860)
-        ctx.line_to(W, H)
-        ctx.line_to(0, H)
-        ctx.close_path()
-        fill(ctx, "#ffe7b8", preserve=True)
-        stroke(ctx, OUTLINE, 4)
-        rnd = random.Random(41)
-        for _ in range(14):
-            x, y = rnd.uniform(20, W - 20), rnd.uniform(950, 1260)
-            star_path(ctx, x, y, 16, 8)
-            fill(ctx, rnd.choice(["coral", "pink", "peach"]), preserve=True)
-            stroke(ctx, OUTLINE, 3)
-        # Umbrella.
-        ctx.move_to(600, 620)
-        ctx.line_to(640, 930)
-        stroke(ctx, OUTLINE, 8)
-        ctx.move_to(470, 660)
-        ctx.curve_to(500, 520, 700, 520, 730, 640)
-        ctx.close_path()
-        fill(ctx, "rose", preserve=True)
-        stroke(ctx, OUTLINE, 4)
-    elif k == 3:  # starry castle night
-        _sky(ctx, [(0, "#584a9e"), (0.55, "#9d86d6"), (1, "#f4c6e4")])
-        _sparkles(ctx, 80, 51, 0, 800, 1.0)
-        ctx.arc(560, 220, 70, 0, 2 * math.pi)
-        fill(ctx, "#fff2b0", preserve=True)
-        stroke(ctx, OUTLINE, 4)
-        circle(ctx, 590, 200, 60)
-        fill(ctx, "#6c5bb0")
-        _castle(ctx, 360, 820, 1.5, "#f3e8ff")
-        _hills(ctx, 850, 40, "#b7a6e8", 52)
-        _hills(ctx, 930, 30, "#d7c8f6", 53)
-    else:  # candy rainbow park
-        _sky(ctx, [(0, "#ffd1e6"), (0.6, "#fff0f6"), (1, "#e3f7ee")])
-        _rainbow(ctx, W / 2, 860, 420, 34, 0.8)
-        for x, y, kk in [(110, 850, 1.0), (620, 840, 1.0)]:
-            _cloud(ctx, x, y, kk)
-        _hills(ctx, 900, 40, "#c9f0dc", 61)
-        rnd = random.Random(62)
-        for i in range(8):
-            x = 60 + i * 90
-            y = 1000 + rnd.uniform(0, 200)
-            ctx.move_to(x, y)
-            ctx.line_to(x, y + 80)
-            stroke(ctx, "white", 6)
-            circle(ctx, x, y, 28)
-            fill(ctx, rnd.choice(["pink", "sky", "lemon", "mint", "lilac"]), preserve=True)
-            stroke(ctx, OUTLINE, 4)
-            ctx.arc(x, y, 16, 0, 4.5)
-            stroke(ctx, "white", 4)
-        _sparkles(ctx, 40, 63, 0, 800)
+    {1: _garden, 2: _beach, 3: _night, 4: _candy_park}[k](ctx)
     return s
+
+
+def _garden(ctx):
+    _sky(ctx, [(0, "#bfe6ff"), (0.6, "#e8f6ff"), (1, "#fff3d6")])
+    _sun(ctx, 140, 200, 64)
+    for x, y, kk in [(420, 170, 0.8), (620, 330, 0.7)]:
+        _cloud(ctx, x, y, kk)
+    _hills(ctx, 720, 50, "#d9f0e4", 30)
+    for x, y, r in [(90, 700, 40), (210, 690, 30), (560, 705, 36), (660, 690, 28)]:
+        _tree(ctx, x, y, r)
+    _hills(ctx, 790, 70, "#c4efb5", 31)
+    _hills(ctx, 880, 50, "#9fdf95", 32)
+    _path(ctx, 880, "#f6e3bf")
+    _flowers(ctx, 900, 1270, 56, 33, ["pink", "lemon", "white", "coral", "lilac"], depth=True)
+
+
+def _beach(ctx):
+    _sky(ctx, [(0, "#9fdcff"), (0.55, "#dff4ff"), (1, "#fff")])
+    _sun(ctx, 130, 200, 60)
+    _cloud(ctx, 430, 240, 0.9)
+    ctx.rectangle(0, 700, W, 200)
+    g = cairo.LinearGradient(0, 700, 0, 900)
+    g.add_color_stop_rgb(0, *col("#a9e2f5"))
+    g.add_color_stop_rgb(1, *col("#5fc3e8"))
+    ctx.set_source(g)
+    ctx.fill_preserve()
+    stroke(ctx, OUTLINE, 4)
+    # A little island and a sail far out, for distance.
+    ctx.move_to(500, 702)
+    ctx.curve_to(530, 672, 610, 672, 640, 702)
+    ctx.close_path()
+    fill(ctx, "#bfe3a8", preserve=True)
+    stroke(ctx, OUTLINE, 3, alpha=0.6)
+    ctx.move_to(572, 680)
+    ctx.curve_to(570, 660, 576, 640, 584, 628)
+    stroke(ctx, "#b07a57", 4)
+    for a in (-2.6, -1.9, -1.2, -0.5):
+        ellipse(ctx, 584 + 16 * math.cos(a), 628 + 8 * math.sin(a), 16, 5, a + math.pi / 2 * 0)
+        fill(ctx, "#7fcf8a")
+    ctx.move_to(250, 724)
+    ctx.line_to(250, 690)
+    ctx.line_to(272, 720)
+    ctx.close_path()
+    fill(ctx, "white", preserve=True)
+    stroke(ctx, OUTLINE, 2.5, alpha=0.7)
+    ctx.move_to(238, 724)
+    ctx.line_to(278, 724)
+    ctx.line_to(272, 732)
+    ctx.line_to(244, 732)
+    ctx.close_path()
+    fill(ctx, "coral", preserve=True)
+    stroke(ctx, OUTLINE, 2.5, alpha=0.7)
+    for i, y in enumerate((750, 800, 860)):
+        for x in range(-40 * i, W, 80):
+            ctx.move_to(x, y)
+            ctx.curve_to(x + 20, y - 12, x + 40, y - 12, x + 60, y)
+        stroke(ctx, "white", 2.5 + i, alpha=0.8)
+    ctx.move_to(0, 880)
+    ctx.curve_to(W * 0.3, 850, W * 0.7, 870, W, 860)
+    ctx.line_to(W, H)
+    ctx.line_to(0, H)
+    ctx.close_path()
+    g = cairo.LinearGradient(0, 860, 0, H)
+    g.add_color_stop_rgb(0, *col("#f4d9a6"))
+    g.add_color_stop_rgb(0.2, *col("#ffe7b8"))
+    g.add_color_stop_rgb(1, *col("#fff1d6"))
+    ctx.set_source(g)
+    ctx.fill_preserve()
+    stroke(ctx, OUTLINE, 4)
+    rnd = random.Random(41)
+    for _ in range(14):
+        x, y = rnd.uniform(20, W - 20), rnd.uniform(950, 1260)
+        r = 9 + 9 * (y - 950) / 310
+        star_path(ctx, x, y, r, r / 2)
+        fill(ctx, rnd.choice(["coral", "pink", "peach"]), preserve=True)
+        stroke(ctx, OUTLINE, 3)
+    # Umbrella with its shadow on the sand.
+    ellipse(ctx, 610, 940, 120, 24)
+    ctx.set_source_rgba(OUTLINE[0], OUTLINE[1], OUTLINE[2], 0.12)
+    ctx.fill()
+    ctx.move_to(600, 620)
+    ctx.line_to(640, 930)
+    stroke(ctx, OUTLINE, 8)
+    ctx.move_to(470, 660)
+    ctx.curve_to(500, 520, 700, 520, 730, 640)
+    ctx.close_path()
+    fill(ctx, "rose", preserve=True)
+    stroke(ctx, OUTLINE, 4)
+    for x0, x1 in ((520, 560), (620, 660)):
+        ctx.move_to(x0, 652)
+        ctx.curve_to(x0 + 5, 590, x1 - 5, 560, x1 + 10, 556)
+        stroke(ctx, "white", 10, alpha=0.7)
+
+
+def _night(ctx):
+    _sky(ctx, [(0, "#584a9e"), (0.55, "#9d86d6"), (1, "#f4c6e4")])
+    _sparkles(ctx, 80, 51, 0, 800, 1.0)
+    ctx.arc(170, 220, 66, 0, 2 * math.pi)
+    fill(ctx, "#fff2b0", preserve=True)
+    stroke(ctx, OUTLINE, 4)
+    circle(ctx, 200, 200, 56)
+    fill(ctx, "#5e4ea3")
+    _hills(ctx, 760, 50, "#a08fdc", 50)
+    _castle(ctx, 170, 770, 0.9, "#f3e8ff")
+    _hills(ctx, 850, 40, "#b7a6e8", 52)
+    _path(ctx, 850, "#e9defb")
+    _hills(ctx, 930, 30, "#d7c8f6", 53)
+    rnd = random.Random(54)
+    for _ in range(18):
+        x, y = rnd.uniform(20, W - 20), rnd.uniform(960, 1250)
+        r = 6 + 8 * (y - 960) / 290
+        _glow(ctx, x, y, r * 3, (1, 0.97, 0.7), 0.5)
+        circle(ctx, x, y, r * 0.5)
+        fill(ctx, "#fff6c8")
+
+
+def _candy_park(ctx):
+    _sky(ctx, [(0, "#ffd1e6"), (0.6, "#fff0f6"), (1, "#e3f7ee")])
+    _rainbow(ctx, W / 2, 860, 420, 34, 0.8)
+    for x, y, kk in [(110, 850, 1.0), (620, 840, 1.0)]:
+        _cloud(ctx, x, y, kk)
+    _hills(ctx, 860, 40, "#f7d6ea", 60)
+    _hills(ctx, 900, 40, "#c9f0dc", 61)
+    rnd = random.Random(62)
+    pops = sorted(((60 + i * 90 + rnd.uniform(-20, 20), 960 + rnd.uniform(0, 250)) for i in range(8)),
+                  key=lambda p: p[1])
+    for x, y in pops:
+        k = 0.6 + 0.6 * (y - 960) / 250
+        _lollipop(ctx, x, y, 28 * k, rnd.choice(["pink", "sky", "lemon", "mint", "lilac"]))
+    _sparkles(ctx, 40, 63, 0, 800)
+
+
+def _sun(ctx, x, y, r):
+    _glow(ctx, x, y, r * 2.2, (1, 0.95, 0.6), 0.6)
+    circle(ctx, x, y, r)
+    fill(ctx, "lemon", preserve=True)
+    stroke(ctx, OUTLINE, 4)
+
+
+def _tree(ctx, x, y, r):
+    ctx.move_to(x, y)
+    ctx.line_to(x, y - r * 1.2)
+    stroke(ctx, "#b07a57", r * 0.3)
+    circle(ctx, x, y - r * 1.5, r)
+    fill(ctx, "#a8dfa0", preserve=True)
+    stroke(ctx, OUTLINE, 3, alpha=0.6)
+    ellipse(ctx, x - r * 0.35, y - r * 1.85, r * 0.3, r * 0.18, -0.5)
+    fill(ctx, (1, 1, 1), 0.5)
+
+
+def _path(ctx, y, c):
+    """A path winding from the bottom of the picture to the horizon at y."""
+    ctx.move_to(330, y)
+    ctx.curve_to(300, y + 120, 480, y + 220, 420, H)
+    ctx.line_to(620, H)
+    ctx.curve_to(620, y + 200, 380, y + 120, 390, y)
+    ctx.close_path()
+    fill(ctx, c, preserve=True)
+    stroke(ctx, OUTLINE, 3, alpha=0.5)
+
+
+def _lollipop(ctx, x, y, r, c):
+    ctx.move_to(x, y)
+    ctx.line_to(x, y + r * 3)
+    stroke(ctx, OUTLINE, r * 0.28 + 6)
+    ctx.move_to(x, y)
+    ctx.line_to(x, y + r * 3)
+    stroke(ctx, "white", r * 0.28)
+    circle(ctx, x, y, r)
+    fill(ctx, c, preserve=True)
+    stroke(ctx, OUTLINE, 4)
+    ctx.new_path()
+    for i in range(40):
+        a = i * 0.35
+        rr = r * 0.85 * i / 40
+        (ctx.line_to if i else ctx.move_to)(x + rr * math.cos(a), y + rr * math.sin(a))
+    stroke(ctx, "white", max(2.5, r * 0.14))
