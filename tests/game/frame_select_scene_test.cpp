@@ -113,6 +113,8 @@ TEST_F(SelectTest, EveryModelCanBeChosenWhereHerPixelsAreFirst) {
         ASSERT_TRUE(p.has_value()) << model;
         tap(*p);
         EXPECT_EQ(chosen(model), 1u) << model;
+        // The slide to the dress scene ends first: a scene that replaces a running slide is never entered.
+        app->advance(0.5);
         showSelection();
     }
     EXPECT_EQ(choices(), 4u);
