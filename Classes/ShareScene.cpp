@@ -80,6 +80,7 @@ bool ShareScene::initScene() {
     addBackdrop();
     addButtons();
     addPensPanel();
+    addPenPicker();
     loadPenInfo();
     addDoodleCanvas();
     return true;
@@ -149,7 +150,9 @@ void ShareScene::addPensPanel() {
     uiLayer->addChild(pensPanel, 20);
     pensPanel->addChild(strip, 1);
     pensPanel->setVisible(false);
+}
 
+void ShareScene::addPenPicker() {
     penPicker = PensLayer::create();
     if (penPicker)
         penPicker->setSliderCallback(this);

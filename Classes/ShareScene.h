@@ -70,6 +70,7 @@ private:
     void addBackdrop();
     void addButtons();
     void addPensPanel();
+    void addPenPicker();
     void addDoodleCanvas();
     void loadPenInfo();
     // The menu stays disabled for kMenuLockSeconds after a button's action.

@@ -4,6 +4,7 @@
 
 #include "Depends/PictureOrEmpty.h"
 #include "Depends/SliderClickCallBack.h"
+#include "Global.h"
 #include "KSVisibleRect.h"
 #include "Layer/GridView.h"
 #include "engine/actions/Action.h"
@@ -20,6 +21,11 @@
 namespace {
 
 const char* const kFolder = "share/doodles/colour/";
+
+// Layout numbers are doubled with high-resolution resources.
+float res(float normal) {
+    return resourceType == 1 ? normal * 2 : normal;
+}
 
 std::string colourPicture(const std::string& name) {
     return kFolder + name;
@@ -53,7 +59,7 @@ bool PensLayer::init() {
 
 void PensLayer::addBackdrop() {
     engine::Sprite* backdrop = pictureOrEmpty(colourPicture("bg_colour.png"));
-    KSVisibleRect::setPosition(backdrop, 320, 480);
+    KSVisibleRect::setPosition(backdrop, res(320), res(480));
     addChild(backdrop, 0);
 }
 
@@ -61,7 +67,7 @@ void PensLayer::addCloseButton() {
     auto* close = engine::MenuItemImage::create(Util::getUISprite(colourPicture("close.png")), nullptr,
                                                 [this](engine::Ref* sender) { menuCallback(sender); });
     close->setAnchorPoint(engine::Vec2(1, 0));
-    KSVisibleRect::setPosition(close, 25, 815, BORDER_RIGHT);
+    KSVisibleRect::setPosition(close, res(25), res(815), BORDER_RIGHT);
     close->setUserData(reinterpret_cast<void*>(kCloseCommand));
     _closeMenu = engine::Menu::createWithItem(close);
     _closeMenu->setPosition(0, 0);
@@ -72,7 +78,7 @@ void PensLayer::addCloseButton() {
 
 void PensLayer::addPenFrame() {
     engine::Sprite* frame = pictureOrEmpty(colourPicture("bg_icon.png"));
-    KSVisibleRect::setPosition(frame, 115, 755);
+    KSVisibleRect::setPosition(frame, res(115), res(755));
     addChild(frame);
     _penPicture = pictureOrEmpty(colourPicture("bicolor.png"));
     const engine::Size frameSize = frame->getContentSize();
@@ -89,7 +95,7 @@ void PensLayer::addSlider() {
         engine::log("PensLayer: the size slider cannot be made");
         return;
     }
-    KSVisibleRect::setPosition(_slider, 410, 745);
+    KSVisibleRect::setPosition(_slider, res(410), res(745));
     _slider->setMaximumValue(100);
     _slider->setMinimumValue(0);
     _slider->setTouchPriority(kSliderTouchPriority);
@@ -134,7 +140,7 @@ void PensLayer::fillSwatches(const std::string& penName) {
 
 void PensLayer::rebuildGrid(GridViewItemClickCallBack* listener) {
     removeChildByTag(kGridTag);
-    _grid = GridView::create(engine::Size(640, 580));
+    _grid = GridView::create(engine::Size(res(640), res(580)));
     if (!_grid) {
         engine::log("PensLayer: the swatch grid cannot be made");
         return;
@@ -144,8 +150,8 @@ void PensLayer::rebuildGrid(GridViewItemClickCallBack* listener) {
     KSVisibleRect::setPosition(_grid, 387, 400);
     _grid->setDirection(engine::ScrollView::Direction::Vertical);
     _grid->rowCount = 4;
-    _grid->rowGap = 15;
-    _grid->columnGap = 10;
+    _grid->rowGap = res(15);
+    _grid->columnGap = res(10);
     _grid->setItemClickCallback(listener);
     addChild(_grid, 10, kGridTag);
     _grid->setContentData(_items.get());

@@ -106,6 +106,23 @@ TEST_F(PensLayerTest, SetUpDimsTheWindowAndPlacesCloseButtonFrameAndSlider) {
     EXPECT_TRUE(_listener.values.empty()) << "setting the slider up reports nothing";
 }
 
+TEST_F(PensLayerTest, HighResolutionResourcesDoubleTheLayoutNumbers) {
+    resourceType = 1;
+    engine::RefPtr<PensLayer> picker = PensLayer::create();
+    picker->show(_scene.get(), "chalk", &_listener);
+    resourceType = 0;
+    ASSERT_TRUE(picker);
+    const engine::Node* close = picker->getCloseMenu()->getChildren()[0];
+    EXPECT_NEAR(close->getPositionX(), 640 - 50, 0.01);
+    EXPECT_NEAR(close->getPositionY(), 1630 + kDesignOffsetY, 0.01);
+    EXPECT_NEAR(picker->getSlider()->getPositionX(), 820, 0.01);
+    EXPECT_NEAR(picker->getPenPicture()->getParent()->getPositionY(), 1510 + kDesignOffsetY, 0.01);
+    EXPECT_EQ(picker->getGrid()->getContentSize(), engine::Size(1280, 1160));
+    EXPECT_FLOAT_EQ(picker->getGrid()->rowGap, 30);
+    EXPECT_FLOAT_EQ(picker->getGrid()->columnGap, 20);
+    picker->removeFromParent();
+}
+
 TEST_F(PensLayerTest, ShowFillsTheGridWithTheSwatchesOfThePen) {
     showPen("chalk");
     EXPECT_EQ(_picker->getParent(), _scene.get());

@@ -836,14 +836,10 @@ def slider_thumb(size=52):
 
 
 def star_texture(size=48):
+    """A white star in the game's outline; the burst tints it, so one picture gives stars of every colour."""
     s, ctx = pixel_canvas(size, size)
     c = size / 2
-    g = cairo.RadialGradient(c, c, 0, c, c, c)
-    g.add_color_stop_rgba(0, 1, 1, 1, 0.9)
-    g.add_color_stop_rgba(1, 1, 1, 1, 0)
-    circle(ctx, c, c, c)
-    ctx.set_source(g)
-    ctx.fill()
-    star_path(ctx, c, c, c * 0.8, c * 0.34)
-    fill(ctx, WHITE)
+    star_path(ctx, c, c + 1, c * 0.88, c * 0.42)
+    fill(ctx, WHITE, preserve=True)
+    stroke(ctx, OUTLINE, 3)
     return s
