@@ -145,7 +145,7 @@ def home_bg():
     _sparkles(ctx, 40, 3, 0, 700)
     for x, y, k in [(120, 180, 1.1), (590, 260, 0.9), (640, 620, 0.8), (80, 560, 0.7)]:
         _cloud(ctx, x, y, k)
-    _castle(ctx, 540, 830, 1.0, "#fff2f8")
+    _castle(ctx, 576, 836, 0.9, "#fff2f8")  # clear of the play button
     _hills(ctx, 860, 60, "#bfeccf", 11)
     _hills(ctx, 960, 50, "#9fe3b8", 12)
     _flowers(ctx, 980, 1270, 36, 13, ["pink", "lemon", "white", "lilac", "coral"])
