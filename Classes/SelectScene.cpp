@@ -1,6 +1,7 @@
 #include "SelectScene.h"
 
 #include "ContentLayer.h"
+#include "DressScene.h"
 #include "Global.h"
 #include "HomeScene.h"
 #include "engine/actions/Action.h"
@@ -14,11 +15,6 @@
 #include "engine/ui/MenuItemImage.h"
 #include "scene/RectMenu.h"
 #include "utils/Util.h"
-
-#if __has_include("DressScene.h")
-#include "DressScene.h"
-#define MV_HAS_DRESS_SCENE 1
-#endif
 
 namespace {
 
@@ -104,13 +100,8 @@ void SelectScene::menuCallback(engine::Ref* sender) {
 }
 
 void SelectScene::showDressScene(int model) {
-#ifdef MV_HAS_DRESS_SCENE
     if (engine::Scene* dress = DressScene::scene(model))
         engine::Director::getInstance()->replaceScene(engine::TransitionSlideInR::create(0.25f, dress));
-#else
-    engine::log("SelectScene: the dress scene is not part of the game yet; model %d stays selected here",
-                model);
-#endif
 }
 
 void SelectScene::unLockMenu() {

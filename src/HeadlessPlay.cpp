@@ -8,15 +8,13 @@
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
 #include "platform/headless/HeadlessApp.h"
+#include "platform/sdl/WindowSize.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace {
-
-constexpr int kDefaultWidth = 720;
-constexpr int kDefaultHeight = 1280;
 
 bool readFile(const std::string& path, std::string& text) {
     std::error_code ec;
@@ -42,7 +40,8 @@ int HeadlessPlay::run(const CommandLine& options, const std::string& language, c
         engine::log("script: %s:%d: %s", options.scriptFile.c_str(), script.errorLine, script.error.c_str());
         return 2;
     }
-    int width = kDefaultWidth, height = kDefaultHeight;
+    // The window's default surface, unshrunk.
+    int width = platform::WindowSize::kDefaultWidth, height = platform::WindowSize::kDefaultHeight;
     std::string lang = language;
     for (const ScriptCommand& c : script.commands) {
         if (c.kind == ScriptCommand::Kind::Size) {

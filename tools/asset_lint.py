@@ -8,6 +8,8 @@ import struct
 import sys
 import xml.etree.ElementTree as ET
 
+import cairo
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "assets"))
 
@@ -52,6 +54,9 @@ SCHEMA = {
 LANGUAGE_KEYS = ["yes", "no", "cancel", "quit", "return_txt", "home_txt", "reset_txt"]
 LANGUAGES = ["en", "zh", "fr", "it", "de", "es", "ru", "ko"]
 COLOUR_TEXT = re.compile(r"^\{(\d{1,3}),(\d{1,3}),(\d{1,3}),(\d{1,3})\}$")
+DIALOG_WORDS = (255, 255, 218)  # the colour the game gives the dialog's words
+DIALOG_CAP = 50
+MIN_CONTRAST = 4.5
 POSITION_TEXT = re.compile(r"^\{-?\d+(\.\d+)?,-?\d+(\.\d+)?\}$")
 
 
@@ -137,6 +142,25 @@ class Lint:
         size = self.picture("UI/dialog_bg.png")
         if size and size != (150, 150):
             self.fail("UI/dialog_bg.png must be 150 x 150 for its 50-pixel caps, is %d x %d" % size)
+        elif size:
+            self.dialog_contrast("UI/dialog_bg.png")
+
+    def dialog_contrast(self, rel):
+        """The stretched middle of the dialog, under its words, must let them read."""
+        surface = cairo.ImageSurface.create_from_png(os.path.join(self.root, rel))
+        stride, data = surface.get_stride(), surface.get_data()
+        worst = None
+        for y in range(DIALOG_CAP, surface.get_height() - DIALOG_CAP):
+            for x in range(DIALOG_CAP, surface.get_width() - DIALOG_CAP):
+                b, g, r, a = data[y * stride + 4 * x:y * stride + 4 * x + 4]
+                if a != 255:
+                    self.fail("%s: the middle is not opaque at (%d, %d)" % (rel, x, y))
+                    return
+                ratio = contrast(DIALOG_WORDS, (r, g, b))
+                worst = ratio if worst is None else min(worst, ratio)
+        if worst is not None and worst < MIN_CONTRAST:
+            self.fail("%s: the words (255, 255, 218) have a contrast of %.2f : 1 on the middle, need %.1f"
+                      % (rel, worst, MIN_CONTRAST))
 
     def model_pictures(self):
         self.picture("Content/model/shadow.png")
@@ -269,6 +293,19 @@ class Lint:
                     self.fail("database: no %s text for %s" % (code, key))
                 elif "\n" in text[0].replace("\r\n", ""):
                     self.fail("database: %s text for %s breaks lines without \\r\\n" % (code, key))
+
+
+def luminance(rgb):
+    def linear(c):
+        c /= 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
 
 
 def _plist_value(node):

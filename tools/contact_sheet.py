@@ -17,6 +17,7 @@ import catalogue  # noqa: E402
 SCREEN_W, SCREEN_H = 640.0, 1137.78   # visible design area of a 720 x 1280 surface
 OFFSET_Y = (SCREEN_H - 960) / 2       # the design area is centred in it
 BG = (0.97, 0.94, 0.98)
+DIALOG_WORDS = (1.0, 1.0, 218 / 255.0)  # the colour the game gives the dialog's words
 
 
 class Assets:
@@ -161,7 +162,8 @@ def select_screen(assets):
     return s.render()
 
 
-def dress_screen(assets, m):
+def dress_screen(assets, m, panel=True):
+    """The dress scene as it opens, or with the hair icons showing."""
     s = Screen()
     s.backdrop(assets.picture("UI/dress/bg_dress.jpg"))
     dress_model(s, assets, m, catalogue.default_components(m), 1)
@@ -170,11 +172,12 @@ def dress_screen(assets, m):
         name = catalogue.CATEGORY_NAMES[i]
         y = 251.9 if i != 1 else 276.9
         s.put(assets.picture("UI/dress/%s.png" % name), 96 + 213 * i - 64 + 64, y - 0, 210)
-    s.put(assets.picture("UI/dress/tool_table_sub.png"), 320, 338.9, 220, anchor=(0.5, 0))
-    for k in range(4):
-        s.put(assets.picture("Content/hair/0%d/icon/hair_%02d.png" % (m, k + 1)), 48 + 160 * k + 55 - 24,
-              338.9 + 70, 230)
-    s.put(assets.picture("UI/xuanzhong.png"), 48 + 55 - 24, 338.9 + 70, 225)
+    if panel:
+        s.put(assets.picture("UI/dress/tool_table_sub.png"), 320, 338.9, 220, anchor=(0.5, 0))
+        for k in range(4):
+            s.put(assets.picture("Content/hair/0%d/icon/hair_%02d.png" % (m, k + 1)), 48 + 160 * k + 55 - 24,
+                  338.9 + 70, 230)
+        s.put(assets.picture("UI/xuanzhong.png"), 48 + 55 - 24, 338.9 + 70, 225)
     for i in range(3):
         s.put(assets.picture("UI/page_default.png"), 296 + 40 * i, 176.9, 240)
     s.put(assets.picture("UI/page_active.png"), 296, 176.9, 241)
@@ -228,7 +231,7 @@ def dialog_screen(assets, m, key):
     for i, line in enumerate(text.split("\r\n")):
         e = tc.text_extents(line)
         tc.move_to(300 - e.x_advance / 2, 330 * 0.2 + 40 + i * 40)
-        tc.set_source_rgb(0.36, 0.23, 0.31)
+        tc.set_source_rgb(*DIALOG_WORDS)
         tc.show_text(line)
     s.put(bg, 320, SCREEN_H / 2, 401)
     yes, no = assets.picture("UI/dialog_btn_yes.png"), assets.picture("UI/dialog_btn_no.png")
@@ -311,10 +314,11 @@ def main(argv):
             cell = model_cell(assets, m, picks, pet)
             tile(ctx, cell, ((m - 1) * 4 + j) % 8 * 300, ((m - 1) * 4 + j) // 8 * 560, 300, 560, False)
     y = 1140
-    screens = [home_screen(assets), select_screen(assets), dress_screen(assets, 1), dialog_screen(assets, 4, "return_txt"),
-               share_screen(assets, 1, "bicolor"), share_screen(assets, 3, "magic_pen")]
+    screens = [home_screen(assets), select_screen(assets), dress_screen(assets, 3, False), dress_screen(assets, 1),
+               dialog_screen(assets, 4, "return_txt"), share_screen(assets, 1, "bicolor"),
+               share_screen(assets, 3, "magic_pen")]
     for i, scr in enumerate(screens):
-        tile(ctx, scr, 10 + i * 398, y, 388, 690, False)
+        tile(ctx, scr, 10 + i * 341, y, 335, 690, False)
     y += 710
     for i in range(2, 5):
         tile(ctx, share_screen(assets, i, None), 10 + (i - 2) * 240, y, 230, 410, False)

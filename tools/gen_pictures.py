@@ -18,6 +18,10 @@ OUT = ""
 # Role pictures of the model selection: model 2 in front and largest, model 3 at the back and smallest.
 ROLE_SCALE = {1: 0.92, 2: 1.18, 3: 0.76, 4: 0.92}
 CARD_COLOURS = ["pink", "lilac", "sky", "mint", "lemon", "peach", "aqua", "lavender"]
+# Category cards are 150 x 100 and stand in one row below the girl's shoes and above the page dots. The bar
+# centres each card picture 10 above that row, and the second cell's picture 35 above it.
+CARD_W, CARD_H = 150, 100
+CARD_DROP = {1: 35}
 
 
 def ui_path(name):
@@ -107,7 +111,8 @@ def job_category_button(index):
         # The hair card is shared by all four girls, so it shows a style in a fun colour rather than one girl's.
         comp = dict(comp, design={"kind": "pigtails", "colour": catalogue.FUN_HAIR[1]})
     item, _ = crop_layout(compose.render(_icon_layers(comp), scale=0.5))
-    save_png(ui.category_card(180, 200, CARD_COLOURS[index], item), ui_path("dress/%s.png" % name))
+    save_png(ui.category_card(CARD_W, CARD_H, CARD_COLOURS[index], item, CARD_DROP.get(index, 10)),
+             ui_path("dress/%s.png" % name))
     return {}
 
 
@@ -129,8 +134,8 @@ def _buttons():
         "home/home_btn_sound_on.png": lambda: rb(110, "sky", ui.icon_sound(True)),
         "home/home_btn_sound_off.png": lambda: rb(110, "silver", ui.icon_sound(False)),
         "home/home_btn_more.png": lambda: rb(120, "lemon", ui.icon_more),
-        "public_btn_prev.png": lambda: rb(110, "mint", ui.icon_arrow(-1)),
-        "public_btn_next.png": lambda: rb(110, "mint", ui.icon_arrow(1)),
+        "public_btn_prev.png": lambda: ui.corner_button(110, 42, "mint", ui.icon_arrow(-1)),
+        "public_btn_next.png": lambda: ui.corner_button(110, 42, "mint", ui.icon_arrow(1)),
         "public_btn_home.png": lambda: rb(110, "sky", ui.icon_home),
         "public_btn_set_on.png": lambda: rb(100, "lilac", ui.icon_gear),
         "set_btn_sound_on.png": lambda: rb(90, "sky", ui.icon_sound(True)),
@@ -144,7 +149,7 @@ def _buttons():
         "page_default.png": lambda: ui.dot(24, "white"),
         "page_active.png": lambda: ui.dot(30, "rose", ring=True),
         "xuanzhong.png": lambda: ui.marker(130),
-        "dress/tool_table.png": lambda: ui.tool_table(720, 390),
+        "dress/tool_table.png": lambda: ui.tool_table(720, 212),
         "dress/tool_table_sub.png": lambda: ui.tool_table_sub(768, 156),
         "dress/star.png": ui.star_texture,
         "share/bg.png": lambda: rb(110, "aqua", ui.icon_backdrop),

@@ -40,6 +40,15 @@ DefaultBrushes defaultBrushes(PenType type) {
     }
 }
 
+// At scale 1 a stamp whose corner sits on a whole pixel is a plain copy for the compositor, several times
+// cheaper than a resampled one. Moved by at most half a pixel, it covers the same pixels as before and shows
+// the brush's own texels instead of a blend of neighbours.
+engine::Vec2 onPixelGrid(const engine::Sprite* brush, const engine::Vec2& point) {
+    if (brush->getScaleX() != 1 || brush->getScaleY() != 1) return point;
+    const engine::Vec2 half = brush->getAnchorPointInPoints();
+    return engine::Vec2(std::round(point.x - half.x) + half.x, std::round(point.y - half.y) + half.y);
+}
+
 // lrand48() / 2^31: uniform in [0, 1).
 float unitRandom() {
     return static_cast<float>(engine::Random::lrand48()) * 4.656613e-10f;
@@ -203,7 +212,7 @@ void WriteNode::draw(engine::Sprite* brush, engine::RenderTexture* canvas, const
     if (!brush || !canvas) return;
     engine::log("pPosition %f %f", point.x, point.y);
     canvas->begin();
-    brush->setPosition(point);
+    brush->setPosition(onPixelGrid(brush, point));
     brush->visit();
     canvas->end();
 }
@@ -213,7 +222,7 @@ void WriteNode::draw(engine::Sprite* brush, engine::RenderTexture* canvas,
     if (!brush || !canvas) return;
     canvas->begin();
     for (const engine::Vec2& point : points) {
-        brush->setPosition(point);
+        brush->setPosition(onPixelGrid(brush, point));
         brush->visit();
     }
     canvas->end();

@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlApp.h"
 
 #include "platform/sdl/SdlAudioBackend.h"
+#include "platform/sdl/WindowSize.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
@@ -20,8 +21,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr TouchInput::Source kMouseSource = -1;
-// Room for the title bar and panels when the default size has to shrink to fit the screen.
-constexpr int kDecorationAllowance = 64;
 // A frame after a long stall (a dragged window, a debugger) advances the game by at most this much.
 constexpr double kMaxFrameSeconds = 0.25;
 
@@ -29,16 +28,10 @@ engine::Director* director() {
     return engine::Director::getInstance();
 }
 
-// 720 x 1280, scaled down keeping 9:16 when the usable screen is smaller.
-void defaultWindowSize(int& width, int& height) {
-    width = SdlApp::kDefaultWidth;
-    height = SdlApp::kDefaultHeight;
+WindowSize defaultWindowSize() {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
-    double fit = std::min(double(usable.w) / width, double(usable.h - kDecorationAllowance) / height);
-    if (fit >= 1 || fit <= 0) return;
-    width = std::max(1, int(width * fit));
-    height = std::max(1, int(height * fit));
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return WindowSize();
+    return WindowSize::fitting(usable.w, usable.h);
 }
 
 TouchInput::Source fingerSource(const SDL_TouchFingerEvent& e) {
@@ -90,8 +83,8 @@ int SdlApp::run(const Config& config, const Hooks& hooks) {
 }
 
 bool SdlApp::openWindow(const Config& config) {
-    int width = config.width.value_or(0), height = config.height.value_or(0);
-    if (!config.width) defaultWindowSize(width, height);
+    WindowSize fallback = config.width ? WindowSize() : defaultWindowSize();
+    int width = config.width.value_or(fallback.width), height = config.height.value_or(fallback.height);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     _window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
@@ -252,8 +245,13 @@ void SdlApp::enterForeground() {
 
 void SdlApp::toggleFullscreen() {
     bool fullscreen = SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (SDL_SetWindowFullscreen(_window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    if (!fullscreen) SDL_GetWindowSize(_window, &_windowedWidth, &_windowedHeight);
+    if (SDL_SetWindowFullscreen(_window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         engine::log("window: cannot switch fullscreen: %s", SDL_GetError());
+        return;
+    }
+    // Without a window manager the window keeps reporting the screen's size after fullscreen ends.
+    if (fullscreen && _windowedWidth > 0) SDL_SetWindowSize(_window, _windowedWidth, _windowedHeight);
 }
 
 engine::Vec2 SdlApp::toOutput(float windowX, float windowY) const {

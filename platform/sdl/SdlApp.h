@@ -36,8 +36,6 @@ public:
     };
 
     static constexpr const char* kTitle = "Mirthvale Dress-Up";
-    static constexpr int kDefaultWidth = 720;
-    static constexpr int kDefaultHeight = 1280;
 
     // Process exit status: 0 after a clean close, 1 when the window cannot be opened.
     int run(const Config& config, const Hooks& hooks);
@@ -72,6 +70,8 @@ private:
     bool _inBackground = false;
     int _presented = 0;
     int _shownWidth = 0, _shownHeight = 0;
+    // The window's size before it went fullscreen.
+    int _windowedWidth = 0, _windowedHeight = 0;
     std::chrono::steady_clock::time_point _started;
     std::chrono::steady_clock::time_point _lastFrame, _nextFrame;
 };

@@ -35,16 +35,16 @@ inline std::vector<int> inkedColumns(const engine::RenderTexture* canvas, int y)
     return columns;
 }
 
-// Writes an opaque square picture of one straight colour to `path` (PNG).
-inline bool writeSquareBrush(const std::string& path, int side, engine::Color4B colour) {
-    std::vector<uint8_t> pixels(size_t(side) * size_t(side) * 4);
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        pixels[i] = colour.r;
-        pixels[i + 1] = colour.g;
-        pixels[i + 2] = colour.b;
-        pixels[i + 3] = colour.a;
-    }
+// Writes a picture of straight colours, rows top to bottom, to `path` (PNG).
+inline bool writeBrush(const std::string& path, int width, int height,
+                       const std::vector<engine::Color4B>& texels) {
+    std::vector<uint8_t> pixels;
+    for (const engine::Color4B& c : texels) pixels.insert(pixels.end(), {c.r, c.g, c.b, c.a});
     engine::RefPtr<engine::Image> image(new engine::Image());
     image->release();
-    return image->initWithRawData(pixels.data(), side, side, false) && image->saveToFile(path, false);
+    return image->initWithRawData(pixels.data(), width, height, false) && image->saveToFile(path, false);
+}
+
+inline bool writeSquareBrush(const std::string& path, int side, engine::Color4B colour) {
+    return writeBrush(path, side, side, std::vector<engine::Color4B>(size_t(side) * size_t(side), colour));
 }

@@ -9,6 +9,7 @@
 #include "ScratchDirectory.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "engine/render/Texture2D.h"
@@ -23,14 +24,21 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 class GameFixture : public testing::Test {
 protected:
+    GameFixture()
+        : savedRoots(engine::FileUtils::getInstance().getSearchPaths()),
+          savedWritable(engine::FileUtils::getInstance().getWritablePath()) {}
     void SetUp() override { launch(720, 1280); }
+    // Leaves the file roots as the other suites expect them.
     void TearDown() override {
         engine::Director::reset();
         engine::UserDefault::reset();
         categories.clear();
+        engine::FileUtils::getInstance().setSearchPaths(savedRoots);
+        engine::FileUtils::getInstance().setWritablePath(savedWritable);
     }
 
     // Sound on or off as the player left it, then the game started on a surface of w x h pixels.
@@ -92,6 +100,8 @@ protected:
         return engine::Color4B{p[0], p[1], p[2], p[3]};
     }
 
+    const std::vector<std::string> savedRoots;
+    const std::string savedWritable;
     ScratchDirectory scratch;
     LogCapture log;
     std::unique_ptr<engine::HeadlessApp> app;

@@ -183,6 +183,21 @@ TEST_F(WriteNodeTest, APlainPenSkipsMovesOfAPointOrLessAndStampsTheCurrentPointF
     EXPECT_EQ(countInkedPixels(base()), 0) << "the stroke stays pending until the finger lifts";
 }
 
+TEST_F(WriteNodeTest, AStampBetweenPixelsCoversThePixelsUnderItWithTheBrushsOwnTexels) {
+    const engine::Color4B red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    const std::string checker = _folder / "checker.png";
+    ASSERT_TRUE(writeBrush(checker, 2, 2, {red, green, blue, kWhite}));
+    _node->setPenType(PenTypePlain, checker, "");
+    _node->setMainColor({255, 255, 255});
+    // The brush spans x 9.3 .. 11.3 and y 19.7 .. 21.7: pixel centres 9.5, 10.5 across and 20.5, 21.5 up.
+    _node->touchBegan({10.3f, 20.7f});
+    EXPECT_EQ(canvasPixel(main(), 9, 21), red);
+    EXPECT_EQ(canvasPixel(main(), 10, 21), green);
+    EXPECT_EQ(canvasPixel(main(), 9, 20), blue);
+    EXPECT_EQ(canvasPixel(main(), 10, 20), kWhite);
+    EXPECT_EQ(countInkedPixels(main()), 4);
+}
+
 struct ChalkCase {
     float brushScale;
     std::vector<int> columns;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window backend on an X server (run under xvfb-run): the window opens and presents a frame, synthetic
 # mouse clicks reach the engine as touches at the right world coordinates, also letterboxed after a resize and
-# not at all inside a black bar, the picture is the title scene with black bars, Escape, Backspace and Menu
-# arrive as the Back and Menu keys, and a close request ends the program cleanly. Usage: window_test.sh MIRTHVALE TEST_SOURCE_DIR
+# not at all inside a black bar, the picture is the title scene with black bars, F11 toggles fullscreen,
+# Escape, Backspace and Menu arrive as the Back and Menu keys, hiding and showing the window sends the game to
+# the background and back, and a close request ends the program cleanly. Usage: window_test.sh MIRTHVALE TEST_SOURCE_DIR
 source "$(dirname "$0")/lib.sh"
 bin=$1
 src=$2
@@ -60,6 +61,14 @@ bars=$(convert "$work/window.png" -crop 180x640+0+0 +repage -format "%[fx:maxima
 convert "$work/window.png" -crop 360x640+180+0 +repage -resize '80x142!' -depth 8 -type TrueColor "$work/shown.png"
 python3 "$src/pngdiff.py" compare "$work/shown.png" "$src/../golden/app/title_home.png" 12 ||
   fail "the window does not show the title scene"
+
+# F11: fullscreen on a 1280 x 1024 screen shows the surface 1.6 times as large, 352 pixels from the left.
+xdotool key F11
+expect_line "^window: showing" && [[ $line == *"in 1280x1024 pixels" ]] || fail "fullscreen: $line"
+xdotool mousemove --window "$wid" 496 256 click 1
+expect_line "^touch began" && [[ $line == "touch began 0 160.0 853.3" ]] || fail "fullscreen click: $line"
+xdotool key F11
+expect_line "^window: showing" && [[ $line == *"in 720x640 pixels" ]] || fail "back from fullscreen: $line"
 
 # Keys, typed into the window under the pointer.
 xdotool key Escape BackSpace Menu

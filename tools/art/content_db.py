@@ -97,18 +97,20 @@ def pen_info_plist():
     return "\n".join(out)
 
 
+# Outlined stars in mixed pastel tints, drawn over the scene (source over, not added: added light washes out to
+# white on the pale dressing room).
 STAR_BURST = [
-    ("maxParticles", "integer", 40), ("duration", "real", 0.25), ("emissionRate", "real", 160),
-    ("life", "real", 0.9), ("lifeVariance", "real", 0.3),
-    ("positionVarianceX", "real", 30), ("positionVarianceY", "real", 30),
-    ("speed", "real", 260), ("speedVariance", "real", 90), ("angle", "real", 90), ("angleVariance", "real", 180),
-    ("gravityX", "real", 0), ("gravityY", "real", -260), ("radialAccel", "real", -40),
-    ("startSize", "real", 46), ("startSizeVariance", "real", 16), ("endSize", "real", 14),
-    ("startSpin", "real", 0), ("startSpinVariance", "real", 90), ("endSpin", "real", 180),
-    ("endSpinVariance", "real", 180),
-    ("startColor", "color", (1.0, 0.95, 0.55, 1.0)), ("startColorVariance", "color", (0.0, 0.3, 0.45, 0.0)),
-    ("endColor", "color", (1.0, 0.6, 0.85, 0.0)), ("endColorVariance", "color", (0.0, 0.2, 0.15, 0.0)),
-    ("blendSource", "integer", 770), ("blendDestination", "integer", 1),
+    ("maxParticles", "integer", 30), ("duration", "real", 0.2), ("emissionRate", "real", 150),
+    ("life", "real", 0.85), ("lifeVariance", "real", 0.25),
+    ("positionVarianceX", "real", 40), ("positionVarianceY", "real", 40),
+    ("speed", "real", 300), ("speedVariance", "real", 90), ("angle", "real", 90), ("angleVariance", "real", 180),
+    ("gravityX", "real", 0), ("gravityY", "real", -320), ("radialAccel", "real", -30),
+    ("startSize", "real", 42), ("startSizeVariance", "real", 12), ("endSize", "real", 22),
+    ("startSpin", "real", 0), ("startSpinVariance", "real", 60), ("endSpin", "real", 120),
+    ("endSpinVariance", "real", 120),
+    ("startColor", "color", (0.92, 0.68, 0.55, 1.0)), ("startColorVariance", "color", (0.08, 0.3, 0.45, 0.0)),
+    ("endColor", "color", (1.0, 0.85, 0.8, 0.0)), ("endColorVariance", "color", (0.0, 0.15, 0.2, 0.0)),
+    ("blendSource", "integer", 1), ("blendDestination", "integer", 771),
     ("textureFileName", "string", "star.png"), ("autoRemoveOnFinish", "bool", True),
 ]
 

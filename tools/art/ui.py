@@ -71,6 +71,16 @@ def round_button(size, colour, icon, margin=8):
     return s
 
 
+def corner_button(size, r, colour, icon):
+    """A smaller disc in the top-right corner of a full-size picture: the picture hangs from the screen's corner,
+    so the disc keeps clear of the girl's hair while the whole picture stays the touch area."""
+    s, ctx = pixel_canvas(size, size + 6)
+    cx, cy = size - r - 5, r + 4
+    _disc(ctx, cx, cy, r, colour)
+    icon(ctx, cx, cy, r)
+    return s
+
+
 def icon_play(ctx, cx, cy, r):
     k = r * 0.5
     def b():
@@ -271,16 +281,26 @@ def panel(w, h, c="cream", border="pink", radius=40):
     return s
 
 
+DIALOG_FACE = "#6a3d8f"  # deep violet: the dialog's pale words (255, 255, 218) read on it at 7.7 : 1
+DIALOG_RIM = "#efcdf2"
+
+
 def dialog_bg():
-    """150 x 150 with 50-pixel caps: only flat colour crosses the middle bands, so it stretches cleanly."""
+    """150 x 150 with 50-pixel caps: only flat colour and even rims cross the middle bands, so it stretches
+    cleanly; the corner stars sit inside the caps."""
     s, ctx = pixel_canvas(150, 150)
     rounded_rect(ctx, 3, 3, 144, 144, 42)
-    fill(ctx, "pink", preserve=True)
+    fill(ctx, DIALOG_RIM, preserve=True)
     stroke(ctx)
-    rounded_rect(ctx, 15, 15, 120, 120, 32)
-    # Deep berry, so the dialog's pale yellow words (255, 255, 218) read clearly.
-    fill(ctx, "#94558a", preserve=True)
+    rounded_rect(ctx, 16, 16, 118, 118, 29)
+    fill(ctx, DIALOG_FACE, preserve=True)
     stroke(ctx, OUTLINE, 3)
+    rounded_rect(ctx, 22, 22, 106, 106, 23)
+    stroke(ctx, WHITE, 2, alpha=0.22)
+    for x, y in ((20, 20), (130, 20), (20, 130), (130, 130)):
+        star_path(ctx, x, y, 12, 5.5)
+        fill(ctx, "lemon", preserve=True)
+        stroke(ctx, OUTLINE, 3)
     return s
 
 
@@ -333,28 +353,67 @@ def shrink_bg(w, h):
 
 
 def tool_table(w, h):
-    """The counter along the bottom of the dress scene that carries the category cards."""
+    """The low counter along the bottom of the dress scene; the category cards stand on its top edge, which stays
+    below the girl's shoes."""
     s, ctx = pixel_canvas(w, h)
-    top = 150  # the cards stand above the counter's edge
-    ctx.move_to(0, top + 30)
-    ctx.curve_to(w * 0.25, top - 10, w * 0.75, top - 10, w, top + 30)
-    ctx.line_to(w, h)
-    ctx.line_to(0, h)
+    lip = 22
+
+    def scallops(y0, depth):
+        ctx.move_to(0, y0)
+        n = 12
+        for i in range(n):
+            x0, x1 = w * i / n, w * (i + 1) / n
+            ctx.curve_to(x0 + (x1 - x0) * 0.25, y0 - depth, x0 + (x1 - x0) * 0.75, y0 - depth, x1, y0)
+
+    ctx.new_path()
+    scallops(12, 10)
+    ctx.line_to(w, h + 10)
+    ctx.line_to(0, h + 10)
     ctx.close_path()
-    g = cairo.LinearGradient(0, top, 0, h)
-    g.add_color_stop_rgb(0, *col("#f9d7e8"))
-    g.add_color_stop_rgb(1, *col("#e9c6f2"))
+    g = cairo.LinearGradient(0, 0, 0, h)
+    g.add_color_stop_rgb(0, *col("#f6c9df"))
+    g.add_color_stop_rgb(1, *col("#dcbcef"))
     ctx.set_source(g)
     ctx.fill_preserve()
     stroke(ctx)
-    ctx.move_to(0, top + 52)
-    ctx.curve_to(w * 0.25, top + 12, w * 0.75, top + 12, w, top + 52)
-    stroke(ctx, WHITE, 6, alpha=0.7)
-    for i in range(9):
-        x = 40 + i * 80
-        star_path(ctx, x, h - 40 - (i % 2) * 20, 9, 4)
-        fill(ctx, WHITE, 0.6)
+    ctx.new_path()
+    scallops(12 + lip, 10)
+    ctx.line_to(w, 12 + lip + 40)
+    ctx.line_to(0, 12 + lip + 40)
+    ctx.close_path()
+    fill(ctx, "#e7a9cb", 0.55)
+    ctx.new_path()
+    scallops(12 + lip, 10)
+    stroke(ctx, OUTLINE, 3)
+    ctx.new_path()
+    ctx.move_to(18, 10)
+    ctx.line_to(w - 18, 10)
+    stroke(ctx, WHITE, 4, alpha=0.6)
+    _quilting(ctx, w, h, 12 + lip + 30)
     return s
+
+
+def _quilting(ctx, w, h, top, step=60):
+    """Soft tufted padding on the counter's face: diamond seams with a button at each crossing."""
+    ctx.save()
+    ctx.rectangle(0, top, w, h - top)
+    ctx.clip()
+    ctx.new_path()
+    for k in range(-int(h / step) - 1, int(w / step) + 2):
+        x = k * step
+        ctx.move_to(x, top)
+        ctx.line_to(x + (h - top), h)
+        ctx.move_to(x, top)
+        ctx.line_to(x - (h - top), h)
+    stroke(ctx, "#c99ad8", 2.5, alpha=0.7)
+    for row in range(int((h - top) / (step / 2)) + 1):
+        for k in range(int(w / step) + 2):
+            x = k * step + (step / 2 if row % 2 else 0)
+            y = top + row * step / 2
+            circle(ctx, x, y, 4.5)
+            fill(ctx, WHITE, 0.85, preserve=True)
+            stroke(ctx, "#b784c9", 2)
+    ctx.restore()
 
 
 def tool_table_sub(w, h):
@@ -368,24 +427,28 @@ def tool_table_sub(w, h):
     return s
 
 
-def category_card(w, h, c, item):
-    """A category button: a pastel card with a picture of the kind of thing inside."""
-    s, ctx = pixel_canvas(w, h)
-    rounded_rect(ctx, 6, 12, w - 12, h - 16, 34)
+def category_card(w, h, c, item, drop=0):
+    """A category button: a pastel card with a picture of the kind of thing inside, drawn `drop` pixels below
+    the middle of a taller picture where the bar places it higher than its neighbours."""
+    s, ctx = pixel_canvas(w, h + 2 * drop)
+    y0 = 2 * drop
+    rounded_rect(ctx, 5, y0 + 9, w - 10, h - 13, 28)
     fill(ctx, darken(col(c), 0.3))
-    rounded_rect(ctx, 6, 6, w - 12, h - 16, 34)
-    g = cairo.LinearGradient(0, 6, 0, h - 10)
+    rounded_rect(ctx, 5, y0 + 4, w - 10, h - 13, 28)
+    g = cairo.LinearGradient(0, y0 + 4, 0, y0 + h - 9)
     g.add_color_stop_rgb(0, *lighten(col(c), 0.55))
     g.add_color_stop_rgb(1, *col(c))
     ctx.set_source(g)
     ctx.fill_preserve()
     stroke(ctx)
-    circle(ctx, w / 2, h / 2 - 4, min(w, h) * 0.36)
+    ellipse(ctx, w / 2, y0 + h / 2 - 3, w * 0.3, h * 0.36)
     fill(ctx, WHITE, 0.7)
+    rounded_rect(ctx, 22, y0 + 10, w - 44, 9, 4.5)
+    fill(ctx, WHITE, 0.45)
     iw, ih = item.get_width(), item.get_height()
-    k = min((w - 50) / iw, (h - 60) / ih)
+    k = min((w - 44) / iw, (h - 30) / ih)
     ctx.save()
-    ctx.translate((w - iw * k) / 2, (h - 10 - ih * k) / 2)
+    ctx.translate((w - iw * k) / 2, y0 + (h - 6 - ih * k) / 2)
     ctx.scale(k, k)
     ctx.set_source_surface(item, 0, 0)
     ctx.get_source().set_filter(cairo.FILTER_BEST)
@@ -773,14 +836,10 @@ def slider_thumb(size=52):
 
 
 def star_texture(size=48):
+    """A white star in the game's outline; the burst tints it, so one picture gives stars of every colour."""
     s, ctx = pixel_canvas(size, size)
     c = size / 2
-    g = cairo.RadialGradient(c, c, 0, c, c, c)
-    g.add_color_stop_rgba(0, 1, 1, 1, 0.9)
-    g.add_color_stop_rgba(1, 1, 1, 1, 0)
-    circle(ctx, c, c, c)
-    ctx.set_source(g)
-    ctx.fill()
-    star_path(ctx, c, c, c * 0.8, c * 0.34)
-    fill(ctx, WHITE)
+    star_path(ctx, c, c + 1, c * 0.88, c * 0.42)
+    fill(ctx, WHITE, preserve=True)
+    stroke(ctx, OUTLINE, 3)
     return s

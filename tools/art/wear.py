@@ -4,6 +4,8 @@ import math
 
 import cairo
 
+import catalogue
+
 from . import figure as F
 from .paint import (OUTLINE, OW, circle, clipped, col, darken, ellipse, fill, flower_path, gloss, heart_path, lighten,
                     mirror, pattern_fill, rounded_rect, smooth, soft_fill, star_path, stroke)
@@ -659,11 +661,11 @@ def _hair_back(ctx, style, c, tie):
             _strands(ctx, c, [[(CX + s * 130, 880), (CX + s * 138, 800), (CX + s * 146, 720)]])
     if style == "puffs":
         for s in (-1, 1):
-            _hair_shape(ctx, lambda s=s: _curly_blob(ctx, CX + s * 96, 972, 58, 54, 9), c, 1026, 918)
+            _hair_shape(ctx, lambda s=s: _curly_blob(ctx, CX + s * 100, 956, 54, 50, 9), c, 1006, 906)
     if style == "buns":
         for s in (-1, 1):
-            _hair_shape(ctx, lambda s=s: circle(ctx, CX + s * 70, 990, 38), c, 1028, 952)
-            _strands(ctx, c, [[(CX + s * 52, 1000), (CX + s * 70, 1010), (CX + s * 88, 994)]])
+            _hair_shape(ctx, lambda s=s: circle(ctx, CX + s * 72, 980, 34), c, 1014, 946)
+            _strands(ctx, c, [[(CX + s * 56, 990), (CX + s * 72, 999), (CX + s * 88, 985)]])
 
 
 def _fringe_shadow(ctx, fringe):
@@ -718,56 +720,76 @@ def _hair_front(ctx, style, c, tie):
     if style == "puffs":
         for s in (-1, 1):
             ctx.new_path()
-            ctx.arc(CX + s * 80, 950, 14, 0, 2 * math.pi)
+            ctx.arc(CX + s * 82, 934, 14, 0, 2 * math.pi)
             stroke(ctx, OUTLINE, 10, preserve=True)
             stroke(ctx, tie, 6)
     if style == "buns":
         for s in (-1, 1):
-            _tie(ctx, CX + s * 66, 958, tie)
+            _tie(ctx, CX + s * 68, 950, tie)
     _strands(ctx, c, [[(CX - 30, 985), (CX - 48, 960), (CX - 52, 940)], [(CX + 20, 988), (CX + 30, 962)]])
 
 
 # ---- accessories ---------------------------------------------------------------------------------------------------
 
+# Things held in a hand, and which hand (+1 her left on screen's right, -1 the other).
+HELD_HAND = {"bag": 1, "wand": 1, "balloon": -1}
+
+
 def draw_accessory(ctx, m, d, part):
     kind, c = d["kind"], col(d["colour"])
     fn = ACCESSORY_DRAW[kind]
     fn(ctx, c, part)
+    if kind in HELD_HAND:
+        _fist(ctx, HELD_HAND[kind], col(catalogue.MODELS[m]["skin"]))
+
+
+def _fist(ctx, side, skin):
+    """Curled fingers drawn over the handle, so the hand below seems to grip it."""
+    x, y = F.hand(side)
+    ctx.new_path()
+    rounded_rect(ctx, x - 13, y - 12, 26, 21, 9)
+    fill(ctx, skin, preserve=True)
+    stroke(ctx, OUTLINE, 3.5)
+    for k in (-1, 0, 1):
+        ctx.new_path()
+        ctx.move_to(x + k * 6.5 - side * 1.5, y - 11)
+        ctx.line_to(x + k * 6.5 - side * 1.5, y - 4)
+        stroke(ctx, darken(skin, 0.35), 2.2)
 
 
 def _acc_bow(ctx, c, part):
-    _bow(ctx, CX + 62, 978, 1.3, c)
+    _bow(ctx, CX - 62, 976, 1.3, c)
 
 
 def _acc_crown(ctx, c, part):
-    pts = [(CX - 44, 978), (CX - 50, 1026), (CX - 24, 1004), (CX, 1036), (CX + 24, 1004), (CX + 50, 1026),
-           (CX + 44, 978)]
+    pts = [(CX - 44, 958), (CX - 50, 1002), (CX - 24, 986), (CX, 1012), (CX + 24, 986), (CX + 50, 1002),
+           (CX + 44, 958)]
     ctx.new_path()
     ctx.move_to(*pts[0])
     for p in pts[1:]:
         ctx.line_to(*p)
     ctx.close_path()
-    soft_fill(ctx, c, 1036, 978, preserve=True, light=0.45)
+    soft_fill(ctx, c, 1012, 958, preserve=True, light=0.45)
     stroke(ctx)
-    for x, y in [(CX - 50, 1026), (CX, 1036), (CX + 50, 1026)]:
+    for x, y in [(CX - 50, 1002), (CX, 1012), (CX + 50, 1002)]:
         circle(ctx, x, y, 6)
         fill(ctx, "white", preserve=True)
         stroke(ctx, OUTLINE, 2.5)
     for k, gem in enumerate(["rose", "sky", "mint"]):
         ctx.new_path()
-        heart_path(ctx, CX - 24 + k * 24, 990, 6.5) if k == 1 else circle(ctx, CX - 24 + k * 24, 990, 6)
+        heart_path(ctx, CX - 24 + k * 24, 970, 6.5) if k == 1 else circle(ctx, CX - 24 + k * 24, 970, 6)
         fill(ctx, gem, preserve=True)
         stroke(ctx, OUTLINE, 2.5)
 
 
 def _acc_tiara(ctx, c, part):
     ctx.new_path()
-    ctx.move_to(CX - 70, 960)
-    ctx.curve_to(CX - 40, 985, CX + 40, 985, CX + 70, 960)
+    ctx.move_to(CX - 70, 946)
+    ctx.curve_to(CX - 40, 971, CX + 40, 971, CX + 70, 946)
     stroke(ctx, OUTLINE, 12, preserve=True)
     stroke(ctx, c, 7)
     for k, (dx, h) in enumerate([(-40, 16), (-20, 24), (0, 34), (20, 24), (40, 16)]):
-        y0 = 978 - abs(dx) * 0.25
+        y0 = 963 - abs(dx) * 0.25
         star_path(ctx, CX + dx, y0 + h * 0.5, h * 0.55, h * 0.25, rot=math.pi / 2)
         fill(ctx, c if k != 2 else lighten(col("aqua"), 0.2), preserve=True)
         stroke(ctx, OUTLINE, 2.5)
@@ -791,42 +813,42 @@ def _acc_flowercrown(ctx, c, part):
 
 def _acc_hat(ctx, c, part):
     if part == "back":
-        ellipse(ctx, CX, 968, 170, 38)
+        ellipse(ctx, CX, 956, 170, 36)
         fill(ctx, darken(c, 0.12), preserve=True)
         stroke(ctx)
         return
     ctx.new_path()
-    ctx.move_to(CX - 170, 966)
-    ctx.curve_to(CX - 150, 930, CX + 150, 930, CX + 170, 966)
-    ctx.curve_to(CX + 120, 952, CX - 120, 952, CX - 170, 966)
+    ctx.move_to(CX - 170, 954)
+    ctx.curve_to(CX - 150, 918, CX + 150, 918, CX + 170, 954)
+    ctx.curve_to(CX + 120, 940, CX - 120, 940, CX - 170, 954)
     fill(ctx, c, preserve=True)
     stroke(ctx)
     ctx.new_path()
-    ctx.move_to(CX - 90, 960)
-    ctx.curve_to(CX - 90, 1060, CX + 90, 1060, CX + 90, 960)
-    ctx.curve_to(CX + 40, 950, CX - 40, 950, CX - 90, 960)
-    soft_fill(ctx, c, 1040, 950, preserve=True)
+    ctx.move_to(CX - 92, 948)
+    ctx.curve_to(CX - 92, 1038, CX + 92, 1038, CX + 92, 948)
+    ctx.curve_to(CX + 40, 938, CX - 40, 938, CX - 92, 948)
+    soft_fill(ctx, c, 1016, 938, preserve=True)
     stroke(ctx)
     ctx.new_path()
-    ctx.move_to(CX - 88, 972)
-    ctx.curve_to(CX - 40, 962, CX + 40, 962, CX + 88, 972)
+    ctx.move_to(CX - 90, 960)
+    ctx.curve_to(CX - 40, 950, CX + 40, 950, CX + 90, 960)
     stroke(ctx, OUTLINE, 18, preserve=True)
     stroke(ctx, "rose" if c != col("rose") else "white", 12)
-    flower_path(ctx, CX + 62, 976, 24)
+    flower_path(ctx, CX - 62, 962, 24)
     fill(ctx, "white", preserve=True)
     stroke(ctx, OUTLINE, 2.5)
-    circle(ctx, CX + 62, 976, 6)
+    circle(ctx, CX - 62, 962, 6)
     fill(ctx, "lemon")
 
 
 def _acc_beret(ctx, c, part):
     ctx.new_path()
-    ellipse(ctx, CX - 20, 992, 102, 40, 0.12)
-    soft_fill(ctx, c, 1030, 955, preserve=True)
+    ellipse(ctx, CX - 20, 974, 102, 34, 0.12)
+    soft_fill(ctx, c, 1006, 940, preserve=True)
     stroke(ctx)
     ctx.new_path()
-    ctx.move_to(CX - 14, 1030)
-    ctx.line_to(CX - 10, 1044)
+    ctx.move_to(CX - 18, 1006)
+    ctx.line_to(CX - 14, 1018)
     stroke(ctx, OUTLINE, 10, preserve=True)
     stroke(ctx, c, 6)
 
@@ -839,21 +861,21 @@ def _acc_ears(ctx, c, part, bunny):
     for s in (-1, 1):
         ctx.new_path()
         if bunny:
-            ellipse(ctx, CX + s * 36, 1026, 19, 54, -s * 0.2)
+            ellipse(ctx, CX + s * 38, 990, 18, 36, -s * 0.4)
         else:
-            ctx.move_to(CX + s * 40, 972)
-            ctx.line_to(CX + s * 78, 1042)
-            ctx.line_to(CX + s * 94, 952)
+            ctx.move_to(CX + s * 38, 974)
+            ctx.line_to(CX + s * 70, 1016)
+            ctx.line_to(CX + s * 88, 950)
             ctx.close_path()
         fill(ctx, c, preserve=True)
         stroke(ctx)
         ctx.new_path()
         if bunny:
-            ellipse(ctx, CX + s * 36, 1026, 8.5, 38, -s * 0.2)
+            ellipse(ctx, CX + s * 38, 990, 8, 25, -s * 0.4)
         else:
-            ctx.move_to(CX + s * 54, 974)
-            ctx.line_to(CX + s * 76, 1022)
-            ctx.line_to(CX + s * 84, 966)
+            ctx.move_to(CX + s * 50, 974)
+            ctx.line_to(CX + s * 68, 1004)
+            ctx.line_to(CX + s * 79, 962)
             ctx.close_path()
         fill(ctx, "pink")
 
@@ -896,47 +918,54 @@ def _acc_wings(ctx, c, part):
 
 
 def _acc_bag(ctx, c, part):
-    x, y = F.hand(1)
+    """A little handbag hanging from the fist by its handle."""
+    x, y = F.hand(HELD_HAND["bag"])
+    bx, top = x + 6, y - 40
     ctx.new_path()
-    ctx.move_to(x - 4, y + 6)
-    ctx.curve_to(x - 12, y - 20, x + 30, y - 30, x + 26, y - 40)
-    stroke(ctx, OUTLINE, 7, preserve=True)
-    stroke(ctx, darken(c, 0.2), 3)
+    ctx.move_to(bx - 18, top)
+    ctx.curve_to(bx - 20, y + 14, bx + 20, y + 14, bx + 18, top)
+    stroke(ctx, OUTLINE, 10, preserve=True)
+    stroke(ctx, darken(c, 0.15), 5)
     ctx.new_path()
-    rounded_rect(ctx, x - 10, y - 96, 64, 54, 14)
-    soft_fill(ctx, c, y - 42, y - 96, preserve=True)
+    rounded_rect(ctx, bx - 32, y - 92, 64, 54, 14)
+    soft_fill(ctx, c, top, y - 92, preserve=True)
     stroke(ctx)
     ctx.new_path()
-    heart_path(ctx, x + 22, y - 66, 9)
+    ctx.move_to(bx - 30, y - 56)
+    ctx.curve_to(bx - 12, y - 66, bx + 12, y - 66, bx + 30, y - 56)
+    stroke(ctx, darken(c, 0.2), 3)
+    ctx.new_path()
+    heart_path(ctx, bx, y - 62, 8)
     fill(ctx, "white", preserve=True)
     stroke(ctx, OUTLINE, 2.5)
-    ctx.new_path()
-    ctx.move_to(x - 8, y - 54)
-    ctx.curve_to(x + 10, y - 62, x + 34, y - 62, x + 52, y - 54)
-    stroke(ctx, darken(c, 0.2), 3)
 
 
 def _acc_wand(ctx, c, part):
-    x, y = F.hand(1)
+    """A star wand held up and out, clear of the hair, its stick through the fist."""
+    x, y = F.hand(HELD_HAND["wand"])
+    tip = (x + 58, y + 98)
     ctx.new_path()
-    ctx.move_to(x - 6, y - 16)
-    ctx.line_to(x + 44, y + 96)
-    stroke(ctx, OUTLINE, 10, preserve=True)
+    ctx.move_to(x - 8, y - 22)
+    ctx.line_to(*tip)
+    stroke(ctx, OUTLINE, 11, preserve=True)
     stroke(ctx, "white", 6)
+    circle(ctx, x - 8, y - 22, 6)
+    fill(ctx, c, preserve=True)
+    stroke(ctx, OUTLINE, 3)
     ctx.new_path()
-    star_path(ctx, x + 50, y + 112, 30, 13, rot=math.pi / 2)
-    soft_fill(ctx, c, y + 140, y + 84, preserve=True, light=0.45)
+    star_path(ctx, tip[0] + 6, tip[1] + 16, 30, 13, rot=math.pi / 2)
+    soft_fill(ctx, c, tip[1] + 46, tip[1] - 14, preserve=True, light=0.45)
     stroke(ctx)
-    for dx, dy, r in [(-30, 130, 5), (36, 146, 4), (80, 110, 5)]:
-        star_path(ctx, x + dx + 10, y + dy, r * 1.6, r * 0.6, rot=math.pi / 2)
+    for dx, dy, r in [(-26, 30, 5), (34, 52, 4), (44, 6, 5)]:
+        star_path(ctx, tip[0] + dx, tip[1] + dy, r * 1.6, r * 0.6, rot=math.pi / 2)
         fill(ctx, "lemon")
 
 
 def _acc_balloon(ctx, c, part):
-    x, y = F.hand(-1)
+    x, y = F.hand(HELD_HAND["balloon"])
     bx, by = CX - 168, 880
     ctx.new_path()
-    smooth(ctx, [(x, y + 4), (x - 30, 680), (bx + 4, 790), (bx, by - 56)], closed=False)
+    smooth(ctx, [(x, y - 8), (x - 34, 650), (bx + 8, 760), (bx, by - 64)], closed=False)
     stroke(ctx, OUTLINE, 2.5)
     ctx.new_path()
     ellipse(ctx, bx, by, 48, 58)

@@ -1,0 +1,9 @@
+// Listener of the pen picker's size slider.
+#pragma once
+
+class SliderClickCallBack {
+public:
+    virtual ~SliderClickCallBack() = default;
+    // value from 0 to 100.
+    virtual void SliderClick(float value) = 0;
+};

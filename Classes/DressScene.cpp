@@ -1,0 +1,536 @@
+#include "DressScene.h"
+
+#include "ContentLayer.h"
+#include "Global.h"
+#include "HomeScene.h"
+#include "Layer/Dialog.h"
+#include "Layer/DragSprite.h"
+#include "Layer/EyeLayer.h"
+#include "Layer/GridView.h"
+#include "Layer/TableView.h"
+#include "SelectScene.h"
+#include "ShareScene.h"
+#include "data/DataManager.h"
+#include "engine/actions/Action.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/NotificationCenter.h"
+#include "engine/base/Random.h"
+#include "engine/base/Values.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/TransitionSlideInL.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/ParticleSystem.h"
+#include "engine/ui/TableViewCell.h"
+#include "utils/SoundUtil.h"
+#include "utils/Util.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct ModelPlace {
+    engine::Vec2 shadow;
+    engine::Vec2 body;
+    std::array<int, 3> defaultComponents;
+};
+
+// Models 1 to 4.
+const ModelPlace kModels[] = {
+    {{384, 266}, {390, 615}, {1, 15, 73}},
+    {{384, 266}, {390, 615}, {107, 121, 179}},
+    {{384, 266}, {390, 615}, {213, 227, 285}},
+    {{400, 256}, {390, 615}, {319, 333, 391}},
+};
+
+const engine::Vec2 kEyePosition(381.5f, 892.5f);
+const engine::Vec2 kStarsPosition(384, 525);
+// By the pet's index in its category.
+const engine::Vec2 kPetPositions[] = {{459, 740}, {537, 360}, {477, 360}, {359.5f, 667}};
+
+const char* const kWords[] = {
+    "Sounds/word/amazing_bhug.mp3", "Sounds/word/beautiful_bhug.mp3", "Sounds/word/biglove_bhug.mp3",
+    "Sounds/word/cool_bhug.mp3",    "Sounds/word/goodpick_bhug.mp3",  "Sounds/word/gorgeous_bhug.mp3",
+    "Sounds/word/hum1_bhug.mp3",    "Sounds/word/hum2_bhug.mp3",      "Sounds/word/hum3_bhug.mp3",
+    "Sounds/word/hum4_bhug.mp3",    "Sounds/word/hum5_bhug.mp3",      "Sounds/word/hum6_bhug.mp3",
+    "Sounds/word/ilikeit_bhug.mp3", "Sounds/word/lovely_bhug.mp3",    "Sounds/word/nice_bhug.mp3",
+    "Sounds/word/notbad_bhug.mp3",  "Sounds/word/pretty_bhug.mp3",    "Sounds/word/wah1_bhug.mp3",
+    "Sounds/word/wah2_bhug.mp3",    "Sounds/word/wah3_bhug.mp3",      "Sounds/word/wah4_bhug.mp3",
+    "Sounds/word/wah5_bhug.mp3",
+};
+constexpr int kSelectSoundCount = 10;
+constexpr int kWideCell = 6;
+constexpr int kTallPictureCell = 1;
+constexpr int kBackDialogZOrder = 4;
+constexpr int kDialogZOrder = 5;
+constexpr int kPageDotZOrder = 20;
+constexpr int kEyeLayerZOrder = 20;
+constexpr float kBlinkSeconds = 0.2f;
+constexpr float kBlinkPauseSeconds = 4;
+
+// Layout numbers of the resource set: doubled for high-resolution resources.
+float res(float value) {
+    return resourceType == 1 ? value * 2 : value;
+}
+
+std::string formatted(const char* format, int number) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, number);
+    return text;
+}
+
+engine::Vec2 pageDotPosition(int page) {
+    return engine::Vec2(360 + 40 * page, 120);
+}
+
+} // namespace
+
+DressScene::DressScene(int model) : model(model) {
+    lastWordTime = Util::getCurrentTime();
+    bodyPictureName = formatted("model/full_0%d.png", model);
+    engine::log("spascene model name is: %s", bodyPictureName.c_str());
+}
+
+DressScene* DressScene::scene(int model) {
+    if (model < 1 || model > 4) {
+        engine::log("DressScene::scene: there is no model %d", model);
+        return nullptr;
+    }
+    auto* dress = new DressScene(model);
+    if (!dress->initScene()) {
+        engine::log("DressScene::scene: the scene could not be set up");
+        delete dress;
+        return nullptr;
+    }
+    dress->initHome();
+    return static_cast<DressScene*>(dress->autorelease());
+}
+
+void DressScene::initHome() {
+    initToolMenu();
+    addModel();
+    eyeAction();
+    dressCategories = DataManager::sharedDataManager()->getCategoryByTag("3", std::to_string(model));
+    addBackdrop();
+    for (int id : kModels[model - 1].defaultComponents) onDress(id);
+    if (engine::Sprite* table = Util::getUISprite("dress/tool_table.png")) {
+        table->setAnchorPoint(engine::Vec2(0, 0));
+        table->setPosition(0, 0);
+        uiLayer->addChild(table, 0);
+    }
+    addCategoryBar();
+    icons = engine::Array::create();
+    addIconPanel();
+    addPageDots();
+}
+
+engine::Sprite* DressScene::addModelSprite(const std::string& picture, engine::Vec2 layout, int zOrder) {
+    engine::Sprite* sprite = Util::getContentSprite(picture);
+    if (!sprite) {
+        engine::log("DressScene: the model picture %s is missing", picture.c_str());
+        return nullptr;
+    }
+    adjustPos(sprite, layout.x, layout.y);
+    contentLayer->addChild(sprite, zOrder);
+    return sprite;
+}
+
+void DressScene::addModel() {
+    const ModelPlace& place = kModels[model - 1];
+    addModelSprite("model/shadow.png", place.shadow, 0);
+    body = addModelSprite(bodyPictureName, place.body, 5);
+    addModelSprite(formatted("model/yanbai_%d.png", model), kEyePosition, 1);
+    engine::Sprite* eyes = addModelSprite(formatted("model/eye_%d.png", model), kEyePosition, 1);
+    closedEyes = addModelSprite(formatted("model/eye_close_%d.png", model), kEyePosition, 6);
+    if (closedEyes) closedEyes->setVisible(false);
+    addRollingEyes(eyes);
+}
+
+void DressScene::addRollingEyes(engine::Sprite* eyes) {
+    EyeLayer* eyeLayer = EyeLayer::createOne();
+    if (!eyeLayer) {
+        engine::log("DressScene: the eye layer could not be built");
+        return;
+    }
+    if (eyes) eyeLayer->setEye(eyes);
+    addChild(eyeLayer, kEyeLayerZOrder);
+}
+
+void DressScene::addBackdrop() {
+    engine::Sprite* backdrop = Util::getUISprite("dress/bg_dress.jpg");
+    if (!backdrop) return;
+    const engine::Size layer = bgLayer->getContentSize();
+    backdrop->setPosition(layer.width * 0.5f, layer.height * 0.5f);
+    addChildToBgLayer(backdrop);
+}
+
+void DressScene::addCategoryBar() {
+    categoryBar = TableView::create(this, engine::Size(res(640), res(234)));
+    if (!categoryBar) {
+        engine::log("DressScene: the category bar could not be built");
+        return;
+    }
+    categoryBar->setDirection(engine::ScrollView::Direction::Horizontal);
+    categoryBar->setVerticalFillOrder(engine::TableView::VerticalFillOrder::BottomUp);
+    categoryBar->setScrollDelegate(this);
+    categoryBar->setDrift(categoryBar->getViewSize().width / 3);
+    categoryBar->reloadData();
+    categoryBar->setClippingToBounds(false);
+    categoryBar->setBounceable(true);
+    categoryBar->setTouchEnabled(true);
+    categoryBar->setDelegate(this);
+    categoryBar->setAnchorPoint(engine::Vec2(0.5f, 0));
+    categoryBar->ignoreAnchorPointForPosition(false);
+    adjustPos(categoryBar, 320, 90);
+    uiLayer->addChild(categoryBar, 0);
+}
+
+void DressScene::addIconPanel() {
+    iconPanel = Util::getUISprite("dress/tool_table_sub.png");
+    if (!iconPanel) {
+        engine::log("DressScene: the icon panel picture is missing");
+        iconPanel = engine::Sprite::create();
+    }
+    iconPanel->setAnchorPoint(engine::Vec2(0.5f, 0));
+    KSVisibleRect::setPosition(iconPanel, 320, 250, BORDER_NONE, BORDER_NONE);
+    uiLayer->addChild(iconPanel, 1);
+    iconBar = GridView::create(engine::Size(res(640), res(140)));
+    if (!iconBar) {
+        engine::log("DressScene: the icon bar could not be built");
+        return;
+    }
+    iconBar->setDirection(engine::ScrollView::Direction::Horizontal);
+    if (engine::Sprite* marker = Util::getUISprite("xuanzhong.png")) iconBar->addSelectedNode(marker);
+    iconBar->rowCount = 1;
+    iconBar->rowGap = 0;
+    iconBar->setContentData(icons.get());
+    iconBar->setItemClickCallback(this);
+    iconBar->setAnchorPoint(engine::Vec2(0.5f, 0));
+    iconBar->ignoreAnchorPointForPosition(false);
+    iconBar->setPosition(res(384), 0);
+    iconPanel->addChild(iconBar);
+    setIconPanelVisible(false);
+}
+
+void DressScene::addPageDots() {
+    const int pages = categoryBar ? categoryBar->getCountPage() : 0;
+    for (int i = 0; i < pages; ++i) {
+        if (engine::Sprite* dot = Util::getUISprite("page_default.png")) {
+            adjustPos(dot, pageDotPosition(i).x, pageDotPosition(i).y);
+            uiLayer->addChild(dot, kPageDotZOrder);
+        }
+    }
+    activePageDot = Util::getUISprite("page_active.png");
+    if (!activePageDot) {
+        engine::log("DressScene: the page dot picture is missing");
+        activePageDot = engine::Sprite::create();
+    }
+    moveActivePageDot(0);
+    uiLayer->addChild(activePageDot, kPageDotZOrder);
+}
+
+void DressScene::moveActivePageDot(int page) {
+    if (!activePageDot) return;
+    adjustPos(activePageDot, pageDotPosition(page).x, pageDotPosition(page).y);
+}
+
+void DressScene::setIconPanelVisible(bool visible) {
+    if (iconPanel) iconPanel->setVisible(visible);
+    updateIconBarTouch();
+}
+
+void DressScene::updateIconBarTouch() {
+    if (!iconBar) return;
+    bool dialogOpen = false;
+    for (engine::Node* child : uiLayer->getChildren())
+        dialogOpen = dialogOpen || dynamic_cast<Dialog*>(child);
+    iconBar->setTouchEnabled(iconPanel->isVisible() && !dialogOpen);
+}
+
+void DressScene::eyeAction() {
+    blinking = false;
+    if (!closedEyes) return;
+    closedEyes->stopAllActions();
+    auto blink = [this] { eyeblink(); };
+    closedEyes->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::DelayTime::create(kBlinkSeconds), engine::CallFunc::create(blink),
+                                  engine::DelayTime::create(kBlinkSeconds), engine::CallFunc::create(blink),
+                                  engine::DelayTime::create(kBlinkPauseSeconds)})));
+}
+
+void DressScene::eyeblink() {
+    blinking = !blinking;
+    if (closedEyes) closedEyes->setVisible(blinking);
+}
+
+void DressScene::onEnter() {
+    MyScene::onEnter();
+    SoundUtil::getInstance()->playBackgroundMusic("Sounds/dress.mp3");
+}
+
+void DressScene::onDress(ComponentInfo info) {
+    dressModel(contentLayer, info, model, [this](engine::Sprite* sprite, const ComponentTexture& texture) {
+        adjustPos(sprite, texture.Position.x, texture.Position.y);
+    });
+}
+
+unsigned DressScene::numberOfCellsInTableView(engine::TableView*) {
+    return static_cast<unsigned>(dressCategories.size());
+}
+
+engine::Size DressScene::cellSizeForTableIndex(engine::TableView*, unsigned idx) {
+    return engine::Size(res(idx == kWideCell ? 320 : 213), res(290));
+}
+
+engine::TableViewCell* DressScene::tableCellAtIndex(engine::TableView* table, unsigned idx) {
+    engine::TableViewCell* cell = table->dequeueCell();
+    if (cell)
+        cell->removeAllChildren();
+    else
+        cell = engine::TableViewCell::create();
+    if (idx >= dressCategories.size()) return cell;
+    engine::Layer* content = engine::Layer::create();
+    content->setPosition(0, 0);
+    cell->addChild(content);
+    const std::string picture = "dress/" + dressCategories[idx].Name + ".png";
+    engine::Sprite* button = Util::getUISprite(picture);
+    if (!button) {
+        engine::log("DressScene: the category button %s is missing", picture.c_str());
+        return cell;
+    }
+    const engine::Vec2 centre = idx == kWideCell          ? engine::Vec2(180, 105)
+                                : idx == kTallPictureCell ? engine::Vec2(160, 130)
+                                                          : engine::Vec2(160, 105);
+    button->setPosition(res(centre.x), res(centre.y));
+    content->addChild(button);
+    return cell;
+}
+
+void DressScene::tableCellTouched(engine::TableView*, engine::TableViewCell* cell) {
+    const int i = static_cast<int>(cell->getIdx());
+    engine::log("=========table touched %i", i);
+    if (i < 0 || i >= static_cast<int>(dressCategories.size())) return;
+    currentCategory = dressCategories[i];
+    playSelectSound(10);
+    setIconPanelVisible(!iconPanel->isVisible());
+    if (i != lastCategoryIndex) {
+        refreshIconBar(&currentCategory);
+        setIconPanelVisible(true);
+    }
+    lastCategoryIndex = i;
+}
+
+void DressScene::refreshIconBar(const Category* category) {
+    if (!category || !iconBar) return;
+    const Category chosen = *category;
+    iconBar->hiddenSelectedNode();
+    iconBar->setVisible(false);
+    icons->removeAllObjects();
+    components = DataManager::sharedDataManager()->getComponentInfos(chosen.ID);
+    for (ComponentInfo& component : components) {
+        char picture[256];
+        std::snprintf(picture, sizeof picture, "%s/0%d/icon/%s.png", chosen.Name.c_str(), model,
+                      component.ImageName.c_str());
+        engine::Sprite* icon = Util::getContentSprite(picture);
+        if (!icon) {
+            engine::log("DressScene: the icon %s is missing", picture);
+            continue;
+        }
+        icon->setUserData(&component);
+        icons->addObject(icon);
+    }
+    iconBar->setContentData(icons.get());
+    iconBar->setVisible(true);
+    currentCategory = chosen;
+}
+
+void DressScene::onGridItemClick(engine::Ref* icon, int index) {
+    auto* node = dynamic_cast<engine::Node*>(icon);
+    auto* picked = node ? static_cast<const ComponentInfo*>(node->getUserData()) : nullptr;
+    if (!picked) {
+        engine::log("DressScene::onGridItemClick: icon %d carries no component", index);
+        return;
+    }
+    const ComponentInfo comp = *picked;
+    iconBar->showSelectedNode();
+    playModelWord();
+    addStars();
+    if (lastCategoryIndex == kPetsIndex)
+        placePet(comp, index);
+    else
+        onDress(comp);
+    setIconPanelVisible(false);
+    iconBar->hiddenSelectedNode();
+}
+
+void DressScene::addStars() {
+    auto* stars = engine::ParticleSystem::create(Util::getUIFilePath("dress/star2.plist"));
+    if (!stars) return;
+    // A finished burst leaves the scene, so only bursts still running show in a photo.
+    stars->setAutoRemoveOnFinish(true);
+    adjustPos(stars, kStarsPosition.x, kStarsPosition.y);
+    contentLayer->addChild(stars, kStarsZOrder);
+}
+
+void DressScene::placePet(const ComponentInfo& pet, int index) {
+    if (engine::Node* old = contentLayer->getChildByTag(pet.CategoryID)) contentLayer->removeChild(old, true);
+    char picture[64];
+    std::snprintf(picture, sizeof picture, "pet/0%d/pet_%d.png", model, index + 1);
+    DragSprite* sprite = DragSprite::initDragSpriteWithFile(Util::getContentFilePath(picture));
+    if (!sprite) {
+        engine::log("DressScene: the pet picture %s is missing", picture);
+        return;
+    }
+    // The catalogue has four pets; any further one shares the last place.
+    const engine::Vec2 place = kPetPositions[std::clamp(index, 0, 3)];
+    adjustPos(sprite, place.x, place.y);
+    sprite->setTouchDown(false);
+    sprite->returnHome = false;
+    contentLayer->addChild(sprite, kPetZOrder, pet.CategoryID);
+}
+
+void DressScene::playSelectSound(int n) {
+    if (n != 10) return;
+    const int pick = static_cast<int>(engine::Random::arc4random() % kSelectSoundCount) + 1;
+    playSound(formatted("tools/dress/select_filtericon%d.mp3", pick), false);
+}
+
+void DressScene::playModelWord() {
+    const int32_t now = Util::getCurrentTime();
+    if (std::abs(Util::getTimeDifference(lastWordTime, now)) < kWordSpacingMs) return;
+    lastWordTime = now;
+    constexpr auto kWordCount = static_cast<uint32_t>(std::size(kWords));
+    SoundUtil::getInstance()->playSound(kWords[engine::Random::arc4random() % kWordCount], false);
+}
+
+void DressScene::onScrollEnd(int page) {
+    moveActivePageDot(page);
+}
+
+void DressScene::playScrollSound() {
+    SoundUtil::getInstance()->playSound("Sounds/toolspageturn.mp3", false);
+    setIconPanelVisible(false);
+}
+
+float DressScene::pageWidth() const {
+    return res(640);
+}
+
+void DressScene::gotoNextScene() {
+    if (toolMenu) toolMenu->setEnabled(false);
+    const engine::Vec2 offset = categoryBar ? categoryBar->getContentOffset() : engine::Vec2();
+    float o = offset.x;
+    if (categoryBar && o >= categoryBar->minContainerOffset().x &&
+        std::fabs(std::trunc(o)) < 2 * pageWidth()) {
+        setIconPanelVisible(false);
+        o -= pageWidth();
+        engine::log("after reduce loffset is:%f", o);
+        categoryBar->setContentOffset(engine::Vec2(o, offset.y), true);
+        SoundUtil::getInstance()->playSound("Sounds/toolspageturn.mp3", false);
+        moveActivePageDot(static_cast<int>(-o / pageWidth()));
+    } else {
+        screenShot();
+    }
+    if (toolMenu)
+        toolMenu->runAction(engine::Sequence::create({engine::DelayTime::create(kNextLockSeconds),
+                                                      engine::CallFunc::create([this] { delayEnable(); })}));
+}
+
+engine::RenderTexture* DressScene::renderContent() {
+    const int width = static_cast<int>(screenSize.width);
+    const int height = static_cast<int>(screenSize.height);
+    engine::RenderTexture* shot =
+        width > 0 && height > 0 ? engine::RenderTexture::create(width, height) : nullptr;
+    if (!shot) {
+        engine::log("DressScene::screenShot: no canvas of %d x %d", width, height);
+        return nullptr;
+    }
+    engine::NotificationCenter& center = engine::NotificationCenter::getInstance();
+    center.removeObserver(shot, "event_come_to_background");
+    center.removeObserver(shot, "event_come_to_foreground");
+    shot->begin();
+    contentLayer->visit();
+    shot->end();
+    return shot;
+}
+
+void DressScene::screenShot() {
+    if (closedEyes) closedEyes->setVisible(false);
+    engine::RenderTexture* shot = renderContent();
+    if (!shot) return;
+    ShareScene* share = ShareScene::scene(model);
+    if (!share) {
+        engine::log("DressScene::screenShot: the share scene could not be built");
+        return;
+    }
+    share->addShotNode(shot);
+    engine::Director::getInstance()->pushScene(share);
+}
+
+Dialog* DressScene::makeDialog(DialogCode code, const char* negativeKey, const char* contentKey,
+                               bool oneLineBreak) {
+    Dialog* dialog = Dialog::create(engine::Size(res(600), res(330)), reinterpret_cast<void*>(code), 2);
+    if (!dialog) {
+        engine::log("DressScene: the confirmation %d could not be built", static_cast<int>(code));
+        return nullptr;
+    }
+    dialog->setCallback(this);
+    DataManager* data = DataManager::sharedDataManager();
+    const std::string language = Util::getLanguageType();
+    dialog->setNegativeBtnText(data->getLanguage(negativeKey, language).c_str());
+    dialog->setPositiveBtnText(data->getLanguage("yes", language).c_str());
+    std::string content = data->getLanguage(contentKey, language);
+    if (oneLineBreak) Util::replaceStr(content, "\r\n", "\n");
+    dialog->setContentText(content.c_str());
+    return dialog;
+}
+
+void DressScene::showDialog(Dialog* dialog, int zOrder, int tag) {
+    uiLayer->addChild(dialog, zOrder, tag);
+    updateIconBarTouch();
+}
+
+void DressScene::backPreScene() {
+    if (uiLayer->getChildByTag(dialogTag)) return;
+    if (Dialog* dialog = makeDialog(kBackDialog, "cancel", "return_txt", true))
+        showDialog(dialog, kBackDialogZOrder, dialogTag);
+}
+
+void DressScene::backToHome() {
+    if (Dialog* dialog = makeDialog(kHomeDialog, "cancel", "home_txt", true))
+        showDialog(dialog, kDialogZOrder);
+}
+
+void DressScene::clearMakeup() {
+    if (Dialog* dialog = makeDialog(kResetDialog, "no", "reset_txt", false))
+        showDialog(dialog, kDialogZOrder);
+}
+
+void DressScene::onNegativeClick(void*) {
+    SoundUtil::getInstance()->playSound("Sounds/up_button.mp3", false);
+    updateIconBarTouch();
+}
+
+void DressScene::onPositiveClick(void* code) {
+    SoundUtil::getInstance()->playSound("Sounds/up_button.mp3", false);
+    engine::Director* director = engine::Director::getInstance();
+    switch (reinterpret_cast<intptr_t>(code)) {
+    case kResetDialog:
+        if (DressScene* fresh = DressScene::scene(model)) director->replaceScene(fresh);
+        break;
+    case kBackDialog:
+        if (SelectScene* select = SelectScene::scene())
+            director->replaceScene(engine::TransitionSlideInL::create(0.25f, select));
+        break;
+    default:
+        if (HomeScene* home = HomeScene::scene(2))
+            director->replaceScene(engine::TransitionSlideInL::create(0.25f, home));
+        break;
+    }
+}

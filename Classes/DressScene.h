@@ -1,0 +1,137 @@
+// The dress-up activity: the chosen girl on her backdrop, a paged bar of categories, an icon bar of the
+// chosen category's components, stars and a word of praise for every pick, pets that are dragged anywhere,
+// and the photo handed to the share scene once the bar has been paged through.
+#pragma once
+
+#include "Layer/DialogCallback.h"
+#include "Layer/GridViewItemClickCallBack.h"
+#include "Layer/TableDelegate.h"
+#include "MyScene.h"
+#include "data/Category.h"
+#include "data/ComponentInfo.h"
+#include "engine/base/RefPtr.h"
+#include "engine/ui/TableViewDataSource.h"
+#include "engine/ui/TableViewDelegate.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Dialog;
+class GridView;
+class TableView;
+namespace engine {
+class Array;
+class RenderTexture;
+class Sprite;
+} // namespace engine
+
+class DressScene : public MyScene,
+                   public DialogCallback,
+                   public GridViewItemClickCallBack,
+                   public engine::TableViewDataSource,
+                   public engine::TableViewDelegate,
+                   public TableDelegate {
+public:
+    // Confirmation codes, the user data of the dialogs.
+    enum DialogCode : intptr_t { kHomeDialog = 1, kResetDialog = 2, kBackDialog = 3 };
+    // The bar position of the pets category.
+    static constexpr int kPetsIndex = 4;
+    static constexpr int32_t kWordSpacingMs = 2000;
+    static constexpr int kStarsZOrder = 500;
+    static constexpr int kPetZOrder = 180;
+    static constexpr float kNextLockSeconds = 0.5f;
+
+    // Model 1 to 4; null when the base set-up fails.
+    static DressScene* scene(int model);
+    void initHome();
+
+    using ExtensionScene::onDress;
+    void onDress(ComponentInfo info) override;
+
+    void menuCallback(engine::Ref*) override {}
+    void backPreScene() override;
+    void backToHome() override;
+    void clearMakeup() override;
+    void gotoNextScene() override;
+    void screenShot() override;
+    void lockTableView() override {}
+    void unlockTableView() override {}
+
+    unsigned numberOfCellsInTableView(engine::TableView* table) override;
+    engine::Size cellSizeForTableIndex(engine::TableView* table, unsigned idx) override;
+    engine::TableViewCell* tableCellAtIndex(engine::TableView* table, unsigned idx) override;
+    void tableCellTouched(engine::TableView* table, engine::TableViewCell* cell) override;
+
+    void onScrollEnd(int page) override;
+    void playScrollSound() override;
+    void onGridItemClick(engine::Ref* icon, int index) override;
+    void onNegativeClick(void* code) override;
+    void onPositiveClick(void* code) override;
+
+    // Fills the icon bar with the category's components; null does nothing.
+    void refreshIconBar(const Category* category);
+    // Only n = 10 plays one of the selection sounds.
+    void playSelectSound(int n);
+    // One word of praise, at most one every kWordSpacingMs.
+    void playModelWord();
+    void eyeAction();
+    void eyeblink();
+
+    void onEnter() override;
+
+    int getModel() const { return model; }
+    const std::string& getBodyPictureName() const { return bodyPictureName; }
+    const std::vector<Category>& getCategories() const { return dressCategories; }
+    const std::vector<ComponentInfo>& getComponents() const { return components; }
+    int getLastCategoryIndex() const { return lastCategoryIndex; }
+    TableView* getCategoryBar() const { return categoryBar; }
+    GridView* getIconBar() const { return iconBar; }
+    engine::Sprite* getIconPanel() const { return iconPanel; }
+    engine::Sprite* getBody() const { return body; }
+    engine::Sprite* getClosedEyes() const { return closedEyes; }
+    engine::Sprite* getActivePageDot() const { return activePageDot; }
+
+private:
+    explicit DressScene(int model);
+
+    void addModel();
+    void addRollingEyes(engine::Sprite* eyes);
+    void addBackdrop();
+    void addCategoryBar();
+    void addIconPanel();
+    void addPageDots();
+    // A content picture of the model at a layout position; null (logged) when it cannot be loaded.
+    engine::Sprite* addModelSprite(const std::string& picture, engine::Vec2 layout, int zOrder);
+    void setIconPanelVisible(bool visible);
+    // The icon bar takes touches ahead of everything at its priority, so only while it shows and no
+    // confirmation is open: a hidden bar would take the pets' drags, an open one the dialog's buttons.
+    void updateIconBarTouch();
+    // -1 is the engine's untagged value.
+    void showDialog(Dialog* dialog, int zOrder, int tag = -1);
+    void addStars();
+    void placePet(const ComponentInfo& pet, int index);
+    void moveActivePageDot(int page);
+    engine::RenderTexture* renderContent();
+    // A confirmation with this scene as listener, texts in the device's language; null when it cannot be
+    // built.
+    Dialog* makeDialog(DialogCode code, const char* negativeKey, const char* contentKey, bool oneLineBreak);
+    float pageWidth() const;
+
+    bool blinking = false;
+    engine::Sprite* closedEyes = nullptr;    // in the content layer
+    engine::Sprite* activePageDot = nullptr; // in the UI layer
+    int32_t lastWordTime = 0;
+    TableView* categoryBar = nullptr; // in the UI layer
+    std::vector<Category> dressCategories;
+    int lastCategoryIndex = -1;
+    engine::Sprite* body = nullptr;      // in the content layer
+    engine::Sprite* iconPanel = nullptr; // in the UI layer
+    GridView* iconBar = nullptr;         // in the icon panel
+    engine::RefPtr<engine::Array> icons;
+    Category currentCategory;
+    int model;
+    std::string bodyPictureName;
+    // The icons' user data point into this list; it changes only with the icons.
+    std::vector<ComponentInfo> components;
+};

@@ -1,0 +1,372 @@
+// The share scene. Touches that no button, strip or picker claims reach the doodle canvas through the scene
+// base's registration (-20, not swallowing).
+#include "ShareScene.h"
+
+#include "AlumnAdapter.h"
+#include "ContentLayer.h"
+#include "Depends/Color4BFromString.h"
+#include "Depends/PensLayer.h"
+#include "Depends/PictureOrEmpty.h"
+#include "Depends/WriteNode.h"
+#include "Global.h"
+#include "KSVisibleRect.h"
+#include "Layer/ScrollMenu.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/base/Values.h"
+#include "engine/input/Touch.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/Plist.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Layer.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
+#include "utils/SoundUtil.h"
+#include "utils/Util.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kPenNames[ShareScene::kPenCount] = {"pencil", "highlighters", "bicolor",
+                                                          "chalk",  "watercolour",  "magic_pen"};
+constexpr int kPencil = 0, kHighlighters = 1, kBicolor = 2, kChalk = 3, kMagicPen = 5;
+
+std::string backdropPicture(int number) {
+    char name[64];
+    std::snprintf(name, sizeof name, "share/bg_show%d.jpg", number);
+    return name;
+}
+
+std::string penButtonPicture(int pen) {
+    return std::string("share/doodles/icon_") + kPenNames[pen] + ".png";
+}
+
+intptr_t buttonOf(engine::Ref* sender) {
+    auto* node = dynamic_cast<engine::Node*>(sender);
+    return node ? reinterpret_cast<intptr_t>(node->getUserData()) : 0;
+}
+
+engine::Color3B rgbOf(const engine::Color4B& colour) {
+    return {colour.r, colour.g, colour.b};
+}
+
+void playEffect(const char* path) {
+    SoundUtil::getInstance()->playSound(path, false);
+}
+
+} // namespace
+
+ShareScene* ShareScene::scene(int model) {
+    auto* share = new ShareScene(model);
+    if (!share->initScene()) {
+        engine::log("ShareScene::scene: the scene could not be set up");
+        delete share;
+        return nullptr;
+    }
+    return static_cast<ShareScene*>(share->autorelease());
+}
+
+const char* ShareScene::penName(int pen) {
+    return pen >= 0 && pen < kPenCount ? kPenNames[pen] : "";
+}
+
+bool ShareScene::initScene() {
+    if (!MyScene::initScene()) return false;
+    bottomMargin = 20;
+    addBackdrop();
+    addButtons();
+    addPensPanel();
+    addPenPicker();
+    loadPenInfo();
+    addDoodleCanvas();
+    return true;
+}
+
+void ShareScene::addBackdrop() {
+    backdrop = pictureOrEmpty(backdropPicture(model));
+    const engine::Size layer = bgLayer->getContentSize();
+    backdrop->setPosition(layer.width * 0.5f, layer.height * 0.5f);
+    bgLayer->addChild(backdrop, 0);
+}
+
+void ShareScene::addButtons() {
+    struct ButtonSpec {
+        const char* picture;
+        engine::Vec2 anchor;
+        engine::Vec2 designPoint;
+        Button button;
+    };
+    const float w = design_size.width, h = design_size.height;
+    const ButtonSpec specs[] = {
+        {"share/bg.png", {0.5f, 0}, {80, bottomMargin}, kBackdrop},
+        {"share/open.png", {0.5f, 0}, {w * 0.5f, bottomMargin}, kPens},
+        {"share/eraser.png", {1, 0}, {w - 20, bottomMargin}, kEraser},
+        {"public_btn_prev.png", {1, 1}, {w - 20, h - 15}, kPrevious},
+        {"share/photo.png", {1, 1}, {w - 20, h - 140}, kPhoto},
+    };
+    std::vector<engine::MenuItem*> items;
+    for (const ButtonSpec& spec : specs) {
+        auto* item = engine::MenuItemImage::create(Util::getUISprite(spec.picture), getGray(spec.picture, 1));
+        if (spec.button == kPhoto)
+            item->setCallback([this](engine::Ref* sender) { savePhoto(sender); });
+        else
+            item->setCallback([this](engine::Ref* sender) { menuCallback(sender); });
+        item->setAnchorPoint(spec.anchor);
+        item->setPosition(scaledToScreen(spec.designPoint.x, spec.designPoint.y));
+        item->setUserData(reinterpret_cast<void*>(spec.button));
+        items.push_back(item);
+    }
+    buttonMenu = engine::Menu::createWithItems(items);
+    buttonMenu->setPosition(0, 0);
+    uiLayer->addChild(buttonMenu, 0);
+}
+
+void ShareScene::addPensPanel() {
+    pensMenu = engine::Menu::create();
+    for (int pen = 0; pen < kPenCount; ++pen) {
+        const std::string picture = penButtonPicture(pen);
+        auto* item = engine::MenuItemImage::create(Util::getUISprite(picture), getGray(picture, 1),
+                                                   [this](engine::Ref* sender) { clickPens(sender); });
+        item->setPosition(100 + 100 * pen, 60);
+        pensMenu->addChild(item, 0, pen);
+    }
+    const float hd = resourceType == 1 ? 2 : 1;
+    ScrollMenu* strip = ScrollMenu::create(engine::Size(640 * hd, 141 * hd));
+    strip->setMenu(pensMenu);
+    strip->setScrollOnePage(false);
+    strip->setContentSize(engine::Size(640, 88));
+    strip->setPosition(28, 0);
+    strip->setDirection(engine::ScrollView::Direction::Horizontal);
+    strip->setScrollEnable(false);
+    // Asked before the scene, as the buttons are, so that choosing a pen never doodles under the panel.
+    strip->setTouchPriority(engine::Menu::kDefaultPriority);
+
+    pensPanel = pictureOrEmpty("dress/tool_table_sub.png");
+    KSVisibleRect::setPosition(pensPanel, 320, 206, BORDER_NONE, BORDER_BOTTOM);
+    uiLayer->addChild(pensPanel, 20);
+    pensPanel->addChild(strip, 1);
+    pensPanel->setVisible(false);
+}
+
+void ShareScene::addPenPicker() {
+    penPicker = PensLayer::create();
+    if (penPicker)
+        penPicker->setSliderCallback(this);
+    else
+        engine::log("ShareScene: no pen picker, the coloured pens cannot be chosen");
+}
+
+void ShareScene::loadPenInfo() {
+    const std::string path = engine::FileUtils::getInstance().fullPathForFilename("Database/PenInfo.plist");
+    penInfo = engine::Plist::dictionaryFromFile(path);
+    if (!penInfo) engine::log("ShareScene: no pen info in %s, swatches keep the current pen", path.c_str());
+}
+
+void ShareScene::addDoodleCanvas() {
+    doodleCanvas = WriteNode::create(engine::Director::getInstance()->getWinSizeInPixels());
+    if (!doodleCanvas) {
+        engine::log("ShareScene: no doodle canvas, touches draw nothing");
+        return;
+    }
+    doodleCanvas->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    doodleCanvas->setPosition(0, 0);
+    contentLayer->addChild(doodleCanvas, 12);
+}
+
+void ShareScene::addShotNode(engine::RenderTexture* shot) {
+    if (!shot) {
+        engine::log("ShareScene::addShotNode: no snapshot");
+        return;
+    }
+    if (snapshot) snapshot->removeFromParent();
+    shot->getTexture()->setAntiAliasTexParameters();
+    shot->setPosition(screenSize.width * 0.5f, screenSize.height * 0.5f - 50);
+    contentLayer->addChild(shot, 0);
+    snapshot = shot;
+}
+
+bool ShareScene::touchBegan(engine::Touch* touch) {
+    if (!doodleCanvas) return false;
+    doodleCanvas->touchBegan(touch->getLocation());
+    return true;
+}
+
+void ShareScene::touchMoved(engine::Touch* touch) {
+    if (doodleCanvas) doodleCanvas->touchMoved(touch->getLocation(), touch->getPreviousLocation());
+}
+
+void ShareScene::touchEnded(engine::Touch* touch) {
+    if (doodleCanvas) doodleCanvas->touchEnded(touch->getLocation());
+}
+
+void ShareScene::menuCallback(engine::Ref* sender) {
+    buttonMenu->setEnabled(false);
+    switch (buttonOf(sender)) {
+    case kBackdrop:
+        if (engine::Texture2D* texture =
+                Util::getUITexture(backdropPicture((engine::Random::arc4random() & 3) + 1)))
+            backdrop->setTexture(texture);
+        break;
+    case kPens:
+        pensPanel->setVisible(!pensPanel->isVisible());
+        break;
+    case kEraser:
+        if (doodleCanvas) doodleCanvas->setPenType(PenTypeEraser, "", "");
+        pensPanel->setVisible(false);
+        break;
+    case kPrevious:
+        playEffect("Sounds/button_previous.mp3");
+        leave();
+        break;
+    default:
+        break;
+    }
+    lockMenu();
+}
+
+void ShareScene::lockMenu() {
+    scheduleOnce([this](float) { enableMenu(); }, "ShareScene::enableMenu", kMenuLockSeconds);
+}
+
+void ShareScene::enableMenu() {
+    buttonMenu->setEnabled(true);
+}
+
+void ShareScene::clickPens(engine::Ref* sender) {
+    auto* item = dynamic_cast<engine::Node*>(sender);
+    if (!item || item->getTag() < 0 || item->getTag() >= kPenCount) return;
+    currentPen = item->getTag();
+    engine::log("-----------ShareScene clickPens  tag is %d", currentPen);
+    if (currentPen == kPencil) {
+        choosePencil();
+        return;
+    }
+    if (penPicker) penPicker->show(this, penName(currentPen), this);
+}
+
+void ShareScene::choosePencil() {
+    if (doodleCanvas) {
+        doodleCanvas->setPenType(PenTypePlain, "", "");
+        doodleCanvas->setMainColor({0, 0, 0});
+        doodleCanvas->setMainOpacity(255);
+        doodleCanvas->setBrushScale(1.0f);
+    }
+    pensPanel->setVisible(false);
+}
+
+void ShareScene::onGridItemClick(engine::Ref*, int index) {
+    if (penPicker) penPicker->dismiss();
+    pensPanel->setVisible(false);
+    if (!doodleCanvas) return;
+    if (currentPen == kMagicPen)
+        chooseMagicPen(index);
+    else
+        chooseColouredPen(index);
+}
+
+void ShareScene::chooseMagicPen(int index) {
+    char name[128];
+    std::snprintf(name, sizeof name, "share/doodles/magic_pen/magic_pen_%d.png", index + 1);
+    engine::log("-------------PaintScene ongridItemClick magicPen path is %s", name);
+    doodleCanvas->setPenType(PenTypeMagic, Util::getUIFilePath(name), "");
+}
+
+void ShareScene::chooseColouredPen(int index) {
+    const char* pen = penName(currentPen);
+    const engine::Array* swatches = penInfo ? penInfo->arrayForKey(pen) : nullptr;
+    auto* entry =
+        swatches ? dynamic_cast<const engine::Dictionary*>(swatches->objectAtIndex(size_t(index))) : nullptr;
+    const engine::String* penText = entry ? entry->stringForKey("pen") : nullptr;
+    const engine::String* strokeText = entry ? entry->stringForKey("stroke") : nullptr;
+    if (penText) engine::log("-------------PaintScene ongridItemClick penColor is %s", penText->getCString());
+    if (strokeText)
+        engine::log("-------------PaintScene ongridItemClick strokeColor is %s", strokeText->getCString());
+
+    const bool usesStroke = currentPen == kHighlighters || currentPen == kBicolor;
+    const bool usesPen = currentPen != kHighlighters;
+    if (!entry || (usesPen && !penText) || (usesStroke && !strokeText)) {
+        engine::log("ShareScene: the pen info lacks %s swatch %d or its colours; the pen stays as it was",
+                    pen, index + 1);
+        return;
+    }
+    PenType type = PenTypePlain;
+    engine::Color4B main{255, 255, 255, 255};
+    switch (currentPen) {
+    case kHighlighters:
+        type = PenTypeHighlighter;
+        break;
+    case kBicolor:
+        type = PenTypeBicolor;
+        break;
+    case kChalk:
+        type = PenTypeChalk;
+        break;
+    default:
+        type = PenTypePlain;
+        break;
+    }
+    if (usesPen) main = Color4BFromString(penText->getCString());
+    doodleCanvas->setPenType(type, "", "");
+    if (usesStroke) {
+        const engine::Color4B stroke = Color4BFromString(strokeText->getCString());
+        doodleCanvas->setSecondColor(rgbOf(stroke));
+        doodleCanvas->setSecondOpacity(stroke.a);
+    }
+    doodleCanvas->setMainColor(rgbOf(main));
+    doodleCanvas->setMainOpacity(main.a);
+}
+
+void ShareScene::SliderClick(float value) {
+    if (doodleCanvas) doodleCanvas->setBrushScale(value / 100);
+}
+
+void ShareScene::savePhoto(engine::Ref*) {
+    buttonMenu->setEnabled(false);
+    playEffect("Sounds/button_camera.mp3");
+    uiLayer->setVisible(false);
+    engine::RefPtr<engine::RenderTexture> photo =
+        engine::RenderTexture::create(int(screenSize.width), int(screenSize.height));
+    if (photo) {
+        photo->begin();
+        Node::visit();
+        photo->end();
+    }
+    uiLayer->setVisible(true);
+    if (photo) {
+        engine::Image* image = photo->newImage();
+        savedImage = image;
+        image->release();
+        AlumnAdapter::saveToAlumn(image);
+    } else {
+        engine::log("ShareScene::savePhoto: no canvas of %d x %d for the photo", int(screenSize.width),
+                    int(screenSize.height));
+    }
+    lockMenu();
+}
+
+void ShareScene::backPreScene() {
+    playEffect("Sounds/button_previous.mp3");
+    leave();
+}
+
+void ShareScene::leave() {
+    if (leaving) return;
+    leaving = true;
+    engine::Director::getInstance()->popScene();
+}
+
+void ShareScene::onEnter() {
+    MyScene::onEnter();
+    if (SoundUtil::getInstance()->isEnabled())
+        SoundUtil::getInstance()->playBackgroundMusic("Sounds/show.mp3");
+}
+
+void ShareScene::onExit() {
+    MyScene::onExit();
+    penPicker = nullptr;
+    penInfo = nullptr;
+}
