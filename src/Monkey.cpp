@@ -11,6 +11,7 @@
 #include "platform/headless/HeadlessApp.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -82,9 +83,9 @@ bool Monkey::sendEvent() {
 void Monkey::tap() {
     engine::Vec2 at;
     if (!pickPoint(at)) return wait();
-    _app.touchDown(0, at);
+    down(0, at);
     if (uniform(0, 3) == 0) frames(1, seconds(0.2, 1.0)); // a long press
-    _app.touchUp(0, at);
+    up(0, at);
     frames(uniform(0, 1));
 }
 
@@ -92,52 +93,53 @@ void Monkey::tap() {
 void Monkey::drag() {
     engine::Vec2 from, to;
     if (!pickPoint(from) || !pickPoint(to)) return wait();
-    _app.touchDown(0, from);
+    down(0, from);
     const int moves = uniform(1, 8);
     const double frameSeconds = seconds(0.02, 0.1);
     engine::Vec2 last = from;
     for (int i = 1; i <= moves && !ended(); ++i) {
         const engine::Vec2 next = from + (to - from) * (float(i) / float(moves));
         if (!allowed(next)) break;
-        _app.touchMove(0, next);
+        move(0, next);
         last = next;
         if (i % 4 == 0) frames(1, frameSeconds);
     }
-    _app.touchUp(0, last);
+    up(0, last);
     frames(uniform(0, 1));
 }
 
 // Two to five fingers, down one after another, wandering a little, lifted in a random order.
 void Monkey::fingers() {
-    std::vector<std::pair<int, engine::Vec2>> down;
+    std::vector<std::pair<int, engine::Vec2>> pressed;
     const int count = uniform(2, kMaxFingers);
     for (int finger = 0; finger < count; ++finger) {
         engine::Vec2 at;
         if (!pickPoint(at)) continue;
-        _app.touchDown(finger, at);
-        down.emplace_back(finger, at);
+        down(finger, at);
+        pressed.emplace_back(finger, at);
     }
     frames(1);
-    for (int step = uniform(0, 6); step > 0 && !down.empty(); --step) {
-        auto& [finger, at] = down[size_t(uniform(0, int(down.size()) - 1))];
+    for (int step = uniform(0, 6); step > 0 && !pressed.empty(); --step) {
+        auto& [finger, at] = pressed[size_t(uniform(0, int(pressed.size()) - 1))];
         const engine::Vec2 next = at + engine::Vec2(float(uniform(-60, 60)), float(uniform(-60, 60)));
         if (allowed(next)) {
-            _app.touchMove(finger, next);
+            move(finger, next);
             at = next;
         }
     }
     frames(1, seconds(0.02, 0.5));
-    std::shuffle(down.begin(), down.end(), _random);
-    for (const auto& [finger, at] : down) {
+    std::shuffle(pressed.begin(), pressed.end(), _random);
+    for (const auto& [finger, at] : pressed) {
         if (uniform(0, 9) == 0)
-            _app.touchCancel(finger);
+            cancel(finger);
         else
-            _app.touchUp(finger, at);
+            up(finger, at);
     }
     frames(1);
 }
 
 void Monkey::back() {
+    note("back");
     _app.key(engine::Key::Back);
     frames(uniform(0, 1));
 }
@@ -151,13 +153,16 @@ void Monkey::wait() {
 }
 
 void Monkey::backgroundTrip() {
+    note("background");
     _app.enterBackground();
     frames(uniform(0, 1), seconds(0.1, 2.0));
+    note("foreground");
     _app.enterForeground();
     frames(1);
 }
 
 void Monkey::frames(int count, double frameSeconds) {
+    if (count > 0) note(std::to_string(count) + " frame(s) of " + std::to_string(frameSeconds) + " s");
     _app.setFrameSeconds(frameSeconds);
     for (int i = 0; i < count && !ended(); ++i) {
         _app.step();
@@ -205,7 +210,7 @@ bool Monkey::allowed(engine::Vec2 point) const {
                         [&](const engine::Rect& area) { return area.containsPoint(point); });
 }
 
-// The positive buttons of the title's dialogs, at their size once the dialog has popped open.
+// The positive buttons of the title's dialogs, as they are now and once the dialog has popped open.
 std::vector<engine::Rect> Monkey::forbiddenAreas() const {
     std::vector<engine::Rect> areas;
     engine::Scene* running = engine::Director::getInstance()->getRunningScene();
@@ -218,11 +223,46 @@ std::vector<engine::Rect> Monkey::forbiddenAreas() const {
             engine::Vec2(panel->getContentSize().width / 2, panel->getContentSize().height / 2));
         forEachNode(dialog, [&](engine::Node* item) {
             if (dynamic_cast<engine::MenuItem*>(item) &&
-                item->getUserData() == reinterpret_cast<void*>(Dialog::kPositiveTag))
-                areas.push_back(padded(fullyOpen(worldBox(item), centre, panel->getScale())));
+                item->getUserData() == reinterpret_cast<void*>(Dialog::kPositiveTag)) {
+                // Where it is now (a press selects it at once) and where it grows to under a held finger.
+                const engine::Rect now = worldBox(item);
+                areas.push_back(padded(now));
+                areas.push_back(padded(fullyOpen(now, centre, panel->getScale())));
+            }
         });
     });
     return areas;
+}
+
+void Monkey::down(int finger, engine::Vec2 at) {
+    note("down", finger, at);
+    _app.touchDown(finger, at);
+}
+
+void Monkey::move(int finger, engine::Vec2 at) {
+    note("move", finger, at);
+    _app.touchMove(finger, at);
+}
+
+void Monkey::up(int finger, engine::Vec2 at) {
+    note("up", finger, at);
+    _app.touchUp(finger, at);
+}
+
+void Monkey::cancel(int finger) {
+    note("cancel " + std::to_string(finger));
+    _app.touchCancel(finger);
+}
+
+void Monkey::note(const char* what, int finger, engine::Vec2 at) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s %d (%.1f, %.1f)", what, finger, double(at.x), double(at.y));
+    note(std::string(text));
+}
+
+void Monkey::note(std::string input) {
+    if (_recent.size() == kRecentInputs) _recent.pop_front();
+    _recent.push_back(std::move(input));
 }
 
 int Monkey::uniform(int lowest, int highest) {

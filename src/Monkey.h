@@ -8,6 +8,7 @@
 #include "platform/headless/HeadlessApp.h"
 
 #include <cstdint>
+#include <deque>
 #include <random>
 #include <set>
 #include <string>
@@ -25,6 +26,10 @@ public:
     const std::set<std::string>& scenesVisited() const { return _scenes; }
     long sceneChanges() const { return _sceneChanges; }
     long framesRun() const { return _frames; }
+    // Whether the monkey may touch `point` now.
+    bool allowed(engine::Vec2 point) const;
+    // The last inputs sent, oldest first, for a report when something goes wrong.
+    const std::deque<std::string>& recentInputs() const { return _recent; }
 
 private:
     void tap();
@@ -38,11 +43,17 @@ private:
     void frames(int count, double frameSeconds = engine::HeadlessApp::kFrameSeconds);
     double seconds(double shortest, double longest);
     void noteScene();
+    // The app's inputs, remembered in the recent inputs.
+    void down(int finger, engine::Vec2 at);
+    void move(int finger, engine::Vec2 at);
+    void up(int finger, engine::Vec2 at);
+    void cancel(int finger);
+    void note(const char* what, int finger, engine::Vec2 at);
+    void note(std::string input);
 
     engine::Vec2 randomPoint();
     // A random point that is allowed now, or false after a few tries.
     bool pickPoint(engine::Vec2& point);
-    bool allowed(engine::Vec2 point) const;
     // World rectangles no finger may touch now.
     std::vector<engine::Rect> forbiddenAreas() const;
     int uniform(int lowest, int highest);
@@ -56,4 +67,6 @@ private:
     long _frames = 0;
     std::set<std::string> _scenes;
     std::string _scene;
+    static constexpr size_t kRecentInputs = 40;
+    std::deque<std::string> _recent;
 };

@@ -67,5 +67,8 @@ int MonkeyPlay::run(const CommandLine& options, const std::string& language, con
                 monkey.sceneChanges(), filesUnder(photos) - photosBefore, monkey.framesRun());
     if (!ended) return 0;
     engine::log("monkey: the game ended after %ld events", monkey.eventsSent());
-    return options.monkeyAllowQuit ? 0 : 1;
+    if (options.monkeyAllowQuit) return 0;
+    for (const std::string& input : monkey.recentInputs())
+        engine::log("monkey: recent input: %s", input.c_str());
+    return 1;
 }
