@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Scripted play from the title to a saved photo: the photo is a whole JPEG of the visible area in the album
+# folder under --photos-dir, and picking a dress changes what the dress scene shows.
+# Usage: photo_test.sh MIRTHVALE TEST_SOURCE_DIR
+source "$(dirname "$0")/lib.sh"
+bin=$1
+src=$2
+
+expect_status 0 "photo run" -- "$bin" --headless --script "$src/plays/photo.txt" --out "$work" --seed 5 \
+  --data-dir "$work/data" --photos-dir "$work/photos"
+photos=("$work"/photos/Mirthvale/*.jpg)
+if [[ ${#photos[@]} != 1 || ! -f ${photos[0]} ]]; then
+  fail "wanted one photo in photos/Mirthvale, found: $(ls -R "$work/photos" 2>/dev/null | tr '\n' ' ')"
+else
+  [[ $(head -c 2 "${photos[0]}" | od -An -tx1 | tr -d ' ') == ffd8 ]] || fail "the photo is not a JPEG"
+  size=$(identify -format "%wx%h" "${photos[0]}")
+  [[ $size == 640x1137 ]] || fail "the photo is $size, wanted 640x1137"
+fi
+[[ -z $(find "$work/photos" -name '*.tmp*' -o -name '.*' -type f) ]] || fail "a temporary file was left in the album"
+expect_text "$work/err" "saved to your Camera Roll" "photo run"
+change=$(python3 "$src/pngdiff.py" distance "$work/undressed.png" "$work/dressed.png")
+python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 1 else 1)" "$change" ||
+  fail "picking a dress changed the dress scene by only $change"
+
+finish
