@@ -242,7 +242,15 @@ void DressScene::moveActivePageDot(int page) {
 
 void DressScene::setIconPanelVisible(bool visible) {
     if (iconPanel) iconPanel->setVisible(visible);
-    if (iconBar) iconBar->setTouchEnabled(visible);
+    updateIconBarTouch();
+}
+
+void DressScene::updateIconBarTouch() {
+    if (!iconBar) return;
+    bool dialogOpen = false;
+    for (engine::Node* child : uiLayer->getChildren())
+        dialogOpen = dialogOpen || dynamic_cast<Dialog*>(child);
+    iconBar->setTouchEnabled(iconPanel->isVisible() && !dialogOpen);
 }
 
 void DressScene::eyeAction() {
@@ -483,24 +491,30 @@ Dialog* DressScene::makeDialog(DialogCode code, const char* negativeKey, const c
     return dialog;
 }
 
+void DressScene::showDialog(Dialog* dialog, int zOrder, int tag) {
+    uiLayer->addChild(dialog, zOrder, tag);
+    updateIconBarTouch();
+}
+
 void DressScene::backPreScene() {
     if (uiLayer->getChildByTag(dialogTag)) return;
     if (Dialog* dialog = makeDialog(kBackDialog, "cancel", "return_txt", true))
-        uiLayer->addChild(dialog, kBackDialogZOrder, dialogTag);
+        showDialog(dialog, kBackDialogZOrder, dialogTag);
 }
 
 void DressScene::backToHome() {
     if (Dialog* dialog = makeDialog(kHomeDialog, "cancel", "home_txt", true))
-        uiLayer->addChild(dialog, kDialogZOrder);
+        showDialog(dialog, kDialogZOrder);
 }
 
 void DressScene::clearMakeup() {
     if (Dialog* dialog = makeDialog(kResetDialog, "no", "reset_txt", false))
-        uiLayer->addChild(dialog, kDialogZOrder);
+        showDialog(dialog, kDialogZOrder);
 }
 
 void DressScene::onNegativeClick(void*) {
     SoundUtil::getInstance()->playSound("Sounds/up_button.mp3", false);
+    updateIconBarTouch();
 }
 
 void DressScene::onPositiveClick(void* code) {
