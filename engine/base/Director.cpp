@@ -166,7 +166,6 @@ void Director::setNextScene() {
         return;
     }
     RefPtr<Scene> previous = _runningScene;
-    bool previousIsTransition = previous && previous->isTransition();
     bool nextIsTransition = _nextScene->isTransition();
     if (previous && !nextIsTransition) {
         previous->onExitTransitionDidStart();
@@ -175,7 +174,9 @@ void Director::setNextScene() {
     }
     _runningScene = std::move(_nextScene);
     _nextScene = nullptr;
-    if (!previousIsTransition) {
+    // A transition's incoming scene is already on stage when the transition hands over; any other scene
+    // (also one that replaces a transition still running) enters now.
+    if (!_runningScene->isRunning()) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();
     }

@@ -38,9 +38,12 @@ void TransitionScene::onEnter() {
 }
 
 void TransitionScene::finish() {
+    Director* director = Director::getInstance();
+    // Replaced while running (by a scene or another transition): whoever replaced it takes over.
+    if (director->getRunningScene() != this) return;
+    _finished = true;
     resetPlacement(_inScene.get());
     resetPlacement(_outScene.get());
-    Director* director = Director::getInstance();
     _cleanupOutScene = director->isSendCleanupToScene();
     director->replaceScene(_inScene.get());
 }
@@ -49,7 +52,14 @@ void TransitionScene::onExit() {
     Scene::onExit();
     Director::getInstance()->getTouchDispatcher()->setDispatchEvents(true);
     _outScene->onExit();
-    _inScene->onEnterTransitionDidFinish();
+    if (_finished) {
+        _inScene->onEnterTransitionDidFinish();
+        return;
+    }
+    // Interrupted before its end: the incoming scene never takes the stage, so both scenes leave it.
+    _cleanupOutScene = true;
+    if (_inScene->isRunning()) _inScene->onExit();
+    _inScene->cleanup();
 }
 
 void TransitionScene::cleanup() {

@@ -37,6 +37,7 @@ private:
     RefPtr<Scene> _outScene;
     float _duration = 0;
     bool _cleanupOutScene = false;
+    bool _finished = false; // finish() handed the stage to the incoming scene
 };
 
 } // namespace engine
