@@ -166,7 +166,6 @@ void Director::setNextScene() {
         return;
     }
     RefPtr<Scene> previous = _runningScene;
-    bool previousIsTransition = previous && previous->isTransition();
     bool nextIsTransition = _nextScene->isTransition();
     if (previous && !nextIsTransition) {
         previous->onExitTransitionDidStart();
@@ -175,7 +174,8 @@ void Director::setNextScene() {
     }
     _runningScene = std::move(_nextScene);
     _nextScene = nullptr;
-    if (!previousIsTransition) {
+    // A finished transition hands over its incoming scene, which is on the stage already.
+    if (!_runningScene->isRunning()) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();
     }

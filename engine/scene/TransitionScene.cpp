@@ -40,6 +40,7 @@ void TransitionScene::onEnter() {
 void TransitionScene::finish() {
     resetPlacement(_inScene.get());
     resetPlacement(_outScene.get());
+    _finished = true;
     Director* director = Director::getInstance();
     _cleanupOutScene = director->isSendCleanupToScene();
     director->replaceScene(_inScene.get());
@@ -49,12 +50,18 @@ void TransitionScene::onExit() {
     Scene::onExit();
     Director::getInstance()->getTouchDispatcher()->setDispatchEvents(true);
     _outScene->onExit();
-    _inScene->onEnterTransitionDidFinish();
+    if (_finished) {
+        _inScene->onEnterTransitionDidFinish();
+        return;
+    }
+    // Replaced or purged half-way: nothing will run the incoming scene, so it leaves the stage as well.
+    _inScene->onExit();
 }
 
 void TransitionScene::cleanup() {
     Scene::cleanup();
-    if (_cleanupOutScene) _outScene->cleanup();
+    if (_cleanupOutScene || !_finished) _outScene->cleanup();
+    if (!_finished) _inScene->cleanup();
 }
 
 void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentToWorld) {

@@ -120,6 +120,41 @@ TEST(TransitionTest, EachKindEntersTheNewSceneFirstAndLetsTheOldOneGoAtTheEnd) {
     }
 }
 
+TEST(TransitionTest, ReplacedOrPurgedHalfWayBothScenesLeaveTheStage) {
+    for (bool purge : {false, true}) {
+        SCOPED_TRACE(purge ? "purged" : "replaced");
+        Director::reset();
+        HeadlessApp app(640, 960, 1);
+        app.setFrameSize();
+        Director* director = Director::getInstance();
+        std::vector<std::string> journal;
+        JournalScene* from = JournalScene::create("A", &journal);
+        director->runWithScene(from);
+        app.step();
+        JournalScene* to = JournalScene::create("B", &journal);
+        JournalScene* next = JournalScene::create("C", &journal);
+        RefPtr<Scene> keepFrom(from), keepTo(to), keepNext(next);
+        director->replaceScene(TransitionSlideInR::create(0.5f, to));
+        app.step(5);
+        journal.clear();
+
+        if (purge) {
+            Director::reset();
+            EXPECT_EQ(journal, (std::vector<std::string>{"A:exit", "B:exit", "A:cleanup", "B:cleanup"}));
+        } else {
+            director->replaceScene(next);
+            app.step();
+            EXPECT_EQ(journal, (std::vector<std::string>{"A:exit", "B:exit", "A:cleanup", "B:cleanup",
+                                                         "C:enter", "C:entered"}));
+            EXPECT_EQ(director->getRunningScene(), next);
+            EXPECT_TRUE(next->isRunning());
+        }
+        EXPECT_FALSE(from->isRunning());
+        EXPECT_FALSE(to->isRunning());
+        Director::reset();
+    }
+}
+
 TEST(TransitionTest, BothScenesAreDrawnDuringTheTransition) {
     Director::reset();
     HeadlessApp app(640, 960, 1);
