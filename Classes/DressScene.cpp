@@ -85,6 +85,13 @@ std::string formatted(const char* format, int number) {
     return text;
 }
 
+// A UI picture; null, with a log line, when it cannot be loaded.
+engine::Sprite* uiPicture(const std::string& name) {
+    engine::Sprite* sprite = Util::getUISprite(name);
+    if (!sprite) engine::log("DressScene: the picture %s is missing", name.c_str());
+    return sprite;
+}
+
 engine::Vec2 pageDotPosition(int page) {
     return engine::Vec2(360 + 40 * page, 120);
 }
@@ -119,7 +126,7 @@ void DressScene::initHome() {
     dressCategories = DataManager::sharedDataManager()->getCategoryByTag("3", std::to_string(model));
     addBackdrop();
     for (int id : kModels[model - 1].defaultComponents) onDress(id);
-    if (engine::Sprite* table = Util::getUISprite("dress/tool_table.png")) {
+    if (engine::Sprite* table = uiPicture("dress/tool_table.png")) {
         table->setAnchorPoint(engine::Vec2(0, 0));
         table->setPosition(0, 0);
         uiLayer->addChild(table, 0);
@@ -163,7 +170,7 @@ void DressScene::addRollingEyes(engine::Sprite* eyes) {
 }
 
 void DressScene::addBackdrop() {
-    engine::Sprite* backdrop = Util::getUISprite("dress/bg_dress.jpg");
+    engine::Sprite* backdrop = uiPicture("dress/bg_dress.jpg");
     if (!backdrop) return;
     const engine::Size layer = bgLayer->getContentSize();
     backdrop->setPosition(layer.width * 0.5f, layer.height * 0.5f);
@@ -192,11 +199,8 @@ void DressScene::addCategoryBar() {
 }
 
 void DressScene::addIconPanel() {
-    iconPanel = Util::getUISprite("dress/tool_table_sub.png");
-    if (!iconPanel) {
-        engine::log("DressScene: the icon panel picture is missing");
-        iconPanel = engine::Sprite::create();
-    }
+    iconPanel = uiPicture("dress/tool_table_sub.png");
+    if (!iconPanel) iconPanel = engine::Sprite::create();
     iconPanel->setAnchorPoint(engine::Vec2(0.5f, 0));
     KSVisibleRect::setPosition(iconPanel, 320, 250, BORDER_NONE, BORDER_NONE);
     uiLayer->addChild(iconPanel, 1);
@@ -206,7 +210,7 @@ void DressScene::addIconPanel() {
         return;
     }
     iconBar->setDirection(engine::ScrollView::Direction::Horizontal);
-    if (engine::Sprite* marker = Util::getUISprite("xuanzhong.png")) iconBar->addSelectedNode(marker);
+    if (engine::Sprite* marker = uiPicture("xuanzhong.png")) iconBar->addSelectedNode(marker);
     iconBar->rowCount = 1;
     iconBar->rowGap = 0;
     iconBar->setContentData(icons.get());
@@ -221,16 +225,13 @@ void DressScene::addIconPanel() {
 void DressScene::addPageDots() {
     const int pages = categoryBar ? categoryBar->getCountPage() : 0;
     for (int i = 0; i < pages; ++i) {
-        if (engine::Sprite* dot = Util::getUISprite("page_default.png")) {
+        if (engine::Sprite* dot = uiPicture("page_default.png")) {
             adjustPos(dot, pageDotPosition(i).x, pageDotPosition(i).y);
             uiLayer->addChild(dot, kPageDotZOrder);
         }
     }
-    activePageDot = Util::getUISprite("page_active.png");
-    if (!activePageDot) {
-        engine::log("DressScene: the page dot picture is missing");
-        activePageDot = engine::Sprite::create();
-    }
+    activePageDot = uiPicture("page_active.png");
+    if (!activePageDot) activePageDot = engine::Sprite::create();
     moveActivePageDot(0);
     uiLayer->addChild(activePageDot, kPageDotZOrder);
 }
@@ -242,7 +243,15 @@ void DressScene::moveActivePageDot(int page) {
 
 void DressScene::setIconPanelVisible(bool visible) {
     if (iconPanel) iconPanel->setVisible(visible);
-    if (iconBar) iconBar->setTouchEnabled(visible);
+    updateIconBarTouch();
+}
+
+void DressScene::updateIconBarTouch() {
+    if (!iconBar) return;
+    bool dialogOpen = false;
+    for (engine::Node* child : uiLayer->getChildren())
+        dialogOpen = dialogOpen || dynamic_cast<Dialog*>(child);
+    iconBar->setTouchEnabled(iconPanel->isVisible() && !dialogOpen);
 }
 
 void DressScene::eyeAction() {
@@ -291,11 +300,8 @@ engine::TableViewCell* DressScene::tableCellAtIndex(engine::TableView* table, un
     content->setPosition(0, 0);
     cell->addChild(content);
     const std::string picture = "dress/" + dressCategories[idx].Name + ".png";
-    engine::Sprite* button = Util::getUISprite(picture);
-    if (!button) {
-        engine::log("DressScene: the category button %s is missing", picture.c_str());
-        return cell;
-    }
+    engine::Sprite* button = uiPicture(picture);
+    if (!button) return cell;
     const engine::Vec2 centre = idx == kWideCell          ? engine::Vec2(180, 105)
                                 : idx == kTallPictureCell ? engine::Vec2(160, 130)
                                                           : engine::Vec2(160, 105);
@@ -307,7 +313,10 @@ engine::TableViewCell* DressScene::tableCellAtIndex(engine::TableView* table, un
 void DressScene::tableCellTouched(engine::TableView*, engine::TableViewCell* cell) {
     const int i = static_cast<int>(cell->getIdx());
     engine::log("=========table touched %i", i);
-    if (i < 0 || i >= static_cast<int>(dressCategories.size())) return;
+    if (i < 0 || i >= static_cast<int>(dressCategories.size())) {
+        engine::log("DressScene: the bar has no category %d", i);
+        return;
+    }
     currentCategory = dressCategories[i];
     playSelectSound(10);
     setIconPanelVisible(!iconPanel->isVisible());
@@ -483,24 +492,30 @@ Dialog* DressScene::makeDialog(DialogCode code, const char* negativeKey, const c
     return dialog;
 }
 
+void DressScene::showDialog(Dialog* dialog, int zOrder, int tag) {
+    uiLayer->addChild(dialog, zOrder, tag);
+    updateIconBarTouch();
+}
+
 void DressScene::backPreScene() {
     if (uiLayer->getChildByTag(dialogTag)) return;
     if (Dialog* dialog = makeDialog(kBackDialog, "cancel", "return_txt", true))
-        uiLayer->addChild(dialog, kBackDialogZOrder, dialogTag);
+        showDialog(dialog, kBackDialogZOrder, dialogTag);
 }
 
 void DressScene::backToHome() {
     if (Dialog* dialog = makeDialog(kHomeDialog, "cancel", "home_txt", true))
-        uiLayer->addChild(dialog, kDialogZOrder);
+        showDialog(dialog, kDialogZOrder);
 }
 
 void DressScene::clearMakeup() {
     if (Dialog* dialog = makeDialog(kResetDialog, "no", "reset_txt", false))
-        uiLayer->addChild(dialog, kDialogZOrder);
+        showDialog(dialog, kDialogZOrder);
 }
 
 void DressScene::onNegativeClick(void*) {
     SoundUtil::getInstance()->playSound("Sounds/up_button.mp3", false);
+    updateIconBarTouch();
 }
 
 void DressScene::onPositiveClick(void* code) {

@@ -103,8 +103,12 @@ private:
     void addPageDots();
     // A content picture of the model at a layout position; null (logged) when it cannot be loaded.
     engine::Sprite* addModelSprite(const std::string& picture, engine::Vec2 layout, int zOrder);
-    // The hidden icon bar must not keep taking the touches meant for the pets under it.
     void setIconPanelVisible(bool visible);
+    // The icon bar takes touches ahead of everything at its priority, so only while it shows and no
+    // confirmation is open: a hidden bar would take the pets' drags, an open one the dialog's buttons.
+    void updateIconBarTouch();
+    // -1 is the engine's untagged value.
+    void showDialog(Dialog* dialog, int zOrder, int tag = -1);
     void addStars();
     void placePet(const ComponentInfo& pet, int index);
     void moveActivePageDot(int page);

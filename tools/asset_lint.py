@@ -57,6 +57,7 @@ COLOUR_TEXT = re.compile(r"^\{(\d{1,3}),(\d{1,3}),(\d{1,3}),(\d{1,3})\}$")
 DIALOG_WORDS = (255, 255, 218)  # the colour the game gives the dialog's words
 DIALOG_CAP = 50
 MIN_CONTRAST = 4.5
+LAYOUT_TOP = 1024
 POSITION_TEXT = re.compile(r"^\{-?\d+(\.\d+)?,-?\d+(\.\d+)?\}$")
 
 
@@ -267,9 +268,12 @@ class Lint:
                         self.picture("Content/pet/0%d/pet_%d.png" % (m, k + 1))
                     for tex, z, pos in db.execute("SELECT ImageName, ZOrder, Position FROM ComponentTexture "
                                                   "WHERE ComponentID='%d'" % comp_id):
-                        self.picture("Content/%s/0%d/%s.png" % (name, m, tex))
+                        rel = "Content/%s/0%d/%s.png" % (name, m, tex)
+                        size = self.picture(rel)
                         if not POSITION_TEXT.match(pos or ""):
                             self.fail("database: texture %s of component %d has position %r" % (tex, comp_id, pos))
+                        elif size:
+                            self.within_layout(rel, pos, size)
                         if not (z < catalogue.Z["body"] or catalogue.Z["eye_close"] < z < catalogue.Z["pet"]):
                             self.fail("database: texture %s of component %d has z-order %d" % (tex, comp_id, z))
             for cid in DEFAULTS[m]:
@@ -279,6 +283,13 @@ class Lint:
                     self.fail("database: default component %d of model %d missing" % (cid, m))
                 elif not db.execute("SELECT 1 FROM ComponentTexture WHERE ComponentID='%d'" % cid).fetchone():
                     self.fail("database: default component %d has no picture layers" % cid)
+
+    def within_layout(self, rel, position, size):
+        """A layer reaching above the layout space is cut on screens that show no more than the design area."""
+        y = float(position.strip("{}").split(",")[1])
+        top = y + size[1] / 2.0
+        if top > LAYOUT_TOP:
+            self.fail("%s reaches layout y %g, above the top of the layout space (%d)" % (rel, top, LAYOUT_TOP))
 
     def languages(self, db):
         for key in LANGUAGE_KEYS:

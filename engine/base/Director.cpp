@@ -174,7 +174,8 @@ void Director::setNextScene() {
     }
     _runningScene = std::move(_nextScene);
     _nextScene = nullptr;
-    // A finished transition hands over its incoming scene, which is on the stage already.
+    // A transition's incoming scene is already on stage when the transition hands over; any other scene
+    // (also one that replaces a transition still running) enters now.
     if (!_runningScene->isRunning()) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();

@@ -38,10 +38,12 @@ void TransitionScene::onEnter() {
 }
 
 void TransitionScene::finish() {
+    Director* director = Director::getInstance();
+    // Replaced while running (by a scene or another transition): whoever replaced it takes over.
+    if (director->getRunningScene() != this) return;
+    _finished = true;
     resetPlacement(_inScene.get());
     resetPlacement(_outScene.get());
-    _finished = true;
-    Director* director = Director::getInstance();
     _cleanupOutScene = director->isSendCleanupToScene();
     director->replaceScene(_inScene.get());
 }
@@ -54,14 +56,15 @@ void TransitionScene::onExit() {
         _inScene->onEnterTransitionDidFinish();
         return;
     }
-    // Replaced or purged half-way: nothing will run the incoming scene, so it leaves the stage as well.
-    _inScene->onExit();
+    // Interrupted before its end: the incoming scene never takes the stage, so both scenes leave it.
+    _cleanupOutScene = true;
+    if (_inScene->isRunning()) _inScene->onExit();
+    _inScene->cleanup();
 }
 
 void TransitionScene::cleanup() {
     Scene::cleanup();
-    if (_cleanupOutScene || !_finished) _outScene->cleanup();
-    if (!_finished) _inScene->cleanup();
+    if (_cleanupOutScene) _outScene->cleanup();
 }
 
 void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentToWorld) {

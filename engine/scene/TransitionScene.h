@@ -1,7 +1,6 @@
 // A scene that animates from the running scene to a new one. The incoming scene enters the stage when the
 // transition starts and the outgoing one leaves it when the transition ends, so both are on stage (and drawn)
-// during it. Touches are ignored while it runs. Afterwards the director runs the incoming scene; one replaced
-// or purged before its end takes both scenes off the stage.
+// during it. Touches are ignored while it runs. Afterwards the director runs the incoming scene.
 #pragma once
 
 #include "engine/base/RefPtr.h"
@@ -38,7 +37,7 @@ private:
     RefPtr<Scene> _outScene;
     float _duration = 0;
     bool _cleanupOutScene = false;
-    bool _finished = false;
+    bool _finished = false; // finish() handed the stage to the incoming scene
 };
 
 } // namespace engine

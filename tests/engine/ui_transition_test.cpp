@@ -7,6 +7,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Transition.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -120,41 +121,6 @@ TEST(TransitionTest, EachKindEntersTheNewSceneFirstAndLetsTheOldOneGoAtTheEnd) {
     }
 }
 
-TEST(TransitionTest, ReplacedOrPurgedHalfWayBothScenesLeaveTheStage) {
-    for (bool purge : {false, true}) {
-        SCOPED_TRACE(purge ? "purged" : "replaced");
-        Director::reset();
-        HeadlessApp app(640, 960, 1);
-        app.setFrameSize();
-        Director* director = Director::getInstance();
-        std::vector<std::string> journal;
-        JournalScene* from = JournalScene::create("A", &journal);
-        director->runWithScene(from);
-        app.step();
-        JournalScene* to = JournalScene::create("B", &journal);
-        JournalScene* next = JournalScene::create("C", &journal);
-        RefPtr<Scene> keepFrom(from), keepTo(to), keepNext(next);
-        director->replaceScene(TransitionSlideInR::create(0.5f, to));
-        app.step(5);
-        journal.clear();
-
-        if (purge) {
-            Director::reset();
-            EXPECT_EQ(journal, (std::vector<std::string>{"A:exit", "B:exit", "A:cleanup", "B:cleanup"}));
-        } else {
-            director->replaceScene(next);
-            app.step();
-            EXPECT_EQ(journal, (std::vector<std::string>{"A:exit", "B:exit", "A:cleanup", "B:cleanup",
-                                                         "C:enter", "C:entered"}));
-            EXPECT_EQ(director->getRunningScene(), next);
-            EXPECT_TRUE(next->isRunning());
-        }
-        EXPECT_FALSE(from->isRunning());
-        EXPECT_FALSE(to->isRunning());
-        Director::reset();
-    }
-}
-
 TEST(TransitionTest, BothScenesAreDrawnDuringTheTransition) {
     Director::reset();
     HeadlessApp app(640, 960, 1);
@@ -175,3 +141,35 @@ TEST(TransitionTest, BothScenesAreDrawnDuringTheTransition) {
 }
 
 } // namespace
+
+TEST(TransitionTest, ASceneThatReplacesARunningTransitionTakesTheStageAndBothOthersLeaveIt) {
+    for (bool byTransition : {false, true}) {
+        SCOPED_TRACE(byTransition ? "replaced by another transition" : "replaced by a plain scene");
+        Director::reset();
+        HeadlessApp app(640, 960, 1);
+        app.setFrameSize();
+        Director* director = Director::getInstance();
+        std::vector<std::string> journal;
+        JournalScene* a = JournalScene::create("A", &journal);
+        director->runWithScene(a);
+        app.step();
+        JournalScene* b = JournalScene::create("B", &journal);
+        JournalScene* c = JournalScene::create("C", &journal);
+        RefPtr<Scene> keepA(a), keepB(b), keepC(c);
+        director->replaceScene(TransitionSlideInR::create(0.5f, b));
+        app.step(10);
+        director->replaceScene(byTransition ? static_cast<Scene*>(TransitionSlideInL::create(0.25f, c)) : c);
+        app.step(60);
+
+        EXPECT_EQ(director->getRunningScene(), c);
+        EXPECT_TRUE(c->isRunning());
+        EXPECT_FALSE(a->isRunning());
+        EXPECT_FALSE(b->isRunning()) << "the interrupted transition's incoming scene left the stage";
+        auto count = [&](const std::string& entry) { return std::count(journal.begin(), journal.end(), entry); };
+        EXPECT_EQ(count("B:exit"), 1);
+        EXPECT_EQ(count("C:enter"), 1);
+        EXPECT_EQ(count("C:entered"), 1);
+        EXPECT_TRUE(director->getTouchDispatcher()->isDispatchEvents());
+        Director::reset();
+    }
+}

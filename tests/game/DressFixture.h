@@ -108,8 +108,9 @@ protected:
         return found;
     }
 
-    // Taps the dialog's positive or negative button and lets it shrink away.
+    // Lets the dialog pop in, taps its positive or negative button where it has settled, lets it shrink away.
     void answer(Dialog* dialog, bool positive) {
+        app->advance(0.5);
         const intptr_t wanted = positive ? Dialog::kPositiveTag : Dialog::kNegativeTag;
         for (engine::Node* button : dialog->getMenu()->getChildren()) {
             if (reinterpret_cast<intptr_t>(button->getUserData()) != wanted) continue;

@@ -166,4 +166,19 @@ TEST_F(NavigationTest, ResetRebuildsTheDefaultLook) {
     EXPECT_EQ(fresh->getModel(), 2);
 }
 
+TEST_F(NavigationTest, TheDialogsButtonsOverAnOpenIconBarAnswerTheDialog) {
+    DressScene* scene = open(2);
+    tapCategory(scene, 0);
+    ASSERT_TRUE(scene->getIconPanel()->isVisible());
+    engine::Texture2D* hair = worn(scene, 21)->getTexture();
+    app->key(engine::Key::Back);
+    app->step();
+    ASSERT_EQ(dialogsOf(scene).size(), 1u);
+    answer(dialogsOf(scene)[0], false);
+    EXPECT_EQ(worn(scene, 21)->getTexture(), hair) << "the tap went to the icon under the dialog";
+    EXPECT_TRUE(dialogsOf(scene).empty());
+    tapIcon(scene, 2);
+    EXPECT_NE(worn(scene, 21)->getTexture(), hair) << "the icon bar stayed deaf after the dialog";
+}
+
 } // namespace

@@ -42,6 +42,13 @@ TEST_F(DressTest, EnteringPlaysTheDressMusicAndTheModelStandsOnHerShadow) {
     EXPECT_NEAR(body.y, 671.89, 0.01);
 }
 
+TEST_F(DressTest, ThereIsNoSceneForAModelOutsideOneToFour) {
+    for (int model : {0, 5, -1}) {
+        EXPECT_EQ(DressScene::scene(model), nullptr) << model;
+        EXPECT_EQ(linesWith("DressScene::scene: there is no model " + std::to_string(model)), 1u);
+    }
+}
+
 TEST_F(DressTest, TheModelBlinksForAFifthOfASecondEveryFourPointFourSeconds) {
     DressScene* scene = open(1);
     engine::Sprite* closed = scene->getClosedEyes();

@@ -165,7 +165,8 @@ TEST_F(PensLayerTest, ShowFillsTheGridWithTheSwatchesOfThePen) {
 
 TEST_F(PensLayerTest, ShownTwiceItRebuildsOneGridAndReportsTheRememberedSize) {
     showPen("bicolor");
-    const GridView* first = _picker->getGrid();
+    // Held so that the replaced grid's address cannot be reused by the new one.
+    engine::RefPtr<GridView> first(_picker->getGrid());
     _picker->getSlider()->setValue(40);
     EXPECT_FLOAT_EQ(_picker->getRememberedValue(), 40);
     _picker->dismiss();
@@ -176,7 +177,8 @@ TEST_F(PensLayerTest, ShownTwiceItRebuildsOneGridAndReportsTheRememberedSize) {
     _listener.values.clear();
     showPen("watercolour");
     EXPECT_EQ(_listener.values, std::vector<float>{40});
-    EXPECT_NE(_picker->getGrid(), first);
+    EXPECT_NE(_picker->getGrid(), first.get());
+    EXPECT_EQ(first->getParent(), nullptr) << "the earlier grid left the picker";
     int grids = 0;
     for (engine::Node* child : _picker->getChildren()) grids += child->getTag() == 999;
     EXPECT_EQ(grids, 1);

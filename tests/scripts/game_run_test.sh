@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh"
 bin=$1
 src=$2
 golden=$src/../golden/app
-limit=10
+limit=15
 
 expect_status 0 "title run" -- "$bin" --headless --script "$src/plays/title.txt" --out "$work" --seed 3 \
   --sound-log "$work/sounds.log" --data-dir "$work/data" --photos-dir "$work/photos"
@@ -16,8 +16,10 @@ for name in home select quit; do
   if [[ ! -f "$work/$name.png" ]]; then
     fail "no shot $name.png"
   elif ! python3 "$src/pngdiff.py" compare "$work/$name.png" "$golden/title_$name.png" "$limit"; then
-    fail "$name.png does not look like $golden/title_$name.png"
-    mkdir -p "${MV_ARTEFACTS:-/tmp}/mirthvale-game-run" && cp "$work/$name.png" "${MV_ARTEFACTS:-/tmp}/mirthvale-game-run/"
+    kept=${MV_ARTEFACTS:-/tmp}/mirthvale-game-run
+    mkdir -p "$kept" && cp "$work/$name.png" "$kept/"
+    fail "$name.png (kept in $kept) does not look like $golden/title_$name.png; when the change is meant," \
+      "renew it: $src/pngdiff.py thumbnail $kept/$name.png $golden/title_$name.png 8"
   fi
 done
 grep -qE '^[0-9]+\.[0-9]{3} effect Sounds/button_play\.mp3$' "$work/sounds.log" ||

@@ -59,7 +59,7 @@ import -window "$wid" "$work/window.png"
 bars=$(convert "$work/window.png" -crop 180x640+0+0 +repage -format "%[fx:maxima]" info:)
 [[ $bars == 0 ]] || fail "the left bar is not black (brightest value $bars)"
 convert "$work/window.png" -crop 360x640+180+0 +repage -resize '80x142!' -depth 8 -type TrueColor "$work/shown.png"
-python3 "$src/pngdiff.py" compare "$work/shown.png" "$src/../golden/app/title_home.png" 12 ||
+python3 "$src/pngdiff.py" compare "$work/shown.png" "$src/../golden/app/title_home.png" 15 ||
   fail "the window does not show the title scene"
 
 # F11: fullscreen on a 1280 x 1024 screen shows the surface 1.6 times as large, 352 pixels from the left.

@@ -417,12 +417,19 @@ def _quilting(ctx, w, h, top, step=60):
 
 
 def tool_table_sub(w, h):
+    """The shelf that pops up with the icons (and holds the pens): opaque, so the room does not muddy it."""
     s, ctx = pixel_canvas(w, h)
-    rounded_rect(ctx, 40, 4, w - 80, h - 8, 34)
-    ctx.set_source_rgba(1, 0.98, 0.95, 0.94)
+    rounded_rect(ctx, 40, 10, w - 80, h - 14, 34)
+    ctx.set_source_rgba(OUTLINE[0], OUTLINE[1], OUTLINE[2], 0.25)
+    ctx.fill()
+    rounded_rect(ctx, 40, 4, w - 80, h - 12, 34)
+    g = cairo.LinearGradient(0, 4, 0, h - 8)
+    g.add_color_stop_rgb(0, *WHITE)
+    g.add_color_stop_rgb(1, *col("#fdeef4"))
+    ctx.set_source(g)
     ctx.fill_preserve()
     stroke(ctx)
-    rounded_rect(ctx, 52, 14, w - 104, h - 28, 26)
+    rounded_rect(ctx, 52, 14, w - 104, h - 32, 26)
     stroke(ctx, "pink", 3)
     return s
 

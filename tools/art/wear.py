@@ -861,7 +861,7 @@ def _acc_ears(ctx, c, part, bunny):
     for s in (-1, 1):
         ctx.new_path()
         if bunny:
-            ellipse(ctx, CX + s * 38, 990, 18, 36, -s * 0.4)
+            ellipse(ctx, CX + s * 38, 986, 18, 36, -s * 0.4)
         else:
             ctx.move_to(CX + s * 38, 974)
             ctx.line_to(CX + s * 70, 1016)
@@ -871,7 +871,7 @@ def _acc_ears(ctx, c, part, bunny):
         stroke(ctx)
         ctx.new_path()
         if bunny:
-            ellipse(ctx, CX + s * 38, 990, 8, 25, -s * 0.4)
+            ellipse(ctx, CX + s * 38, 986, 8, 25, -s * 0.4)
         else:
             ctx.move_to(CX + s * 50, 974)
             ctx.line_to(CX + s * 68, 1004)
