@@ -67,9 +67,10 @@ const char* const kWords[] = {
 constexpr int kSelectSoundCount = 10;
 constexpr int kWideCell = 6;
 constexpr int kTallPictureCell = 1;
-constexpr int kBackDialogZOrder = 4;
-constexpr int kDialogZOrder = 5;
 constexpr int kPageDotZOrder = 20;
+// Above the page dots, so the dialog's dim layer covers every other piece of the interface.
+constexpr int kBackDialogZOrder = kPageDotZOrder + 4;
+constexpr int kDialogZOrder = kPageDotZOrder + 5;
 constexpr int kEyeLayerZOrder = 20;
 constexpr float kBlinkSeconds = 0.2f;
 constexpr float kBlinkPauseSeconds = 4;

@@ -49,7 +49,7 @@ PET_CATEGORY_INDEX = 4
 # Drawing order on the model (the scenes fix shadow 0, eyes 1, body 5, closed eyes 6, pets 180, stars 500).
 Z = {
     "shadow": 0, "eyes": 1, "wings": 2, "hair_back": 3, "body": 5, "eye_close": 6,
-    "shoes": 12, "skirt": 20, "dress": 26, "top": 32, "necklace": 40, "held": 46,
+    "shoes": 12, "dress": 20, "skirt": 26, "top": 32, "necklace": 40, "held": 46,
     "glasses": 56, "hair_front": 60, "headwear": 70, "pet": 180, "stars": 500,
 }
 

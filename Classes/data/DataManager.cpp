@@ -7,6 +7,21 @@
 #include <cstdlib>
 #include <exception>
 
+namespace {
+
+// A field that will not read keeps it and the fields after it at their defaults.
+template <class Row, class Fill> Row parseRow(const char* operation, Fill fill) {
+    Row row;
+    try {
+        fill(row);
+    } catch (const std::exception& e) {
+        engine::log("DataManager::%s Exception %s", operation, e.what());
+    }
+    return row;
+}
+
+} // namespace
+
 DataManager* DataManager::sharedDataManager() {
     static DataManager instance;
     return &instance;
@@ -111,39 +126,27 @@ bool DataManager::readComment(Database& db, int descriptionId, const std::string
 }
 
 Category DataManager::parseCategory(const Records& records) {
-    Category category;
-    try {
+    return parseRow<Category>("parseCategory", [&](Category& category) {
         category.Name = records.textForField("Name");
         category.ID = records.intForField("ID");
-    } catch (const std::exception& e) {
-        engine::log("DataManager::parseCategory Exception %s", e.what());
-    }
-    return category;
+    });
 }
 
 ComponentInfo DataManager::parseComponent(const Records& records) {
-    ComponentInfo info;
-    try {
+    return parseRow<ComponentInfo>("parseComponent", [&](ComponentInfo& info) {
         info.ID = records.intForField("ID");
         info.ImageName = records.textForField("ImageName");
         info.Scale = records.floatForField("Scale");
         info.CategoryID = records.intForField("CategoryID");
-    } catch (const std::exception& e) {
-        engine::log("DataManager::parseComponent Exception %s", e.what());
-    }
-    return info;
+    });
 }
 
 ComponentTexture DataManager::parseComponentTexture(const Records& records) {
-    ComponentTexture texture;
-    try {
+    return parseRow<ComponentTexture>("parseComponentTexture", [&](ComponentTexture& texture) {
         texture.ImageName = records.textForField("ImageName");
         texture.ZOrder = records.intForField("ZOrder");
         texture.Position = parsePosition(records.textForField("Position"));
-    } catch (const std::exception& e) {
-        engine::log("DataManager::parseComponentTexture Exception %s", e.what());
-    }
-    return texture;
+    });
 }
 
 engine::Vec2 DataManager::parsePosition(const std::string& text) {

@@ -2,31 +2,15 @@
 // recorder of the engine log.
 #pragma once
 
+#include "log_capture.h"
+
 #include "engine/base/Director.h"
-#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "platform/headless/HeadlessApp.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
 namespace core_test {
-
-// Records the engine log while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        engine::setLogSink([this](engine::LogPriority, const std::string&, const std::string& line) {
-            lines.push_back(line);
-        });
-    }
-    ~LogCapture() { engine::setLogSink(nullptr); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    std::vector<std::string> lines;
-};
 
 // A fresh engine with a 640 x 960 surface and a scene that is on the stage.
 class EngineTest : public ::testing::Test {

@@ -1,7 +1,7 @@
 // Pixel values of the pixman compositor: blend operators, tint and opacity, filtering footprints, exact
 // copies, polygons, clip rectangles and stencil groups. Exact where the arithmetic is exact, ±1 where it
 // rounds twice.
-#include "render_log_recorder.h"
+#include "log_capture.h"
 #include "render_support.h"
 
 #include "engine/render/Renderer.h"
@@ -93,7 +93,7 @@ TEST_F(CompositorTest, BlendFunctionsMapToOperatorsOnAKnownPixel) {
 }
 
 TEST_F(CompositorTest, UnsupportedBlendDrawsAsOverAndLogsOncePerPair) {
-    render_test::LogRecorder log;
+    core_test::LogCapture log;
     drawTexel({100, 50, 0, 128}, {255, 255, 255, 255}, {GL_DST_ALPHA, GL_ZERO});
     drawTexel({100, 50, 0, 128}, {255, 255, 255, 255}, {GL_DST_ALPHA, GL_ZERO});
     // Source over twice: 100 + 100·127/255, 50 + 50·127/255, 128 + 128·127/255.
@@ -389,7 +389,7 @@ TEST(RendererCurrent, StackFollowsPushPopAndForgetsDestroyedRenderers) {
     EXPECT_EQ(Renderer::current(), &outer);
     Renderer::popCurrent();
     EXPECT_EQ(Renderer::current(), nullptr);
-    render_test::LogRecorder log;
+    core_test::LogCapture log;
     Renderer::popCurrent();
     EXPECT_EQ(log.lines.size(), 1u);
 }

@@ -1,6 +1,6 @@
 // Pictures in and out: PNG and JPEG round trips, format by content, premultiplication at load, bad pictures
 // and failed saves (nothing partial is left behind), and the texture cache's decode-once rule.
-#include "render_log_recorder.h"
+#include "log_capture.h"
 #include "render_support.h"
 
 #include "engine/io/FileUtils.h"
@@ -178,7 +178,7 @@ TEST_F(ImageFiles, BadPicturesGiveNoTextureAndOneLogLineNamingTheFile) {
     };
     for (const BadPicture& c : cases) {
         if (!c.bytes.empty()) writeBytes(c.name, c.bytes);
-        render_test::LogRecorder log;
+        core_test::LogCapture log;
         EXPECT_EQ(TextureCache::getInstance().addImage(path(c.name)), nullptr) << c.name;
         EXPECT_EQ(Sprite::create(path(c.name)), nullptr) << c.name;
         ASSERT_EQ(log.lines.size(), 2u) << c.name << ": one line per attempt";
@@ -196,7 +196,7 @@ TEST_F(ImageFiles, FailedSaveLeavesNoPartialFile) {
 
     for (const char* name : {"kept.png", "new.png", "new.jpg"}) {
         FileUtils::setWriteFaultHook([](size_t offset) { return offset >= 100; });
-        render_test::LogRecorder log;
+        core_test::LogCapture log;
         EXPECT_FALSE(image.saveToFile(path(name), false)) << name;
         FileUtils::setWriteFaultHook(nullptr);
         EXPECT_EQ(log.lines.size(), 1u) << name;
@@ -205,7 +205,7 @@ TEST_F(ImageFiles, FailedSaveLeavesNoPartialFile) {
     }
     EXPECT_EQ(readBytes("kept.png"), before);
 
-    render_test::LogRecorder log;
+    core_test::LogCapture log;
     EXPECT_FALSE(image.saveToFile(path("picture.bmp")));
     EXPECT_FALSE(image.saveToFile(path("no_such_folder/x.png")));
     EXPECT_EQ(log.lines.size(), 2u);

@@ -1,6 +1,6 @@
 // Sprites and render textures through the scene graph: what a sprite draws with its colour, opacity and
 // flips, render-texture read-back in row order, drawing a render texture, and its pause/resume copy.
-#include "render_log_recorder.h"
+#include "log_capture.h"
 #include "render_support.h"
 
 #include "engine/base/NotificationCenter.h"
@@ -30,7 +30,7 @@ TEST(SpriteDraw, DefaultsFollowTheTexture) {
     EXPECT_EQ(sprite->getContentSize(), Size(2, 3));
     sprite->setTexture(solidTexture(5, 5, {0, 0, 0, 255}).get());
     EXPECT_EQ(sprite->getTextureRect(), Rect(0, 0, 5, 5));
-    render_test::LogRecorder log;
+    core_test::LogCapture log;
     EXPECT_EQ(Sprite::createWithTexture(nullptr), nullptr);
     EXPECT_EQ(log.lines.size(), 1u);
 }

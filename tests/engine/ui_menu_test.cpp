@@ -10,21 +10,12 @@
 #include <vector>
 
 using namespace engine;
+using ui_test::Backstop;
 using ui_test::solidSprite;
 
 namespace {
 
 constexpr Color4B kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGrey{128, 128, 128, 255};
-
-// Claims every touch at a priority behind the menus, to show whether a touch got past them.
-class Backstop : public TargetedTouchDelegate {
-public:
-    bool touchBegan(Touch*) override { return ++began, true; }
-    void touchMoved(Touch*) override {}
-    void touchEnded(Touch*) override {}
-    void touchCancelled(Touch*) override {}
-    int began = 0;
-};
 
 class MenuTest : public core_test::EngineTest {
 public:

@@ -1,11 +1,12 @@
 // Shared pieces of the widget tests: pictures made in code, reads of the composed frame by world position,
-// fingers on the headless backend, and a scratch folder.
+// fingers on the headless backend, a backstop that claims touches, and a scratch folder.
 #pragma once
 
 #include "core_support.h"
 #include "render_support.h"
 
 #include "engine/base/Director.h"
+#include "engine/input/TouchDelegate.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 
@@ -20,6 +21,16 @@
 namespace ui_test {
 
 using engine::Color4B;
+
+// Claims every touch it is offered, to show whether a touch got past what sits in front of it.
+class Backstop : public engine::TargetedTouchDelegate {
+public:
+    bool touchBegan(engine::Touch*) override { return ++began, true; }
+    void touchMoved(engine::Touch*) override {}
+    void touchEnded(engine::Touch*) override {}
+    void touchCancelled(engine::Touch*) override {}
+    int began = 0;
+};
 
 inline engine::Sprite* solidSprite(int width, int height, Color4B c) {
     return engine::Sprite::createWithTexture(render_test::solidTexture(width, height, c).get());

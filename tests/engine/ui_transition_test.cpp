@@ -13,6 +13,7 @@
 #include <vector>
 
 using namespace engine;
+using ui_test::Backstop;
 
 namespace {
 
@@ -50,15 +51,6 @@ private:
     void note(const char* call) { _journal->push_back(_name + ":" + call); }
     std::string _name;
     std::vector<std::string>* _journal = nullptr;
-};
-
-class Backstop : public TargetedTouchDelegate {
-public:
-    bool touchBegan(Touch*) override { return ++began, true; }
-    void touchMoved(Touch*) override {}
-    void touchEnded(Touch*) override {}
-    void touchCancelled(Touch*) override {}
-    int began = 0;
 };
 
 struct Kind {
@@ -165,7 +157,9 @@ TEST(TransitionTest, ASceneThatReplacesARunningTransitionTakesTheStageAndBothOth
         EXPECT_TRUE(c->isRunning());
         EXPECT_FALSE(a->isRunning());
         EXPECT_FALSE(b->isRunning()) << "the interrupted transition's incoming scene left the stage";
-        auto count = [&](const std::string& entry) { return std::count(journal.begin(), journal.end(), entry); };
+        auto count = [&](const std::string& entry) {
+            return std::count(journal.begin(), journal.end(), entry);
+        };
         EXPECT_EQ(count("B:exit"), 1);
         EXPECT_EQ(count("C:enter"), 1);
         EXPECT_EQ(count("C:entered"), 1);

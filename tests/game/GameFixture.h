@@ -89,6 +89,12 @@ protected:
                              [&](const std::string& line) { return line.find(text) != std::string::npos; });
     }
 
+    // Where a tap lands on the middle of the node.
+    static engine::Vec2 worldCentre(const engine::Node* node) {
+        const engine::Size size = node->getContentSize();
+        return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    }
+
     static engine::Texture2D* uiTexture(const std::string& name) { return Util::getUITexture(name); }
 
     // Premultiplied RGBA of the composed frame at a world point (y up).

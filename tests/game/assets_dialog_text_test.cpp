@@ -5,6 +5,7 @@
 #include "data/DataManager.h"
 
 #include "engine/base/Director.h"
+#include "engine/io/FileUtils.h"
 #include "engine/ui/FontFace.h"
 #include "engine/ui/Label.h"
 #include "platform/headless/HeadlessApp.h"
@@ -38,6 +39,9 @@ std::vector<uint32_t> codePoints(const std::string& utf8) {
 
 class ShippedDialogTexts : public testing::Test {
 protected:
+    ShippedDialogTexts()
+        : savedRoots(engine::FileUtils::getInstance().getSearchPaths()),
+          savedWritable(engine::FileUtils::getInstance().getWritablePath()) {}
     void SetUp() override {
         if (!std::filesystem::exists(std::string(MV_ASSET_DIR) + "/Database/data.sqlite"))
             GTEST_SKIP() << "the content database is not built";
@@ -46,8 +50,15 @@ protected:
         engine::FileUtils::getInstance().setSearchPaths({std::string(MV_ASSET_DIR) + "/"});
         manager.setDBFile("Database/data.sqlite");
     }
-    void TearDown() override { engine::Director::reset(); }
+    // Leaves the file roots as the other suites expect them.
+    void TearDown() override {
+        engine::Director::reset();
+        engine::FileUtils::getInstance().setSearchPaths(savedRoots);
+        engine::FileUtils::getInstance().setWritablePath(savedWritable);
+    }
 
+    const std::vector<std::string> savedRoots;
+    const std::string savedWritable;
     ScratchDirectory scratch; // the writable folder the database is installed into
     engine::HeadlessApp app{640, 960, 1};
     DataManager manager;

@@ -127,6 +127,11 @@ TEST_P(Confirmations, TheYesButtonLeadsToItsScene) {
     std::string text = DataManager::sharedDataManager()->getLanguage(c.expectedText, language);
     if (c.oneLineBreak) Util::replaceStr(text, "\r\n", "\n");
     EXPECT_EQ(dialogsOf(scene)[0]->getContentLabel()->getString(), text);
+    for (engine::Node* child : scene->getUILayer()->getChildren()) {
+        if (child != dialogsOf(scene)[0]) {
+            EXPECT_LT(child->getZOrder(), dialogsOf(scene)[0]->getZOrder()) << "drawn over the dialog's dim";
+        }
+    }
     answer(dialogsOf(scene)[0], true);
     app->advance(0.5);
     engine::Scene* next = engine::Director::getInstance()->getRunningScene();

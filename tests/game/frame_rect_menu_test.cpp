@@ -20,12 +20,8 @@ struct Pixel {
     uint8_t alpha;
 };
 
-engine::Sprite* picture(int w, int h, std::initializer_list<Pixel> pixels) {
-    std::vector<uint8_t> rgba(size_t(w) * h * 4, 0);
-    for (const Pixel& p : pixels) {
-        uint8_t* px = &rgba[(size_t(h - 1 - p.y) * w + p.x) * 4];
-        px[0] = px[1] = px[2] = px[3] = p.alpha;
-    }
+// Premultiplied RGBA rows, top row first.
+engine::Sprite* spriteOf(int w, int h, const std::vector<uint8_t>& rgba) {
     engine::RefPtr<engine::Image> image(engine::Image::create());
     image->initWithRawData(rgba.data(), w, h, true);
     auto* texture = new engine::Texture2D();
@@ -35,15 +31,17 @@ engine::Sprite* picture(int w, int h, std::initializer_list<Pixel> pixels) {
     return sprite;
 }
 
+engine::Sprite* picture(int w, int h, std::initializer_list<Pixel> pixels) {
+    std::vector<uint8_t> rgba(size_t(w) * h * 4, 0);
+    for (const Pixel& p : pixels) {
+        uint8_t* px = &rgba[(size_t(h - 1 - p.y) * w + p.x) * 4];
+        px[0] = px[1] = px[2] = px[3] = p.alpha;
+    }
+    return spriteOf(w, h, rgba);
+}
+
 engine::Sprite* opaque(int w, int h) {
-    std::vector<uint8_t> rgba(size_t(w) * h * 4, 255);
-    engine::RefPtr<engine::Image> image(engine::Image::create());
-    image->initWithRawData(rgba.data(), w, h, true);
-    auto* texture = new engine::Texture2D();
-    texture->initWithImage(image.get());
-    engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
-    texture->release();
-    return sprite;
+    return spriteOf(w, h, std::vector<uint8_t>(size_t(w) * h * 4, 255));
 }
 
 // The reference: draw the picture into a fresh target and read it back (rows top down in the image).

@@ -113,7 +113,7 @@ TEST_F(SelectTest, EveryModelCanBeChosenWhereHerPixelsAreFirst) {
         ASSERT_TRUE(p.has_value()) << model;
         tap(*p);
         EXPECT_EQ(chosen(model), 1u) << model;
-        // The slide to the dress scene ends first: a scene that replaces a running slide is never entered.
+        // The slide to the dress scene ends before a fresh selection replaces it.
         app->advance(0.5);
         showSelection();
     }

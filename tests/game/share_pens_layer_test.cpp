@@ -38,11 +38,6 @@ struct SceneToucher : engine::TargetedTouchDelegate {
     int began = 0;
 };
 
-Vec2 worldCentre(const engine::Node* node) {
-    const engine::Size size = node->getContentSize();
-    return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
-}
-
 class PensLayerTest : public GameFixture {
 protected:
     void SetUp() override {

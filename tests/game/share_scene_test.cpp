@@ -27,11 +27,6 @@ using engine::Vec2;
 constexpr float kDesignOffsetY = 88.89f;
 constexpr double kPastTheLock = 0.35;
 
-Vec2 worldCentre(const engine::Node* node) {
-    const engine::Size size = node->getContentSize();
-    return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
-}
-
 class ShareSceneTest : public GameFixture {
 protected:
     void SetUp() override {

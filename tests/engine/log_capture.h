@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-namespace render_test {
+namespace core_test {
 
 // Records the engine log while alive.
-class LogRecorder {
+class LogCapture {
 public:
-    LogRecorder() {
+    LogCapture() {
         engine::setLogSink([this](engine::LogPriority, const std::string&, const std::string& line) {
             lines.push_back(line);
         });
     }
-    ~LogRecorder() { engine::setLogSink(nullptr); }
-    LogRecorder(const LogRecorder&) = delete;
-    LogRecorder& operator=(const LogRecorder&) = delete;
+    ~LogCapture() { engine::setLogSink(nullptr); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
     std::vector<std::string> lines;
 };
 
-} // namespace render_test
+} // namespace core_test
