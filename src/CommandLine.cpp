@@ -64,6 +64,18 @@ const std::vector<Flag>& flags() {
              c.scriptFile = v;
              return true;
          }},
+        {"--monkey", true,
+         [](CommandLine& c, const std::string& v) {
+             long n = 0;
+             if (!parseNumber(v, n) || n <= 0) return false;
+             c.monkeyEvents = n;
+             return true;
+         }},
+        {"--monkey-allow-quit", false,
+         [](CommandLine& c, const std::string&) {
+             c.monkeyAllowQuit = true;
+             return true;
+         }},
         {"--out", true,
          [](CommandLine& c, const std::string& v) {
              c.outDir = v;
@@ -141,8 +153,10 @@ CommandLine failure(std::string message) {
 
 // Flags that only make sense in one of the two modes.
 std::string checkModes(const CommandLine& c) {
+    if (c.monkeyAllowQuit && !c.monkeyEvents) return "--monkey-allow-quit needs --monkey N";
     if (c.headless) {
-        if (c.scriptFile.empty()) return "--headless needs --script FILE";
+        if (c.scriptFile.empty() && !c.monkeyEvents) return "--headless needs --script FILE or --monkey N";
+        if (!c.scriptFile.empty() && c.monkeyEvents) return "--script and --monkey exclude each other";
         if (c.width) return "--size is for the window; a script sets its size with the size command";
         if (c.fullscreen) return "--fullscreen is for the window";
         if (c.frames) return "--frames is for the window";
@@ -150,6 +164,7 @@ std::string checkModes(const CommandLine& c) {
         return "";
     }
     if (!c.scriptFile.empty()) return "--script needs --headless";
+    if (c.monkeyEvents) return "--monkey needs --headless";
     if (!c.outDir.empty()) return "--out needs --headless";
     if (!c.soundLogFile.empty()) return "--sound-log needs --headless";
     return "";
@@ -188,6 +203,9 @@ std::string CommandLine::usage(const std::string& program) {
            "       " +
            program +
            " --headless --script FILE [--out DIR] [--seed N] [--sound-log FILE]\n"
+           "       " +
+           program +
+           " --headless --monkey N [--monkey-allow-quit] [--seed N]\n"
            "\n"
            "Window:\n"
            "  --size WxH          surface size in pixels (default 720x1280, smaller to fit the screen)\n"
@@ -199,6 +217,8 @@ std::string CommandLine::usage(const std::string& program) {
            "  --script FILE       commands to play (see README)\n"
            "  --out DIR           folder for the script's shots (default: current folder)\n"
            "  --sound-log FILE    write every audio request with its virtual time\n"
+           "  --monkey N          instead of a script, N random touches, keys and waits\n"
+           "  --monkey-allow-quit let the random play confirm the quit dialog\n"
            "Both:\n"
            "  --seed N            repeatable random choices\n"
            "  --lang CODE         two-letter language (default: from LANGUAGE, LC_ALL, LC_MESSAGES, LANG)\n"

@@ -21,6 +21,9 @@ public:
 
     bool headless = false;
     std::string scriptFile;
+    // --monkey N: random play instead of a script; it quits through the quit dialog only when allowed.
+    std::optional<long> monkeyEvents;
+    bool monkeyAllowQuit = false;
     std::string outDir;
     std::string soundLogFile;
     std::optional<uint64_t> seed;

@@ -7,6 +7,7 @@
 #include "HeadlessPlay.h"
 #include "InputTracer.h"
 #include "LocaleLanguage.h"
+#include "MonkeyPlay.h"
 
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
@@ -88,8 +89,9 @@ int main(int argc, char** argv) {
     if (options.headless) {
         // Scripted play never opens pages on the desktop ("true" accepts any address and does nothing).
         DesktopPlatform::setOpenerProgram("true");
-        status = HeadlessPlay::run(options, language,
-                                   [](int width, int height) { onSurfaceCreated(width, height); });
+        const auto launch = [](int width, int height) { onSurfaceCreated(width, height); };
+        status = options.monkeyEvents ? MonkeyPlay::run(options, language, launch)
+                                      : HeadlessPlay::run(options, language, launch);
     } else {
         if (options.seed) engine::Random::seed(*options.seed);
         engine::Application::setLanguageCode(language);

@@ -43,6 +43,16 @@ TEST(CommandLine, HeadlessFlags) {
     EXPECT_EQ(c.photosDir, "p");
 }
 
+TEST(CommandLine, MonkeyFlags) {
+    CommandLine c =
+        CommandLine::parse({"--headless", "--monkey", "1000000", "--seed", "3", "--monkey-allow-quit"});
+    ASSERT_EQ(c.action, Action::Play) << c.error;
+    EXPECT_TRUE(c.headless);
+    EXPECT_EQ(c.monkeyEvents, 1000000);
+    EXPECT_TRUE(c.monkeyAllowQuit);
+    EXPECT_TRUE(c.scriptFile.empty());
+}
+
 TEST(CommandLine, HelpAndVersionWinOverTheRest) {
     EXPECT_EQ(CommandLine::parse({"--help"}).action, Action::Help);
     EXPECT_EQ(CommandLine::parse({"--size", "360x640", "--help"}).action, Action::Help);
@@ -77,6 +87,11 @@ TEST(CommandLine, BadArgumentsAreErrors) {
         {{"--headless", "--script", "a", "--fullscreen"}, "--fullscreen is for the window"},
         {{"--headless", "--script", "a", "--frames", "2"}, "--frames is for the window"},
         {{"--headless", "--script", "a", "--trace-input"}, "--trace-input is for the window"},
+        {{"--headless", "--monkey", "0"}, "bad value for --monkey"},
+        {{"--headless", "--monkey", "many"}, "bad value for --monkey"},
+        {{"--headless", "--script", "a", "--monkey", "5"}, "--script and --monkey exclude each other"},
+        {{"--monkey", "5"}, "--monkey needs --headless"},
+        {{"--headless", "--script", "a", "--monkey-allow-quit"}, "--monkey-allow-quit needs --monkey N"},
     };
     for (const Case& c : cases) {
         CommandLine cl = CommandLine::parse(c.args);
@@ -87,9 +102,9 @@ TEST(CommandLine, BadArgumentsAreErrors) {
 
 TEST(CommandLine, UsageNamesEveryFlag) {
     std::string usage = CommandLine::usage("mirthvale");
-    for (const char* flag :
-         {"--size", "--fullscreen", "--frames", "--trace-input", "--headless", "--script", "--out",
-          "--sound-log", "--seed", "--lang", "--data-dir", "--photos-dir", "--help", "--version"})
+    for (const char* flag : {"--size", "--fullscreen", "--frames", "--trace-input", "--headless", "--script",
+                             "--out", "--sound-log", "--seed", "--lang", "--data-dir", "--photos-dir",
+                             "--help", "--version", "--monkey", "--monkey-allow-quit"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 

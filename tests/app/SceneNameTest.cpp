@@ -11,15 +11,18 @@ public:
 };
 } // namespace outer::inner
 
+// In a namespace of its own: the game's HomeScene is linked into these tests too.
+namespace fake {
 class HomeScene : public engine::Scene {
 public:
     static HomeScene* create() { return engine::createAutoreleased<HomeScene>(); }
 };
+} // namespace fake
 
 namespace {
 
 TEST(SceneName, TheDynamicClassWithoutNamespaces) {
-    engine::RefPtr<engine::Scene> home(HomeScene::create());
+    engine::RefPtr<engine::Scene> home(fake::HomeScene::create());
     engine::RefPtr<engine::Scene> nested(outer::inner::NestedScene::create());
     engine::RefPtr<engine::Scene> plain(engine::Scene::create());
     EXPECT_EQ(SceneName::of(home.get()), "HomeScene");

@@ -1,0 +1,74 @@
+#include "MonkeyPlay.h"
+
+#include "DesktopPlatform.h"
+#include "Monkey.h"
+
+#include "engine/base/Application.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "platform/headless/HeadlessApp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+constexpr int kWidth = 720;
+constexpr int kHeight = 1280;
+constexpr uint64_t kDefaultSeed = 1;
+// Long runs report their progress and memory this often, so growth shows while they run.
+constexpr long kProgressEvery = 10000;
+
+// "VmRSS" (now) or "VmHWM" (peak) of this process in kB; 0 where /proc is missing.
+long memoryKb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field + ":")) return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+    return 0;
+}
+
+long filesUnder(const std::string& folder) {
+    std::error_code ec;
+    long count = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec)) ++count;
+    return count;
+}
+
+std::string joined(const std::set<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+} // namespace
+
+int MonkeyPlay::run(const CommandLine& options, const std::string& language, const Launch& launch) {
+    const uint64_t seed = options.seed.value_or(kDefaultSeed);
+    engine::Application::setLanguageCode(language);
+    engine::HeadlessApp app(kWidth, kHeight, seed);
+    launch(kWidth, kHeight);
+    app.step();
+    const std::string photos = DesktopPlatform::getExternalStoragePath();
+    const long photosBefore = filesUnder(photos);
+    Monkey monkey(app, seed, options.monkeyAllowQuit);
+    while (monkey.eventsSent() < *options.monkeyEvents && monkey.sendEvent()) {
+        if (monkey.eventsSent() % kProgressEvery == 0)
+            engine::log("monkey: %ld events, %ld frames, resident %ld kB, peak %ld kB", monkey.eventsSent(),
+                        monkey.framesRun(), memoryKb("VmRSS"), memoryKb("VmHWM"));
+    }
+    const bool ended = engine::Director::getInstance()->isEnded();
+    std::printf("monkey: %ld events sent, %zu scenes visited (%s), %ld scene changes, %ld photos saved, "
+                "%ld frames\n",
+                monkey.eventsSent(), monkey.scenesVisited().size(), joined(monkey.scenesVisited()).c_str(),
+                monkey.sceneChanges(), filesUnder(photos) - photosBefore, monkey.framesRun());
+    if (!ended) return 0;
+    engine::log("monkey: the game ended after %ld events", monkey.eventsSent());
+    if (options.monkeyAllowQuit) return 0;
+    for (const std::string& input : monkey.recentInputs())
+        engine::log("monkey: recent input: %s", input.c_str());
+    return 1;
+}
