@@ -37,6 +37,14 @@ void ExtensionScene::addChildToUILayer(engine::Node* node) {
     uiLayer->addChild(node);
 }
 
+void ExtensionScene::addCentredBackdrop(const std::string& picture) {
+    engine::Sprite* backdrop = Util::getUISprite(picture);
+    if (!backdrop) return;
+    const engine::Size layer = bgLayer->getContentSize();
+    backdrop->setPosition(layer.width * 0.5f, layer.height * 0.5f);
+    addChildToBgLayer(backdrop);
+}
+
 void ExtensionScene::onDress(ComponentInfo) {}
 
 void ExtensionScene::onDress(int componentId) {

@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 
 #include <functional>
+#include <string>
 
 class ContentLayer;
 namespace engine {
@@ -51,6 +52,9 @@ public:
                                         const std::string& texture);
 
 protected:
+    // The UI picture centred on the background layer; a picture that cannot be loaded adds nothing.
+    void addCentredBackdrop(const std::string& picture);
+
     // Children of the scene; they live as long as it does.
     engine::Layer* bgLayer = nullptr;
     engine::Layer* uiLayer = nullptr;

@@ -45,11 +45,7 @@ void HomeScene::initHome() {
     // An existing folder is fine; a failure shows later, when a photo is saved.
     STFileUtility::createDirectory(STFileUtility::getStoragePath() + "/mirthvale");
     quitDialogOpen = false;
-    if (engine::Sprite* backdrop = Util::getUISprite("home/bg_play.jpg")) {
-        const engine::Size layer = bgLayer->getContentSize();
-        backdrop->setPosition(layer.width * 0.5f, layer.height * 0.5f);
-        addChildToBgLayer(backdrop);
-    }
+    addCentredBackdrop("home/bg_play.jpg");
     loadCatalogue();
 }
 
@@ -121,7 +117,7 @@ void HomeScene::controlMenuCallback(engine::Ref* item) {
 }
 
 void HomeScene::requestMoregame() {
-    STSystemFunction().showMoreGame();
+    showMoreGame();
 }
 
 void HomeScene::unLockMenu() {

@@ -12,16 +12,11 @@ struct VisibleRectState {
     float realDesignScale = 1.0f;
     engine::Size realDesignSize;
     engine::Vec2 designOffset;
-    engine::Size visibleSize;
 };
 
 VisibleRectState& state() {
     static VisibleRectState s;
     return s;
-}
-
-void refreshVisibleSize() {
-    state().visibleSize = engine::Director::getInstance()->getVisibleSize();
 }
 
 } // namespace
@@ -46,7 +41,6 @@ void KSVisibleRect::setupVisibleRect(const engine::Size& frameSize, const engine
 
 void KSVisibleRect::calculateOffset() {
     VisibleRectState& s = state();
-    refreshVisibleSize();
     s.designOffset = engine::Vec2((s.realDesignSize.width - s.designSize.width) * 0.5f,
                                   (s.realDesignSize.height - s.designSize.height) * 0.5f);
     engine::log("-----------------KSVisiableRect DesignOffset x is %f,y is %f", s.designOffset.x,
@@ -59,18 +53,18 @@ void KSVisibleRect::setPosition(engine::Node* node, float x, float y, BorderType
         engine::log("KSVisibleRect::setPosition ignores an empty node");
         return;
     }
-    refreshVisibleSize();
     const VisibleRectState& s = state();
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     float px = x + s.designOffset.x;
     if (borderX & BORDER_LEFT)
         px = x;
     else if (borderX & BORDER_RIGHT)
-        px = s.visibleSize.width - x;
+        px = visible.width - x;
     else if (borderX & BORDER_RAW_X)
         px = x;
     float py = y + s.designOffset.y;
     if (borderY & BORDER_TOP)
-        py = s.visibleSize.height - y;
+        py = visible.height - y;
     else if (borderY & BORDER_BOTTOM)
         py = y;
     else if (borderY & BORDER_RAW_Y)

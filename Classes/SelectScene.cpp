@@ -62,11 +62,7 @@ void SelectScene::initMenuLayer() {
 }
 
 void SelectScene::initPage() {
-    if (engine::Sprite* backdrop = Util::getUISprite("selectscene/bg_select.jpg")) {
-        const engine::Size layer = bgLayer->getContentSize();
-        backdrop->setPosition(layer.width * 0.5f, layer.height * 0.5f);
-        addChildToBgLayer(backdrop);
-    }
+    addCentredBackdrop("selectscene/bg_select.jpg");
     for (const ModelPlace& place : kModels) {
         auto* item = engine::MenuItemImage::create(Util::getUISprite(place.picture), nullptr,
                                                    [this](engine::Ref* sender) { menuCallback(sender); });

@@ -45,17 +45,8 @@ std::string penButtonPicture(int pen) {
     return std::string("share/doodles/icon_") + kPenNames[pen] + ".png";
 }
 
-intptr_t buttonOf(engine::Ref* sender) {
-    auto* node = dynamic_cast<engine::Node*>(sender);
-    return node ? reinterpret_cast<intptr_t>(node->getUserData()) : 0;
-}
-
 engine::Color3B rgbOf(const engine::Color4B& colour) {
     return {colour.r, colour.g, colour.b};
-}
-
-void playEffect(const char* path) {
-    SoundUtil::getInstance()->playSound(path, false);
 }
 
 } // namespace
@@ -205,7 +196,7 @@ void ShareScene::touchEnded(engine::Touch* touch) {
 
 void ShareScene::menuCallback(engine::Ref* sender) {
     buttonMenu->setEnabled(false);
-    switch (buttonOf(sender)) {
+    switch (commandOf(sender)) {
     case kBackdrop:
         if (engine::Texture2D* texture =
                 Util::getUITexture(backdropPicture((engine::Random::arc4random() & 3) + 1)))
@@ -219,8 +210,7 @@ void ShareScene::menuCallback(engine::Ref* sender) {
         pensPanel->setVisible(false);
         break;
     case kPrevious:
-        playEffect("Sounds/button_previous.mp3");
-        leave();
+        backPreScene();
         break;
     default:
         break;
@@ -326,7 +316,7 @@ void ShareScene::SliderClick(float value) {
 
 void ShareScene::savePhoto(engine::Ref*) {
     buttonMenu->setEnabled(false);
-    playEffect("Sounds/button_camera.mp3");
+    playSound("button_camera.mp3");
     uiLayer->setVisible(false);
     engine::RefPtr<engine::RenderTexture> photo =
         engine::RenderTexture::create(int(screenSize.width), int(screenSize.height));
@@ -349,7 +339,7 @@ void ShareScene::savePhoto(engine::Ref*) {
 }
 
 void ShareScene::backPreScene() {
-    playEffect("Sounds/button_previous.mp3");
+    playSound("button_previous.mp3");
     leave();
 }
 

@@ -131,7 +131,7 @@ void WriteNode::touchBegan(const engine::Vec2& point) {
     if (_penType == PenTypeNone) return;
     if (_penType == PenTypeMagic) {
         _lastMagicPoint = q;
-        if (_mainBrush) draw(_mainBrush.get(), _mainCanvas, q);
+        draw(_mainBrush.get(), _mainCanvas, q);
         return;
     }
     if (_secondBrush) {
@@ -142,7 +142,7 @@ void WriteNode::touchBegan(const engine::Vec2& point) {
         applyBrushStyle(_mainBrush.get(), _mainColor, _mainOpacity);
         draw(_mainBrush.get(), _mainCanvas, q);
     }
-    if (_eraserBrush) draw(_eraserBrush.get(), _baseCanvas, q);
+    draw(_eraserBrush.get(), _baseCanvas, q);
 }
 
 void WriteNode::touchMoved(const engine::Vec2& current, const engine::Vec2& previous) {
@@ -155,9 +155,9 @@ void WriteNode::touchMoved(const engine::Vec2& current, const engine::Vec2& prev
     const engine::Vec2 p = convertToNodeSpace(previous);
     if (c.distance(p) <= 1) return;
     const std::vector<engine::Vec2> points = interpolate(c, p, stampStep());
-    if (_secondBrush) draw(_secondBrush.get(), _secondCanvas, points);
-    if (_mainBrush) draw(_mainBrush.get(), _mainCanvas, points);
-    if (_eraserBrush) draw(_eraserBrush.get(), _baseCanvas, points);
+    draw(_secondBrush.get(), _secondCanvas, points);
+    draw(_mainBrush.get(), _mainCanvas, points);
+    draw(_eraserBrush.get(), _baseCanvas, points);
 }
 
 // Magic stamps are spaced from the last stamp, not along the path, each at a random size in [0.5, 1.0).

@@ -2,6 +2,7 @@
 
 #include "Global.h"
 #include "Layer/DialogCallback.h"
+#include "Layer/ShrinkMenu.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -15,16 +16,9 @@
 namespace {
 
 const engine::Color3B kTextColour{255, 255, 218};
-const engine::Color3B kPressedTint{166, 166, 166};
 
 bool highResolution() {
     return resourceType == 1;
-}
-
-engine::Sprite* greyCopy(const char* picture) {
-    engine::Sprite* sprite = Util::getUISprite(picture);
-    if (sprite) sprite->setColor(kPressedTint);
-    return sprite;
 }
 
 } // namespace
@@ -83,7 +77,7 @@ bool Dialog::build(const engine::Size& size, void* userData, int type) {
 }
 
 engine::MenuItem* Dialog::makeButton(const char* picture, intptr_t tag, engine::Label*& label) {
-    auto* item = engine::MenuItemImage::create(Util::getUISprite(picture), greyCopy(picture),
+    auto* item = engine::MenuItemImage::create(Util::getUISprite(picture), ShrinkMenu::getGray(picture, 1),
                                                [this](engine::Ref* sender) { onClick(sender); });
     item->setUserData(reinterpret_cast<void*>(tag));
     item->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
