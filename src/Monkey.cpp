@@ -79,14 +79,14 @@ bool Monkey::sendEvent() {
     return !ended();
 }
 
-// A quick tap leaves its frame to the next event now and then, as a fast second tap would.
+// A quick tap mostly leaves its frame to the next event, as fast taps of several fingers share one frame.
 void Monkey::tap() {
     engine::Vec2 at;
     if (!pickPoint(at)) return wait();
     down(0, at);
     if (uniform(0, 3) == 0) frames(1, seconds(0.2, 1.0)); // a long press
     up(0, at);
-    frames(uniform(0, 1));
+    frames(uniform(0, 3) == 0 ? 1 : 0);
 }
 
 // The moves share frames, a few to each, so a drag costs about as many frames as a tap.
@@ -105,7 +105,7 @@ void Monkey::drag() {
         if (i % 4 == 0) frames(1, frameSeconds);
     }
     up(0, last);
-    frames(uniform(0, 1));
+    frames(uniform(0, 3) == 0 ? 1 : 0);
 }
 
 // Two to five fingers, down one after another, wandering a little, lifted in a random order.
@@ -135,7 +135,6 @@ void Monkey::fingers() {
         else
             up(finger, at);
     }
-    frames(1);
 }
 
 void Monkey::back() {

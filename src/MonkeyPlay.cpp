@@ -6,6 +6,7 @@
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/render/TextureCache.h"
 #include "platform/headless/HeadlessApp.h"
 
 #include <cstdio>
@@ -57,8 +58,9 @@ int MonkeyPlay::run(const CommandLine& options, const std::string& language, con
     Monkey monkey(app, seed, options.monkeyAllowQuit);
     while (monkey.eventsSent() < *options.monkeyEvents && monkey.sendEvent()) {
         if (monkey.eventsSent() % kProgressEvery == 0)
-            engine::log("monkey: %ld events, %ld frames, resident %ld kB, peak %ld kB", monkey.eventsSent(),
-                        monkey.framesRun(), memoryKb("VmRSS"), memoryKb("VmHWM"));
+            engine::log("monkey: %ld events, %ld frames, resident %ld kB, peak %ld kB, %zu cached textures",
+                        monkey.eventsSent(), monkey.framesRun(), memoryKb("VmRSS"), memoryKb("VmHWM"),
+                        engine::TextureCache::getInstance().count());
     }
     const bool ended = engine::Director::getInstance()->isEnded();
     std::printf("monkey: %ld events sent, %zu scenes visited (%s), %ld scene changes, %ld photos saved, "
