@@ -11,12 +11,6 @@
 
 namespace {
 
-bool isShownOnStage(const engine::Node* node) {
-    for (; node; node = node->getParent())
-        if (!node->isVisible()) return false;
-    return true;
-}
-
 void reportUnsupportedDirection() {
     engine::log("Assert failed: %s", "ScrollMenu supports only the horizontal and the vertical direction");
     engine::platformLog(engine::LogPriority::Error, "assert", "%s function:%s line:%d",
@@ -52,7 +46,7 @@ void ScrollMenu::setMenu(engine::Menu* menu) {
 
 bool ScrollMenu::touchBegan(engine::Touch* touch) {
     _touchBeginPoint = touch->getLocation();
-    return isShownOnStage(this) && ScrollView::touchBegan(touch);
+    return isVisibleOnStage() && ScrollView::touchBegan(touch);
 }
 
 void ScrollMenu::touchMoved(engine::Touch* touch) {

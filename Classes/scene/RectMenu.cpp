@@ -128,12 +128,6 @@ engine::MenuItem* RectMenu::itemForTouch(engine::Touch* touch) {
     return nullptr;
 }
 
-bool RectMenu::isVisibleOnStage() const {
-    for (const engine::Node* node = this; node; node = node->getParent())
-        if (!node->isVisible()) return false;
-    return true;
-}
-
 bool RectMenu::touchBegan(engine::Touch* touch) {
     if (state != kStateWaiting || !enabled || !isVisibleOnStage()) return false;
     selectedItem = itemForTouch(touch);

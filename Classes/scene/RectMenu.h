@@ -59,7 +59,6 @@ private:
     static void reportAssert(const char* message, const char* function, int line);
     // The report does not stop the step that follows.
     void expectTracking(const char* message, const char* function, int line) const;
-    bool isVisibleOnStage() const;
 
     bool enabled = false;
     State state = kStateWaiting;

@@ -60,6 +60,12 @@ Node* Node::create() {
     return nullptr;
 }
 
+bool Node::isVisibleOnStage() const {
+    for (const Node* node = this; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+
 bool Node::init() {
     return true;
 }

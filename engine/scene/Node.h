@@ -49,6 +49,8 @@ public:
     float getRotation() const { return _rotation; }
     virtual void setVisible(bool v) { _visible = v; }
     bool isVisible() const { return _visible; }
+    // Whether this node and every ancestor are visible.
+    bool isVisibleOnStage() const;
 
     AffineTransform nodeToParentTransform() const;
     AffineTransform parentToNodeTransform() const { return nodeToParentTransform().inverted(); }

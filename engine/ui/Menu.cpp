@@ -111,12 +111,6 @@ MenuItem* Menu::itemForTouch(Touch* touch) {
     return nullptr;
 }
 
-bool Menu::isVisibleOnStage() const {
-    for (const Node* node = this; node; node = node->getParent())
-        if (!node->isVisible()) return false;
-    return true;
-}
-
 bool Menu::touchBegan(Touch* touch) {
     if (_state != State::Waiting || !_enabled || !isVisibleOnStage()) return false;
     _selectedItem = itemForTouch(touch);

@@ -48,8 +48,6 @@ public:
 
     // The first visible, enabled item in child order whose rectangle holds the touch.
     virtual MenuItem* itemForTouch(Touch* touch);
-    // Whether this menu and every ancestor are visible.
-    bool isVisibleOnStage() const;
 
     bool touchBegan(Touch* touch) override;
     void touchMoved(Touch* touch) override;
