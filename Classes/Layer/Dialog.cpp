@@ -63,8 +63,8 @@ bool Dialog::build(const engine::Size& size, void* userData, int type) {
     background->addChild(contentLabel);
 
     std::vector<engine::MenuItem*> buttons{makeButton("dialog_btn_yes.png", kPositiveTag, positiveLabel)};
-    engine::MenuItem* negative = makeButton("dialog_btn_no.png", kNegativeTag, negativeLabel);
-    if (type != 1) buttons.push_back(negative);
+    // A one-button dialog has no negative button and so no negative label.
+    if (type != 1) buttons.push_back(makeButton("dialog_btn_no.png", kNegativeTag, negativeLabel));
     engine::Menu* buttonMenu = engine::Menu::createWithItems(buttons);
     buttonMenu->alignItemsHorizontallyWithPadding(50);
     buttonMenu->setPosition(size.width * 0.5f, size.height * 0.2f);
