@@ -25,19 +25,8 @@ constexpr int kWidth = 640, kHeight = 1138;
 
 // Straight-alpha RGBA8 picture from a per-pixel function.
 RefPtr<Texture2D> makeTexture(int w, int h, const std::function<Color4B(int x, int y)>& pixel) {
-    std::vector<uint8_t> rgba;
-    rgba.reserve(size_t(w) * size_t(h) * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Color4B c = pixel(x, y);
-            rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
-        }
-    Image image;
-    image.initWithRawData(rgba.data(), w, h, false);
-    RefPtr<Texture2D> texture;
-    texture.reset(new Texture2D());
+    RefPtr<Texture2D> texture(Texture2D::createFromPixels(w, h, pixel));
     texture->release();
-    texture->initWithImage(&image);
     return texture;
 }
 

@@ -22,19 +22,11 @@ namespace {
 
 constexpr int kWidth = 320, kHeight = 400;
 
+// The pixel function is asked at pixel centres.
 RefPtr<Texture2D> makeTexture(int w, int h, const std::function<Color4B(double x, double y)>& pixel) {
-    std::vector<uint8_t> rgba;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Color4B c = pixel(x + 0.5, y + 0.5);
-            rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
-        }
-    Image image;
-    image.initWithRawData(rgba.data(), w, h, false);
-    RefPtr<Texture2D> texture;
-    texture.reset(new Texture2D());
+    RefPtr<Texture2D> texture(
+        Texture2D::createFromPixels(w, h, [&](int x, int y) { return pixel(x + 0.5, y + 0.5); }));
     texture->release();
-    texture->initWithImage(&image);
     return texture;
 }
 
