@@ -174,15 +174,21 @@ class Lint:
                         if (c * 2) % 2 != n % 2:
                             self.fail("%s: size %d does not put its pixels on the grid at centre %g" % (rel, n, c))
 
-    def star_plist(self):
-        rel = "UI/dress/star2.plist"
+    def read_plist(self, rel):
+        """The plist's root value, or None after reporting why it cannot be read."""
         self.checked += 1
         try:
             root = ET.parse(os.path.join(self.root, rel)).getroot()
         except (OSError, ET.ParseError) as e:
             self.fail("%s: %s" % (rel, e))
+            return None
+        return _plist_value(root[0])
+
+    def star_plist(self):
+        rel = "UI/dress/star2.plist"
+        d = self.read_plist(rel)
+        if d is None:
             return
-        d = _plist_value(root[0])
         if not isinstance(d, dict):
             self.fail(rel + ": root is not a dict")
             return
@@ -199,13 +205,9 @@ class Lint:
 
     def pen_info(self):
         rel = "Database/PenInfo.plist"
-        self.checked += 1
-        try:
-            root = ET.parse(os.path.join(self.root, rel)).getroot()
-        except (OSError, ET.ParseError) as e:
-            self.fail("%s: %s" % (rel, e))
+        d = self.read_plist(rel)
+        if d is None:
             return
-        d = _plist_value(root[0])
         for pen in PLIST_PENS:
             entries = d.get(pen) if isinstance(d, dict) else None
             if not isinstance(entries, list) or len(entries) != 23:
