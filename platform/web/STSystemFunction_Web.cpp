@@ -1,9 +1,9 @@
 // The browser's answers to the platform functions: photos in the album kept in the browser's storage (and
 // offered to the parent by the page), alerts shown in the game, the more-games page in a new tab. Store,
 // mail and rating functions have no counterpart in a page and only say so.
-#include "STSystemFunction.h"
+#include "jni/utils/STSystemFunction.h"
 
-#include "AlertToast.h"
+#include "platform/desktop/AlertToast.h"
 #include "platform/web/WebPage.h"
 
 #include "engine/base/Log.h"

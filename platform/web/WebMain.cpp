@@ -2,8 +2,8 @@
 // then one call per animation frame and one per input event.
 #include "platform/web/WebApp.h"
 
-#include "AppEntry.h"
-#include "HeadlessPlay.h"
+#include "Classes/AppEntry.h"
+#include "src/HeadlessPlay.h"
 
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
