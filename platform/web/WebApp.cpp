@@ -98,8 +98,10 @@ void WebApp::present() {
     engine::View* view = director()->getOpenGLView();
     if (!frame || !view || frame->getPixelsWide() <= 0 || frame->getPixelsHigh() <= 0) return;
     engine::Rect area = letterbox().frameBufferArea(*view, frame->getPixelsWide(), frame->getPixelsHigh());
+    engine::PixelRect damage = director()->getFrameDamage();
     mv_present(frame->getPixels(), frame->getPixelsWide(), frame->getPixelsHigh(), frame->getStride(),
-               area.origin.x, area.origin.y, area.size.width, area.size.height);
+               damage.x, damage.y, damage.width, damage.height, area.origin.x, area.origin.y, area.size.width,
+               area.size.height);
 }
 
 void WebApp::reportScene() {

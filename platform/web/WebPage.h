@@ -4,9 +4,10 @@
 #include <cstdint>
 
 extern "C" {
-// Shows a frame of RGBA bytes (top row first) letterboxed at (x, y, width, height) output pixels.
-void mv_present(const uint8_t* pixels, int width, int height, int stride, float x, float y, float areaWidth,
-                float areaHeight);
+// Shows a frame of RGBA bytes (top row first) letterboxed at (x, y, areaWidth, areaHeight) output pixels;
+// only the damaged rectangle (frame pixels) changed since the last call, and nothing when it is empty.
+void mv_present(const uint8_t* pixels, int width, int height, int stride, int damageX, int damageY,
+                int damageWidth, int damageHeight, float x, float y, float areaWidth, float areaHeight);
 // The running scene changed; the page fetches what the scenes after it need.
 void mv_scene_changed(const char* name);
 

@@ -1,8 +1,9 @@
 // The backend's calls into the page (see WebPage.h); page.js installs Module.page before the game starts.
 mergeInto(LibraryManager.library, {
-  mv_present: function (pixels, width, height, stride, x, y, areaWidth, areaHeight) {
-    Module.page.present(HEAPU8.subarray(pixels, pixels + stride * height), width, height, x, y, areaWidth,
-                        areaHeight);
+  mv_present: function (pixels, width, height, stride, damageX, damageY, damageWidth, damageHeight, x, y,
+                       areaWidth, areaHeight) {
+    Module.page.present(HEAPU8.subarray(pixels, pixels + stride * height), width, height,
+                        [damageX, damageY, damageWidth, damageHeight], [x, y, areaWidth, areaHeight]);
   },
   mv_scene_changed: function (name) {
     Module.page.sceneChanged(UTF8ToString(name));

@@ -88,7 +88,12 @@
     if (!response.ok) return fail(`cannot fetch the script: ${response.status}`);
     FS.writeFile('/script.play', new Uint8Array(await response.arrayBuffer()));
     FS.mkdirTree('/shots');
-    FS.mkdirTree('/data');
+    FS.mkdirTree('/data/photos');
+    // As on the desktop, scripted play opens no pages and offers no photos; it has no sound device either.
+    module.page = {
+      openUrl: (address) => console.log(`page: scripted play leaves ${address} closed`),
+      photoSaved: () => {},
+    };
     const seed = params.has('seed') ? Number(params.get('seed')) : -1;
     showProgress(null);
     const status = module.ccall('mv_play_script', 'number', ['string', 'number', 'string', 'string'],
@@ -157,28 +162,38 @@
       requestAnimationFrame((t) => this.frame(t));
     }
 
-    present(pixels, width, height, x, y, areaWidth, areaHeight) {
+    present(pixels, width, height, damage, area) {
+      let [dx, dy, dw, dh] = damage;
       if (canvas.width !== width || canvas.height !== height || !this.image) {
         canvas.width = width;
         canvas.height = height;
         this.image = this.context.createImageData(width, height);
+        [dx, dy, dw, dh] = [0, 0, width, height];
       }
-      this.image.data.set(pixels);
-      this.context.putImageData(this.image, 0, 0);
-      // The canvas keeps the frame's own size and is placed where the letterbox puts it.
-      const ratio = window.devicePixelRatio || 1;
-      const area = [x, y, areaWidth, areaHeight].map((v) => `${v / ratio}px`).join(' ');
-      if (area !== this.area) {
-        this.area = area;
-        Object.assign(canvas.style, {
-          left: `${x / ratio}px`, top: `${y / ratio}px`,
-          width: `${areaWidth / ratio}px`, height: `${areaHeight / ratio}px`,
-        });
+      // Only the rows and columns the frame changed are copied and drawn.
+      if (dw > 0 && dh > 0) {
+        const stride = width * 4;
+        for (let row = dy; row < dy + dh; ++row) {
+          const start = row * stride + dx * 4;
+          this.image.data.set(pixels.subarray(start, start + dw * 4), start);
+        }
+        this.context.putImageData(this.image, 0, 0, dx, dy, dw, dh);
       }
+      this.place(area);
       if (api.firstFrameMs === null) {
         api.firstFrameMs = performance.now() - started;
         console.log(`page: first frame ${Math.round(api.firstFrameMs)} ms after the page started`);
       }
+    }
+
+    // The canvas keeps the frame's own size and is placed where the letterbox puts it.
+    place(area) {
+      const ratio = window.devicePixelRatio || 1;
+      const [left, top, width, height] = area.map((v) => `${v / ratio}px`);
+      const key = [left, top, width, height].join(' ');
+      if (key === this.area) return;
+      this.area = key;
+      Object.assign(canvas.style, {left, top, width, height});
     }
 
     sceneChanged(name) {

@@ -18,6 +18,8 @@ const plays = process.env.MV_PLAYS || path.join(__dirname, '..', 'scripts', 'pla
 const kSeed = 7;
 // Where a floating-point path may round differently: at most this many pixels, each off by at most two levels.
 const kTolerance = {pixels: 16, largest: 2};
+// Where the pictures that differ are kept.
+const differences = process.env.MV_WEB_DIFFERENCES || path.join(os.tmpdir(), 'mirthvale-web-differences');
 
 let server;
 let browser;
@@ -72,7 +74,8 @@ async function playInPage(script) {
   return {status, shots};
 }
 
-for (const script of ['title.txt', 'dress.txt', 'share.txt']) {
+const only = process.env.MV_WEB_SCRIPTS ? process.env.MV_WEB_SCRIPTS.split(',') : null;
+for (const script of only || ['title.txt', 'dress.txt', 'share.txt']) {
   test(`${script} gives the same pictures in the page as natively`, async () => {
     const ours = await playInPage(script);
     const theirs = playNatively(script);
@@ -83,7 +86,12 @@ for (const script of ['title.txt', 'dress.txt', 'share.txt']) {
     for (const name of Object.keys(theirs.shots)) {
       if (ours.shots[name].equals(theirs.shots[name])) continue;
       const difference = png.compare(png.decode(ours.shots[name]), png.decode(theirs.shots[name]));
-      report.push(`${name}: ${difference.pixels} pixels differ, by at most ${difference.largest}`);
+      // Both pictures are kept for a look.
+      const kept = path.join(differences, script);
+      fs.mkdirSync(kept, {recursive: true});
+      fs.writeFileSync(path.join(kept, `page-${name.replace(/\//g, '_')}`), ours.shots[name]);
+      fs.writeFileSync(path.join(kept, `native-${name.replace(/\//g, '_')}`), theirs.shots[name]);
+      report.push(`${name}: ${difference.pixels} pixels differ, by at most ${difference.largest} (both in ${kept})`);
       assert.ok(difference.sameSize && difference.pixels <= kTolerance.pixels &&
                 difference.largest <= kTolerance.largest, report.join('; '));
     }
