@@ -1,68 +1,48 @@
-// Tiles are compressed with zlib at its fastest level: the XOR of two doodle states is mostly zeros and long
-// runs of one colour, which deflate shrinks many times over at several hundred megabytes a second.
+// The XOR is compressed with zstd in one frame: a doodle repeats its brush along the stroke and from one turn
+// of a scribble to the next, matches that lie further apart than deflate's window reaches, and zstd's
+// repeated offsets suit rows of pixels. A stroke over the whole canvas shrinks about tenfold, and comes back
+// at well over a gigabyte a second.
 #include "Depends/CanvasDelta.h"
 
 #include "engine/base/Log.h"
 
-#include <zlib.h>
+#include <zstd.h>
 
-#include <algorithm>
-#include <array>
-#include <utility>
+#include <cstring>
+#include <memory>
 
 namespace {
 
-constexpr int kTilePixels = CanvasDelta::kTileSide * CanvasDelta::kTileSide;
-using TileBuffer = std::array<uint32_t, kTilePixels>;
+// Fast enough at the end of a stroke (about ten milliseconds for a whole canvas), several times smaller than
+// the fastest level on scribbles.
+constexpr int kLevel = 3;
 
-struct TileBox {
-    int x, y, width, height;
+struct ContextFree {
+    void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
+    void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
 };
 
-int tilesAcross(int width) {
-    return (width + CanvasDelta::kTileSide - 1) / CanvasDelta::kTileSide;
+// One of each for the whole game, which doodles on its main thread only; reused so that no stroke allocates
+// them again.
+ZSTD_CCtx* compressor() {
+    static std::unique_ptr<ZSTD_CCtx, ContextFree> context(ZSTD_createCCtx());
+    return context.get();
 }
 
-TileBox tileBox(uint32_t index, int width, int height) {
-    const int across = tilesAcross(width);
-    const int x = int(index % uint32_t(across)) * CanvasDelta::kTileSide;
-    const int y = int(index / uint32_t(across)) * CanvasDelta::kTileSide;
-    return {x, y, std::min(CanvasDelta::kTileSide, width - x), std::min(CanvasDelta::kTileSide, height - y)};
+ZSTD_DCtx* decompressor() {
+    static std::unique_ptr<ZSTD_DCtx, ContextFree> context(ZSTD_createDCtx());
+    return context.get();
 }
 
-// The XOR of one tile of both states into `out`, rows of box.width; false when every pixel is the same.
-bool xorTile(const uint32_t* before, const uint32_t* after, int width, const TileBox& box, TileBuffer& out) {
-    uint32_t any = 0;
-    uint32_t* o = out.data();
-    for (int row = 0; row < box.height; ++row) {
-        const size_t start = size_t(box.y + row) * size_t(width) + size_t(box.x);
-        for (int col = 0; col < box.width; ++col) {
-            const uint32_t d = before[start + size_t(col)] ^ after[start + size_t(col)];
-            *o++ = d;
-            any |= d;
-        }
-    }
-    return any != 0;
+std::vector<uint32_t>& scratch(size_t pixels) {
+    static std::vector<uint32_t> buffer;
+    if (buffer.size() < pixels) buffer.resize(pixels);
+    return buffer;
 }
 
-// Empty when zlib refuses (it only can for want of memory).
-std::vector<uint8_t> pack(const TileBuffer& tile, size_t pixels) {
-    const uLong size = uLong(pixels * sizeof(uint32_t));
-    std::vector<uint8_t> packed(compressBound(size));
-    uLongf packedSize = uLongf(packed.size());
-    if (compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(tile.data()), size, 1) != Z_OK)
-        return {};
-    packed.resize(packedSize);
-    packed.shrink_to_fit();
-    return packed;
-}
-
-bool unpack(const std::vector<uint8_t>& packed, size_t pixels, TileBuffer& tile) {
-    const uLong size = uLong(pixels * sizeof(uint32_t));
-    uLongf unpackedSize = size;
-    return uncompress(reinterpret_cast<Bytef*>(tile.data()), &unpackedSize, packed.data(),
-                      uLong(packed.size())) == Z_OK &&
-           unpackedSize == size;
+bool rowDiffers(const uint32_t* before, const uint32_t* after, int width, int row) {
+    const size_t start = size_t(row) * size_t(width);
+    return std::memcmp(before + start, after + start, size_t(width) * sizeof(uint32_t)) != 0;
 }
 
 } // namespace
@@ -71,47 +51,48 @@ CanvasDelta CanvasDelta::between(const uint32_t* before, const uint32_t* after, 
     CanvasDelta delta;
     delta._width = width;
     delta._height = height;
-    const int across = tilesAcross(width);
-    const int down = (height + kTileSide - 1) / kTileSide;
-    TileBuffer buffer;
-    for (uint32_t index = 0; index < uint32_t(across * down); ++index) {
-        const TileBox box = tileBox(index, width, height);
-        if (!xorTile(before, after, width, box, buffer)) continue;
-        std::vector<uint8_t> packed = pack(buffer, size_t(box.width) * size_t(box.height));
-        if (packed.empty()) {
-            engine::log("CanvasDelta: tile %u could not be compressed; its change is not kept", index);
-            continue;
-        }
-        delta._tiles.push_back({index, std::move(packed)});
+    int first = 0, last = height - 1;
+    while (first < height && !rowDiffers(before, after, width, first)) ++first;
+    if (first == height) return delta;
+    while (!rowDiffers(before, after, width, last)) --last;
+
+    const size_t offset = size_t(first) * size_t(width);
+    const size_t pixels = size_t(last - first + 1) * size_t(width);
+    std::vector<uint32_t>& band = scratch(pixels);
+    for (size_t i = 0; i < pixels; ++i) band[i] = before[offset + i] ^ after[offset + i];
+    const size_t bytes = pixels * sizeof(uint32_t);
+    delta._packed.resize(ZSTD_compressBound(bytes));
+    const size_t packed = ZSTD_compressCCtx(compressor(), delta._packed.data(), delta._packed.size(),
+                                            band.data(), bytes, kLevel);
+    if (ZSTD_isError(packed)) {
+        engine::log("CanvasDelta: the change could not be compressed (%s); it is not kept",
+                    ZSTD_getErrorName(packed));
+        delta._packed = {};
+        return delta;
     }
+    delta._packed.resize(packed);
+    delta._packed.shrink_to_fit();
+    delta._firstRow = first;
+    delta._rows = last - first + 1;
     return delta;
 }
 
 void CanvasDelta::applyTo(uint32_t* pixels, int width, int height) const {
-    if (_tiles.empty()) return;
+    if (isEmpty()) return;
     if (width != _width || height != _height) {
         engine::log("CanvasDelta: a change of a %d x %d canvas does not fit one of %d x %d", _width, _height,
                     width, height);
         return;
     }
-    TileBuffer buffer;
-    for (const Tile& tile : _tiles) {
-        const TileBox box = tileBox(tile.index, width, height);
-        if (!unpack(tile.packed, size_t(box.width) * size_t(box.height), buffer)) {
-            engine::log("CanvasDelta: tile %u cannot be read back; that part of the canvas stays",
-                        tile.index);
-            continue;
-        }
-        const uint32_t* d = buffer.data();
-        for (int row = 0; row < box.height; ++row) {
-            uint32_t* p = pixels + size_t(box.y + row) * size_t(width) + size_t(box.x);
-            for (int col = 0; col < box.width; ++col) p[col] ^= *d++;
-        }
+    const size_t count = size_t(_rows) * size_t(width);
+    std::vector<uint32_t>& band = scratch(count);
+    const size_t bytes = count * sizeof(uint32_t);
+    const size_t unpacked =
+        ZSTD_decompressDCtx(decompressor(), band.data(), bytes, _packed.data(), _packed.size());
+    if (ZSTD_isError(unpacked) || unpacked != bytes) {
+        engine::log("CanvasDelta: the change cannot be read back; the canvas stays as it is");
+        return;
     }
-}
-
-size_t CanvasDelta::getByteSize() const {
-    size_t bytes = sizeof(*this) + _tiles.capacity() * sizeof(Tile);
-    for (const Tile& tile : _tiles) bytes += tile.packed.capacity();
-    return bytes;
+    uint32_t* target = pixels + size_t(_firstRow) * size_t(width);
+    for (size_t i = 0; i < count; ++i) target[i] ^= band[i];
 }

@@ -1,6 +1,5 @@
-// The change between two states of a canvas: the XOR of their pixels in compressed square tiles, where a
-// tile that did not change costs nothing. XOR-ing the change into either state gives the other, so one delta
-// serves both undo and redo.
+// The change between two states of a canvas: the XOR of their pixels over the band of rows that changed,
+// compressed. XOR-ing the change into either state gives the other, so one delta serves both undo and redo.
 #pragma once
 
 #include <cstddef>
@@ -9,8 +8,6 @@
 
 class CanvasDelta {
 public:
-    static constexpr int kTileSide = 64;
-
     CanvasDelta() = default;
     // Both states are width × height pixels, rows packed.
     static CanvasDelta between(const uint32_t* before, const uint32_t* after, int width, int height);
@@ -18,16 +15,12 @@ public:
     // Turns one state into the other; pixels of another size are left alone (logged).
     void applyTo(uint32_t* pixels, int width, int height) const;
 
-    bool isEmpty() const { return _tiles.empty(); }
-    // The compressed tiles and their bookkeeping.
-    size_t getByteSize() const;
+    bool isEmpty() const { return _rows == 0; }
+    // The compressed change and its bookkeeping.
+    size_t getByteSize() const { return sizeof(*this) + _packed.capacity(); }
 
 private:
-    struct Tile {
-        uint32_t index = 0;
-        std::vector<uint8_t> packed;
-    };
-
     int _width = 0, _height = 0;
-    std::vector<Tile> _tiles;
+    int _firstRow = 0, _rows = 0;
+    std::vector<uint8_t> _packed;
 };
