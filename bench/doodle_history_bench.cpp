@@ -2,8 +2,8 @@
 // 640 x 1137 canvas (a 720 x 1280 surface): every pen and the eraser in turn, each stroke a zigzag over the
 // whole canvas. Reports the time of one undo or redo, the history's memory, and the same for the plain
 // way of keeping a copy of the canvas per step as the peer.
-#include "Depends/DoodleHistory.h"
-#include "Depends/WriteNode.h"
+#include "Classes/Depends/DoodleHistory.h"
+#include "Classes/Depends/WriteNode.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/io/FileUtils.h"

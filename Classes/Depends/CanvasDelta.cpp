@@ -2,7 +2,7 @@
 // of a scribble to the next, matches that lie further apart than deflate's window reaches, and zstd's
 // repeated offsets suit rows of pixels. A stroke over the whole canvas shrinks about tenfold, and comes back
 // at well over a gigabyte a second.
-#include "Depends/CanvasDelta.h"
+#include "Classes/Depends/CanvasDelta.h"
 
 #include "engine/base/Log.h"
 

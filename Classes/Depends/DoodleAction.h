@@ -3,7 +3,7 @@
 // with the points its finger passed, or a change of backdrop.
 #pragma once
 
-#include "Depends/PenSettings.h"
+#include "Classes/Depends/PenSettings.h"
 #include "engine/base/Types.h"
 
 #include <vector>

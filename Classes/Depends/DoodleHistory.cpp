@@ -1,4 +1,4 @@
-#include "Depends/DoodleHistory.h"
+#include "Classes/Depends/DoodleHistory.h"
 
 #include "engine/base/Log.h"
 

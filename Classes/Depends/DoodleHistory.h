@@ -3,8 +3,8 @@
 // back or forth costs one decompression whatever the action drew.
 #pragma once
 
-#include "Depends/CanvasDelta.h"
-#include "Depends/DoodleAction.h"
+#include "Classes/Depends/CanvasDelta.h"
+#include "Classes/Depends/DoodleAction.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // and the colours and size applied when the stroke began.
 #pragma once
 
-#include "Depends/PenType.h"
+#include "Classes/Depends/PenType.h"
 #include "engine/base/Types.h"
 
 #include <cstdint>

@@ -3,9 +3,9 @@
 // parent, so its coordinates and the scene's coincide.
 #pragma once
 
-#include "Depends/DoodleAction.h"
-#include "Depends/PenSettings.h"
-#include "Depends/PenType.h"
+#include "Classes/Depends/DoodleAction.h"
+#include "Classes/Depends/PenSettings.h"
+#include "Classes/Depends/PenType.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
