@@ -47,13 +47,13 @@ TEST(CanvasDeltaTest, TurnsEitherStateIntoTheOtherOnCanvasesOfAnySize) {
     }
 }
 
-TEST(CanvasDeltaTest, OnlyTheChangedTilesAreKeptAndAChangeNeverLandsOnAnotherSize) {
+TEST(CanvasDeltaTest, OnlyTheChangedRowsAreKeptAndAChangeNeverLandsOnAnotherSize) {
     const int width = 640, height = 1137;
     const Pixels before(size_t(width) * height, 0);
     Pixels after = before;
     after[size_t(700) * width + 300] = 0xff0000ffu;
     const CanvasDelta one = CanvasDelta::between(before.data(), after.data(), width, height);
-    EXPECT_LT(one.getByteSize(), 1024u) << "one changed pixel costs one small tile";
+    EXPECT_LT(one.getByteSize(), 1024u) << "one changed pixel costs one small row";
 
     LogCapture log;
     Pixels other(size_t(width) * 1000, 0);
