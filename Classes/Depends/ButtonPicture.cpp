@@ -1,10 +1,10 @@
-#include "Depends/ButtonPicture.h"
+#include "Classes/Depends/ButtonPicture.h"
 
+#include "Classes/utils/Util.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
-#include "utils/Util.h"
 
 #include <algorithm>
 #include <cmath>
