@@ -70,6 +70,7 @@
 
     const storage = new MirthvaleStorage(FS);
     await storage.open();
+    storage.persist();
     api.storage = storage;
     api.album = () => storage.album();
     api.settled = () => storage.settled();
@@ -80,6 +81,38 @@
     game.start(lang);
     // The rest arrives in the background in the manifest's order; the scenes wait for what they need.
     loader.load(FS, groups).then(() => game.updateHold());
+    api.version = manifest.version;
+    api.offline = keepOffline(groups);
+  }
+
+  // Registers the worker that keeps this build for offline play and asks it to store the groups of this
+  // page's language. Resolves with the build's version once they are all stored, null where the browser
+  // keeps nothing (no service workers, or a page not served from a secure origin).
+  function keepOffline(groups) {
+    if (!('serviceWorker' in navigator)) return Promise.resolve(null);
+    return new Promise((resolve) => {
+      navigator.serviceWorker.addEventListener('message', (event) => {
+        if (!event.data || !event.data.offline) return;
+        console.log(`page: build ${event.data.offline} plays offline`);
+        resolve(event.data.offline);
+      });
+      navigator.serviceWorker.register('sw.js').then(async (registration) => {
+        registration.addEventListener('updatefound', () => {
+          const next = registration.installing;
+          next.addEventListener('statechange', () => {
+            if (next.state === 'installed' && navigator.serviceWorker.controller) {
+              console.log('page: a new build is stored and starts next time');
+            }
+          });
+        });
+        registration.update().catch(() => {});
+        const ready = await navigator.serviceWorker.ready;
+        ready.active.postMessage({fill: groups});
+      }).catch((error) => {
+        console.log(`page: the game cannot be kept for offline play: ${error.message}`);
+        resolve(null);
+      });
+    });
   }
 
   async function playScript(module, lang) {
@@ -198,6 +231,8 @@
 
     sceneChanged(name) {
       api.scene = name;
+      // A photo may follow: whether the browser still keeps one is checked afresh.
+      if (name === 'ShareScene') this.storage.checkRoom();
       this.updateHold();
     }
 

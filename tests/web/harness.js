@@ -2,6 +2,7 @@
 // chromium driven through puppeteer-core with touch emulation, and touches given in the game's world units.
 'use strict';
 
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
@@ -14,13 +15,28 @@ const kTypes = {
   '.ttf': 'font/ttf', '.plist': 'application/xml', '.txt': 'text/plain', '.sqlite': 'application/octet-stream',
 };
 
-// Serves `root` (and `extra`: url path -> file) on 127.0.0.1 at a free port.
-async function serve(root, extra = {}) {
+// Serves `root` (and `extra`: url path -> file) on 127.0.0.1 at a free port. The returned server's `root`
+// may be changed to serve another build, `prefix` ("/" by default) is the folder the build appears in, and
+// `cut(url)` returning true breaks that response off half-way, as a dropped connection does; while `offline`
+// is set every request fails as on a machine without a network.
+async function serve(root, extra = {}, prefix = '/') {
   const served = [];
+  const state = {root, prefix, cut: () => false, offline: false};
   const server = http.createServer((request, response) => {
-    const url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = extra[url] || path.join(root, path.normalize(url === '/' ? '/index.html' : url));
-    if (!file.startsWith(root) && !extra[url]) {
+    if (state.offline) {
+      request.socket.destroy();
+      return;
+    }
+    let url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (!extra[url]) {
+      if (!url.startsWith(state.prefix)) {
+        response.writeHead(404).end();
+        return;
+      }
+      url = '/' + url.slice(state.prefix.length);
+    }
+    const file = extra[url] || path.join(state.root, path.normalize(url === '/' ? '/index.html' : url));
+    if (!file.startsWith(state.root) && !extra[url]) {
       response.writeHead(403).end();
       return;
     }
@@ -29,18 +45,34 @@ async function serve(root, extra = {}) {
         response.writeHead(404).end();
         return;
       }
+      if (state.cut(url)) {
+        response.writeHead(200, {'Content-Length': data.length});
+        response.write(data.subarray(0, data.length >> 1));
+        response.destroy();
+        return;
+      }
+      // A validator, as static servers give, so the browser may ask again without downloading it again.
+      const tag = `"${crypto.createHash('sha1').update(data).digest('hex')}"`;
+      if (request.headers['if-none-match'] === tag) {
+        served.push({url, bytes: 0});
+        response.writeHead(304, {ETag: tag, 'Cache-Control': 'no-cache'}).end();
+        return;
+      }
       served.push({url, bytes: data.length});
       response.writeHead(200, {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-                               'Content-Length': data.length, 'Cache-Control': 'no-cache'});
+                               'Content-Length': data.length, 'Cache-Control': 'no-cache', ETag: tag});
       response.end(data);
     });
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return {
-    url: `http://127.0.0.1:${server.address().port}/`,
+  return Object.assign(state, {
+    url: `http://127.0.0.1:${server.address().port}${prefix}`,
     served,
-    close: () => new Promise((resolve) => server.close(resolve)),
-  };
+    close: () => new Promise((resolve) => {
+      server.closeAllConnections();
+      server.close(resolve);
+    }),
+  });
 }
 
 function distDir() {

@@ -1,0 +1,130 @@
+// Keeps one whole build of the game for offline play. Each build gets a cache of its own, named after the
+// version stamp that make-manifest writes below, so a new build is stored beside the old one in the
+// background and takes over only when no page of the old one is open: never in the middle of a game. An
+// update that cannot store every file is dropped, and the old build stays whole.
+'use strict';
+
+const VERSION = '@VERSION@';
+const CACHE = `mirthvale-${VERSION}`;
+const PREFIX = 'mirthvale-';
+
+function urlOf(path) {
+  return new URL(path.split('/').map(encodeURIComponent).join('/'), self.registration.scope).href;
+}
+
+function programFiles(manifest) {
+  return ['./', 'manifest.json', ...manifest.program.map(([name]) => name)];
+}
+
+function groupFiles(manifest, groups) {
+  return groups.flatMap((group) => (manifest.groups[group] || []).map(([path]) => `assets/${path}`));
+}
+
+// The manifest this worker was made with, straight from the server (a manifest of another build means the
+// server is half-way through an upload: this worker must not install).
+async function fetchManifest() {
+  const response = await fetch(urlOf('manifest.json'), {cache: 'no-cache'});
+  if (!response.ok) throw new Error(`manifest.json: ${response.status}`);
+  const manifest = await response.clone().json();
+  if (manifest.version !== VERSION) throw new Error(`manifest.json is of build ${manifest.version}`);
+  return {manifest, response};
+}
+
+async function store(cache, paths) {
+  const missing = [];
+  for (const path of paths) {
+    if (!(await cache.match(urlOf(path)))) missing.push(path);
+  }
+  // Six at a time, as the page's loader fetches.
+  const queue = missing.slice();
+  const worker = async () => {
+    for (let path = queue.shift(); path !== undefined; path = queue.shift()) {
+      const response = await fetch(urlOf(path), {cache: 'no-cache'});
+      if (!response.ok) throw new Error(`${path}: ${response.status}`);
+      await cache.put(urlOf(path), response);
+    }
+  };
+  await Promise.all(Array.from({length: 6}, worker));
+}
+
+// A first visit stores the page, the program and the title; the page asks for the rest once it runs. An
+// update stores everything before it may take over.
+async function install() {
+  const {manifest, response} = await fetchManifest();
+  const cache = await caches.open(CACHE);
+  try {
+    const first = !self.registration.active;
+    const groups = first ? ['title'] : manifest.order;
+    await store(cache, [...programFiles(manifest).filter((p) => p !== 'manifest.json'),
+                        ...groupFiles(manifest, groups)]);
+    await cache.put(urlOf('manifest.json'), response);
+    console.log(`offline: build ${VERSION} stored (${first ? 'the title' : 'every file'})`);
+  } catch (error) {
+    await caches.delete(CACHE);
+    console.log(`offline: build ${VERSION} not stored: ${error.message}`);
+    throw error;
+  }
+}
+
+async function activate() {
+  for (const name of await caches.keys()) {
+    if (name.startsWith(PREFIX) && name !== CACHE) await caches.delete(name);
+  }
+  await self.clients.claim();
+}
+
+async function cachedManifest(cache) {
+  const response = await cache.match(urlOf('manifest.json'));
+  return response ? response.json() : null;
+}
+
+// Stores what the page's groups still lack and tells the page that it can play offline.
+async function fill(groups, client) {
+  const cache = await caches.open(CACHE);
+  const manifest = await cachedManifest(cache);
+  if (!manifest) return;
+  const wanted = groups.filter((g) => manifest.groups[g]);
+  try {
+    await store(cache, [...programFiles(manifest), ...groupFiles(manifest, wanted)]);
+    if (client) client.postMessage({offline: VERSION});
+  } catch (error) {
+    console.log(`offline: not every file is stored yet: ${error.message}`);
+  }
+}
+
+// The addresses of this build's files, from the stored manifest.
+let known = null;
+async function knownFiles(cache) {
+  if (!known) {
+    const manifest = await cachedManifest(cache);
+    if (!manifest) return new Set();
+    known = new Set([...programFiles(manifest), ...groupFiles(manifest, manifest.order)].map(urlOf));
+  }
+  return known;
+}
+
+// This build's files come from its cache; one that is not there yet is stored on its way to the page, so a
+// first visit downloads each file once.
+async function respond(request) {
+  const cache = await caches.open(CACHE);
+  // Navigations (with or without a query) are the page itself.
+  const key = request.mode === 'navigate' ? urlOf('./') : request.url;
+  const hit = await cache.match(key);
+  if (hit) return hit;
+  const response = await fetch(request);
+  if (response.ok && request.mode !== 'navigate' && (await knownFiles(cache)).has(key)) {
+    await cache.put(key, response.clone());
+  }
+  return response;
+}
+
+self.addEventListener('install', (event) => event.waitUntil(install()));
+self.addEventListener('activate', (event) => event.waitUntil(activate()));
+self.addEventListener('fetch', (event) => {
+  if (event.request.method !== 'GET' || !event.request.url.startsWith(self.registration.scope)) return;
+  event.respondWith(respond(event.request));
+});
+self.addEventListener('message', (event) => {
+  const groups = event.data && event.data.fill;
+  if (Array.isArray(groups)) event.waitUntil(fill(groups, event.source));
+});
