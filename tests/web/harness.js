@@ -6,6 +6,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
 
 const kTypes = {
@@ -14,9 +15,13 @@ const kTypes = {
   '.ttf': 'font/ttf', '.plist': 'application/xml', '.txt': 'text/plain', '.sqlite': 'application/octet-stream',
 };
 
+// Compressed for browsers that accept it, as static hosts do (platform/web/serve.py does the same).
+const kCompressed = new Set(['.wasm', '.js', '.json', '.html', '.css', '.ttf', '.sqlite', '.plist', '.txt']);
+
 // Serves `root` (and `extra`: url path -> file) on 127.0.0.1 at a free port.
 async function serve(root, extra = {}) {
   const served = [];
+  const gzipped = new Map();
   const server = http.createServer((request, response) => {
     const url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const file = extra[url] || path.join(root, path.normalize(url === '/' ? '/index.html' : url));
@@ -29,9 +34,16 @@ async function serve(root, extra = {}) {
         response.writeHead(404).end();
         return;
       }
+      const headers = {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+                       'Cache-Control': 'no-cache'};
+      if (kCompressed.has(path.extname(file)) && /gzip/.test(request.headers['accept-encoding'] || '')) {
+        if (!gzipped.has(file)) gzipped.set(file, zlib.gzipSync(data));
+        data = gzipped.get(file);
+        headers['Content-Encoding'] = 'gzip';
+      }
+      headers['Content-Length'] = data.length;
       served.push({url, bytes: data.length});
-      response.writeHead(200, {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-                               'Content-Length': data.length, 'Cache-Control': 'no-cache'});
+      response.writeHead(200, headers);
       response.end(data);
     });
   });
