@@ -3,8 +3,8 @@
 // writes the sound log.
 #pragma once
 
-#include "CommandLine.h"
-#include "ScriptCommand.h"
+#include "src/CommandLine.h"
+#include "src/ScriptCommand.h"
 
 #include <functional>
 #include <optional>

@@ -15,8 +15,16 @@ struct Vec2 {
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
     constexpr Vec2 operator-() const { return {-x, -y}; }
-    Vec2& operator+=(const Vec2& o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(const Vec2& o) { x -= o.x; y -= o.y; return *this; }
+    Vec2& operator+=(const Vec2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(const Vec2& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
     float length() const { return std::sqrt(x * x + y * y); }
     float distance(const Vec2& o) const { return (*this - o).length(); }
@@ -111,6 +119,15 @@ struct BlendFunc {
     static const BlendFunc ALPHA_PREMULTIPLIED; // ONE, ONE_MINUS_SRC_ALPHA: source over
     static const BlendFunc ADDITIVE;            // SRC_ALPHA, ONE
     static const BlendFunc ERASE;               // ZERO, ONE_MINUS_SRC_ALPHA: destination out
+};
+
+// Whole pixels of a picture or the frame, rows top down; empty when either side is 0.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    constexpr bool isEmpty() const { return width <= 0 || height <= 0; }
+    constexpr bool operator==(const PixelRect& o) const {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
 };
 
 struct TexParams {

@@ -23,9 +23,10 @@ public:
     bool initWithImage(const Image* image);
     // A transparent black texture of the given size.
     bool initWithSize(int width, int height);
-    // A new texture (one reference owned by the caller) from a straight-alpha colour per pixel, rows top down;
-    // for pictures drawn in code.
-    static Texture2D* createFromPixels(int width, int height, const std::function<Color4B(int x, int y)>& pixel);
+    // A new texture (one reference owned by the caller) from a straight-alpha colour per pixel, rows top
+    // down; for pictures drawn in code.
+    static Texture2D* createFromPixels(int width, int height,
+                                       const std::function<Color4B(int x, int y)>& pixel);
 
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
@@ -34,9 +35,13 @@ public:
     // Every texel fully opaque as loaded from a picture; render targets never count as opaque.
     bool isOpaque() const { return _opaque; }
 
-    // Premultiplied RGBA8, rows top to bottom, stride getStride().
+    // Premultiplied RGBA8, rows top to bottom, stride getStride(). Writable access counts as a change.
     const uint8_t* getPixels() const;
     uint8_t* getPixels();
+    // Unique across every texture and every change of its pixels: two draws of the same version show the
+    // same texels. Renderers targeting the texture call markChanged() as they draw.
+    uint64_t getVersion() const { return _version; }
+    void markChanged();
     int getStride() const { return _width * 4; }
 
     void setTexParameters(const TexParams& p) { _params = p; }
@@ -52,6 +57,7 @@ private:
     pixman_image_t* _image = nullptr;
     TexParams _params;
     bool _opaque = false;
+    uint64_t _version = 0;
 };
 
 } // namespace engine
