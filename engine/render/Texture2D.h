@@ -23,10 +23,9 @@ public:
     bool initWithImage(const Image* image);
     // A transparent black texture of the given size.
     bool initWithSize(int width, int height);
-    // A new texture (one reference owned by the caller) from a straight-alpha colour per pixel, rows top
-    // down; for pictures drawn in code.
-    static Texture2D* createFromPixels(int width, int height,
-                                       const std::function<Color4B(int x, int y)>& pixel);
+    // A new texture (one reference owned by the caller) from a straight-alpha colour per pixel, rows top down;
+    // for pictures drawn in code.
+    static Texture2D* createFromPixels(int width, int height, const std::function<Color4B(int x, int y)>& pixel);
 
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }

@@ -1,5 +1,5 @@
-// The stage most tests start from: a fresh engine on the headless backend with a running scene, blank
-// pictures of a given size, and a layer that records the touches reaching it.
+// The stage most tests start from: a fresh engine on the headless backend with a running scene, blank pictures
+// of a given size, and a layer that records the touches reaching it.
 #pragma once
 
 #include "engine/base/Director.h"
