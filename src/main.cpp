@@ -39,7 +39,7 @@ void useFolders(const CommandLine& options, const Environment::Lookup& env) {
     engine::FileUtils::getInstance().setWritablePath(data);
     std::string photos = options.photosDir.empty() ? DesktopFolders::picturesDir(env) : options.photosDir;
     DesktopFolders::create(photos);
-    DesktopPlatform::setExternalStoragePath(photos);
+    platform::DesktopPlatform::setExternalStoragePath(photos);
 }
 
 int playInWindow(const CommandLine& options, std::chrono::steady_clock::time_point started) {
@@ -82,16 +82,20 @@ int main(int argc, char** argv) {
         break;
     }
 
+    // A script that will not play stops the start before any folder is made.
+    std::optional<std::vector<ScriptCommand>> script;
+    if (options.headless && !options.monkeyEvents && !(script = HeadlessPlay::load(options.scriptFile)))
+        return 2;
     Environment::Lookup env = Environment::process();
     useFolders(options, env);
     std::string language = options.lang.empty() ? LocaleLanguage::fromEnvironment(env) : options.lang;
     int status = 0;
     if (options.headless) {
         // Scripted play never opens pages on the desktop ("true" accepts any address and does nothing).
-        DesktopPlatform::setOpenerProgram("true");
+        platform::DesktopPlatform::setOpenerProgram("true");
         const auto launch = [](int width, int height) { onSurfaceCreated(width, height); };
         status = options.monkeyEvents ? MonkeyPlay::run(options, language, launch)
-                                      : HeadlessPlay::run(options, language, launch);
+                                      : HeadlessPlay::run(options, *script, language, launch);
     } else {
         if (options.seed) engine::Random::seed(*options.seed);
         engine::Application::setLanguageCode(language);

@@ -33,6 +33,12 @@
     if (fraction !== null) fill.style.width = `${Math.round(Math.min(1, fraction) * 100)}%`;
   }
 
+  // Bytes over the network so far: the page and everything it fetched, headers included.
+  function transferred() {
+    const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
+    return entries.reduce((sum, entry) => sum + (entry.transferSize || 0), 0);
+  }
+
   function fail(message) {
     console.error(`page: ${message}`);
     document.getElementById('failure').hidden = false;
@@ -129,8 +135,10 @@
     };
     const seed = params.has('seed') ? Number(params.get('seed')) : -1;
     showProgress(null);
+    const begun = performance.now();
     const status = module.ccall('mv_play_script', 'number', ['string', 'number', 'string', 'string'],
                                 ['/script.play', seed, '/shots', lang]);
+    api.scriptSeconds = (performance.now() - begun) / 1000;
     collectShots(FS, '/shots', '');
     resolveDone(status);
   }
@@ -246,6 +254,7 @@
       api.inputHeld = held;
       if (!held) {
         showProgress(null);
+        if (api.scene === 'HomeScene' && api.bytesBeforeTitle === undefined) api.bytesBeforeTitle = transferred();
         return;
       }
       const bytes = this.loader.bytesOf(missing);

@@ -7,6 +7,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
 
 const kTypes = {
@@ -15,12 +16,16 @@ const kTypes = {
   '.ttf': 'font/ttf', '.plist': 'application/xml', '.txt': 'text/plain', '.sqlite': 'application/octet-stream',
 };
 
+// Compressed for browsers that accept it, as static hosts do (platform/web/serve.py does the same).
+const kCompressed = new Set(['.wasm', '.js', '.json', '.html', '.css', '.ttf', '.sqlite', '.plist', '.txt']);
+
 // Serves `root` (and `extra`: url path -> file) on 127.0.0.1 at a free port. The returned server's `root`
 // may be changed to serve another build, `prefix` ("/" by default) is the folder the build appears in, and
 // `cut(url)` returning true breaks that response off half-way, as a dropped connection does; while `offline`
 // is set every request fails as on a machine without a network.
 async function serve(root, extra = {}, prefix = '/') {
   const served = [];
+  const gzipped = new Map();
   const state = {root, prefix, cut: () => false, offline: false};
   const server = http.createServer((request, response) => {
     if (state.offline) {
@@ -58,9 +63,16 @@ async function serve(root, extra = {}, prefix = '/') {
         response.writeHead(304, {ETag: tag, 'Cache-Control': 'no-cache'}).end();
         return;
       }
+      const headers = {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+                       'Cache-Control': 'no-cache', ETag: tag};
+      if (kCompressed.has(path.extname(file)) && /gzip/.test(request.headers['accept-encoding'] || '')) {
+        if (!gzipped.has(file)) gzipped.set(file, zlib.gzipSync(data));
+        data = gzipped.get(file);
+        headers['Content-Encoding'] = 'gzip';
+      }
+      headers['Content-Length'] = data.length;
       served.push({url, bytes: data.length});
-      response.writeHead(200, {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-                               'Content-Length': data.length, 'Cache-Control': 'no-cache', ETag: tag});
+      response.writeHead(200, headers);
       response.end(data);
     });
   });
