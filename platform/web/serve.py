@@ -10,7 +10,7 @@ import http.server
 import os
 import sys
 
-COMPRESSED = {".wasm", ".js", ".json", ".html", ".css", ".ttf", ".sqlite", ".plist", ".txt"}
+COMPRESSED = {".wasm", ".js", ".json", ".html", ".css", ".ttf", ".sqlite", ".plist", ".txt", ".webmanifest"}
 
 
 @functools.lru_cache(maxsize=64)
@@ -21,14 +21,23 @@ def gzipped(path, mtime):
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
-                      ".js": "text/javascript"}
+                      ".js": "text/javascript", ".webmanifest": "application/manifest+json"}
 
     def do_GET(self):
         path = self.translate_path(self.path)
         if (os.path.isfile(path) and os.path.splitext(path)[1] in COMPRESSED
                 and "gzip" in self.headers.get("Accept-Encoding", "")):
-            body = gzipped(path, os.stat(path).st_mtime)
+            stat = os.stat(path)
+            # A validator, so the offline worker's second look at a file the page already has costs nothing.
+            tag = f'"{stat.st_mtime_ns:x}-{stat.st_size:x}"'
+            if self.headers.get("If-None-Match") == tag:
+                self.send_response(304)
+                self.send_header("ETag", tag)
+                self.end_headers()
+                return
+            body = gzipped(path, stat.st_mtime)
             self.send_response(200)
+            self.send_header("ETag", tag)
             self.send_header("Content-Type", self.guess_type(path))
             self.send_header("Content-Encoding", "gzip")
             self.send_header("Content-Length", str(len(body)))

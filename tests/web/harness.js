@@ -14,10 +14,12 @@ const kTypes = {
   '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.json': 'application/json',
   '.wasm': 'application/wasm', '.png': 'image/png', '.jpg': 'image/jpeg', '.mp3': 'audio/mpeg',
   '.ttf': 'font/ttf', '.plist': 'application/xml', '.txt': 'text/plain', '.sqlite': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Compressed for browsers that accept it, as static hosts do (platform/web/serve.py does the same).
-const kCompressed = new Set(['.wasm', '.js', '.json', '.html', '.css', '.ttf', '.sqlite', '.plist', '.txt']);
+const kCompressed = new Set(['.wasm', '.js', '.json', '.html', '.css', '.ttf', '.sqlite', '.plist', '.txt',
+                             '.webmanifest']);
 
 // Serves `root` (and `extra`: url path -> file) on 127.0.0.1 at a free port. The returned server's `root`
 // may be changed to serve another build, `prefix` ("/" by default) is the folder the build appears in, and
