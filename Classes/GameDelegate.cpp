@@ -1,16 +1,16 @@
-#include "GameDelegate.h"
+#include "Classes/GameDelegate.h"
 
-#include "Global.h"
-#include "HomeScene.h"
-#include "KSVisibleRect.h"
-#include "KeypadDispatchCenter.h"
-#include "STSystemFunction.h"
-#include "data/DataManager.h"
+#include "Classes/Global.h"
+#include "Classes/HomeScene.h"
+#include "Classes/KSVisibleRect.h"
+#include "Classes/KeypadDispatchCenter.h"
+#include "Classes/data/DataManager.h"
+#include "Classes/utils/SoundUtil.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/io/UserDefault.h"
-#include "utils/SoundUtil.h"
+#include "jni/utils/STSystemFunction.h"
 
 void GameDelegate::onStart() {
     engine::Director::getInstance()->getKeypadDispatcher()->addDelegate(KeypadDispatchCenter::getInstance());

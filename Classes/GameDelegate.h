@@ -2,7 +2,7 @@
 // and shows the first scene. Sent to the background it also silences the sound.
 #pragma once
 
-#include "LaunchDelegate.h"
+#include "Classes/LaunchDelegate.h"
 
 class GameDelegate : public LaunchDelegate {
 public:

@@ -1,11 +1,13 @@
-#include "HomeScene.h"
+#include "Classes/HomeScene.h"
 
-#include "ContentLayer.h"
-#include "Global.h"
-#include "Layer/Dialog.h"
-#include "STSystemFunction.h"
-#include "SelectScene.h"
-#include "data/DataManager.h"
+#include "Classes/ContentLayer.h"
+#include "Classes/Global.h"
+#include "Classes/Layer/Dialog.h"
+#include "Classes/SelectScene.h"
+#include "Classes/data/DataManager.h"
+#include "Classes/utils/STFileUtility.h"
+#include "Classes/utils/SoundUtil.h"
+#include "Classes/utils/Util.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -13,9 +15,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
-#include "utils/STFileUtility.h"
-#include "utils/SoundUtil.h"
-#include "utils/Util.h"
+#include "jni/utils/STSystemFunction.h"
 
 namespace {
 

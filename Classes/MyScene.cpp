@@ -1,16 +1,16 @@
-#include "MyScene.h"
+#include "Classes/MyScene.h"
 
-#include "Global.h"
-#include "KeypadDispatchCenter.h"
-#include "Layer/ShrinkMenu.h"
-#include "STSystemFunction.h"
+#include "Classes/Global.h"
+#include "Classes/KeypadDispatchCenter.h"
+#include "Classes/Layer/ShrinkMenu.h"
+#include "Classes/utils/SoundUtil.h"
+#include "Classes/utils/Util.h"
 #include "engine/base/Director.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
-#include "utils/SoundUtil.h"
-#include "utils/Util.h"
+#include "jni/utils/STSystemFunction.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
-#include "SelectScene.h"
+#include "Classes/SelectScene.h"
 
-#include "ContentLayer.h"
-#include "DressScene.h"
-#include "Global.h"
-#include "HomeScene.h"
+#include "Classes/ContentLayer.h"
+#include "Classes/DressScene.h"
+#include "Classes/Global.h"
+#include "Classes/HomeScene.h"
+#include "Classes/scene/RectMenu.h"
+#include "Classes/utils/Util.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -13,8 +15,6 @@
 #include "engine/scene/TransitionSlideInR.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
-#include "scene/RectMenu.h"
-#include "utils/Util.h"
 
 namespace {
 

@@ -1,16 +1,17 @@
 // The share scene. Touches that no button, strip or picker claims reach the doodle canvas through the scene
 // base's registration (-20, not swallowing).
-#include "ShareScene.h"
+#include "Classes/ShareScene.h"
 
-#include "AlumnAdapter.h"
-#include "ContentLayer.h"
-#include "Depends/Color4BFromString.h"
-#include "Depends/PensLayer.h"
-#include "Depends/PictureOrEmpty.h"
-#include "Depends/WriteNode.h"
-#include "Global.h"
-#include "KSVisibleRect.h"
-#include "Layer/ScrollMenu.h"
+#include "Classes/ContentLayer.h"
+#include "Classes/Depends/Color4BFromString.h"
+#include "Classes/Depends/PensLayer.h"
+#include "Classes/Depends/PictureOrEmpty.h"
+#include "Classes/Depends/WriteNode.h"
+#include "Classes/Global.h"
+#include "Classes/KSVisibleRect.h"
+#include "Classes/Layer/ScrollMenu.h"
+#include "Classes/utils/SoundUtil.h"
+#include "Classes/utils/Util.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -24,8 +25,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
-#include "utils/SoundUtil.h"
-#include "utils/Util.h"
+#include "jni/utils/AlumnAdapter.h"
 
 #include <cstdio>
 

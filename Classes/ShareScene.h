@@ -2,10 +2,10 @@
 // saved as a photo. Pushed over the dress scene; every way out pops back to it as it was left.
 #pragma once
 
-#include "Depends/PensLayer.h"
-#include "Depends/SliderClickCallBack.h"
-#include "Layer/GridViewItemClickCallBack.h"
-#include "MyScene.h"
+#include "Classes/Depends/PensLayer.h"
+#include "Classes/Depends/SliderClickCallBack.h"
+#include "Classes/Layer/GridViewItemClickCallBack.h"
+#include "Classes/MyScene.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Values.h"
 #include "engine/render/Image.h"

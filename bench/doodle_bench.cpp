@@ -1,13 +1,13 @@
 // Doodling on the share scene's 640 x 1137 canvas (a 720 x 1280 surface): one move of the plain pen and of
 // the eraser over a 1000-point segment, the merge when the finger lifts, and a whole photo save.
-#include "AppEntry.h"
-#include "Depends/WriteNode.h"
-#include "DesktopPlatform.h"
-#include "ShareScene.h"
+#include "Classes/AppEntry.h"
+#include "Classes/Depends/WriteNode.h"
+#include "Classes/ShareScene.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/RenderTexture.h"
+#include "platform/desktop/DesktopPlatform.h"
 #include "platform/headless/HeadlessApp.h"
 
 #include <benchmark/benchmark.h>

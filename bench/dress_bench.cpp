@@ -1,13 +1,12 @@
 // The dress scene on the real assets, headless at a 720 x 1280 surface: the full frame with the default look
 // and an open icon bar, and what one pick costs (the icon tap, the dressing by component number with its
 // catalogue query, and filling the icon bar for a category). Peak resident memory rides along as a counter.
-#include "AppEntry.h"
-#include "ContentLayer.h"
-#include "DesktopPlatform.h"
-#include "DressScene.h"
-#include "Global.h"
-#include "Layer/GridView.h"
-#include "Layer/TableView.h"
+#include "Classes/AppEntry.h"
+#include "Classes/ContentLayer.h"
+#include "Classes/DressScene.h"
+#include "Classes/Global.h"
+#include "Classes/Layer/GridView.h"
+#include "Classes/Layer/TableView.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/Ref.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/TableViewCell.h"
+#include "platform/desktop/DesktopPlatform.h"
 #include "platform/headless/HeadlessApp.h"
 
 #include <benchmark/benchmark.h>

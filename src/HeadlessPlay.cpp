@@ -1,8 +1,8 @@
-#include "HeadlessPlay.h"
+#include "src/HeadlessPlay.h"
 
-#include "ScriptParser.h"
-#include "ScriptRunner.h"
-#include "SoundLog.h"
+#include "src/ScriptParser.h"
+#include "src/ScriptRunner.h"
+#include "src/SoundLog.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Application.h"

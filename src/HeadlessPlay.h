@@ -2,7 +2,7 @@
 // script's surface size and language on the virtual clock, plays it and writes the sound log.
 #pragma once
 
-#include "CommandLine.h"
+#include "src/CommandLine.h"
 
 #include <functional>
 

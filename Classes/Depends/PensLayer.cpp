@@ -1,12 +1,13 @@
 // The pen picker. It claims every touch at -129 and routes each to its close menu or its grid itself, so
 // nothing under it hears a touch while it is shown; only the slider, at -138, is asked before it.
-#include "Depends/PensLayer.h"
+#include "Classes/Depends/PensLayer.h"
 
-#include "Depends/PictureOrEmpty.h"
-#include "Depends/SliderClickCallBack.h"
-#include "Global.h"
-#include "KSVisibleRect.h"
-#include "Layer/GridView.h"
+#include "Classes/Depends/PictureOrEmpty.h"
+#include "Classes/Depends/SliderClickCallBack.h"
+#include "Classes/Global.h"
+#include "Classes/KSVisibleRect.h"
+#include "Classes/Layer/GridView.h"
+#include "Classes/utils/Util.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
 #include "engine/base/Values.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/ControlSlider.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
-#include "utils/Util.h"
 
 #include <cstdio>
 

@@ -1,13 +1,13 @@
 // The doodle canvas. Canvases are plain render textures sampled nearest; the pending stroke is merged into
 // the base canvas once, when the finger lifts, so the eraser only ever cuts finished strokes.
-#include "Depends/WriteNode.h"
+#include "Classes/Depends/WriteNode.h"
 
+#include "Classes/utils/Util.h"
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Random.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
-#include "utils/Util.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // parent, so its coordinates and the scene's coincide.
 #pragma once
 
-#include "Depends/PenType.h"
+#include "Classes/Depends/PenType.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"

@@ -1,8 +1,9 @@
-#include "Layer/Dialog.h"
+#include "Classes/Layer/Dialog.h"
 
-#include "Global.h"
-#include "Layer/DialogCallback.h"
-#include "Layer/ShrinkMenu.h"
+#include "Classes/Global.h"
+#include "Classes/Layer/DialogCallback.h"
+#include "Classes/Layer/ShrinkMenu.h"
+#include "Classes/utils/Util.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/Scale9Sprite.h"
-#include "utils/Util.h"
 
 namespace {
 

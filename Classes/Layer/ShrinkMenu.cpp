@@ -1,7 +1,8 @@
-#include "Layer/ShrinkMenu.h"
+#include "Classes/Layer/ShrinkMenu.h"
 
-#include "Global.h"
-#include "Layer/ShrinkMenuCallback.h"
+#include "Classes/Global.h"
+#include "Classes/Layer/ShrinkMenuCallback.h"
+#include "Classes/utils/Util.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
@@ -9,7 +10,6 @@
 #include "engine/ui/DrawNode.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
-#include "utils/Util.h"
 
 #include <cstdarg>
 

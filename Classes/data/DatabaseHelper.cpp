@@ -1,6 +1,6 @@
-#include "data/DatabaseHelper.h"
+#include "Classes/data/DatabaseHelper.h"
 
-#include "data/SqlLog.h"
+#include "Classes/data/SqlLog.h"
 #include "engine/io/FileUtils.h"
 
 #include <filesystem>

@@ -1,10 +1,10 @@
-#include "AlumnAdapter.h"
+#include "jni/utils/AlumnAdapter.h"
 
-#include "STSystemFunction.h"
+#include "Classes/utils/STFileUtility.h"
+#include "Classes/utils/Util.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
-#include "utils/STFileUtility.h"
-#include "utils/Util.h"
+#include "jni/utils/STSystemFunction.h"
 
 #include <filesystem>
 #include <system_error>
