@@ -1,4 +1,4 @@
-#include "ControlProbe.h"
+#include "src/ControlProbe.h"
 
 #include "engine/base/Director.h"
 #include "engine/scene/Scene.h"

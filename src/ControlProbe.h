@@ -6,8 +6,8 @@
 // table's cell report, its drag or its slider is reached.
 #pragma once
 
-#include "MonkeyCoverage.h"
-#include "StageControls.h"
+#include "src/MonkeyCoverage.h"
+#include "src/StageControls.h"
 
 #include <memory>
 #include <string>

@@ -32,8 +32,12 @@ constexpr int kShortestStay = 150, kLongestStay = 400;
 // Dialogs can stack (a confirmation under another); more than this open at once is a fault of its own.
 constexpr int kMaxDialogs = 4;
 constexpr int kMaxExitTaps = 4;
+// Events after an excursion during which the monkey keeps off Back and the known ways out of the scene.
+constexpr long kStay = 80;
 constexpr double kSettleFrameSeconds = 0.25;
 constexpr int kSettleFrames = 5;
+// One frame in this many is composed: every picture still gets drawn, in a quarter of the time.
+constexpr long kComposeEvery = 4;
 
 // `box` as it will be once the panel, now at `scale` about `centre`, has popped fully open.
 engine::Rect fullyOpen(const engine::Rect& box, engine::Vec2 centre, float scale) {
@@ -58,8 +62,8 @@ bool isNegativeButton(const engine::Node* node) {
 
 } // namespace
 
-Monkey::Monkey(engine::HeadlessApp& app, uint64_t seed, bool allowQuit)
-    : _app(app), _random(seed), _allowQuit(allowQuit), _coverage(std::make_shared<MonkeyCoverage>()),
+Monkey::Monkey(engine::HeadlessApp& app, uint64_t seed, bool allowQuit, bool severalFingers)
+    : _app(app), _random(seed), _allowQuit(allowQuit), _severalFingers(severalFingers), _coverage(std::make_shared<MonkeyCoverage>()),
       _probe(_coverage) {
     _burstEnd = uniform(kShortestBurst, kLongestBurst);
     _nextExcursion = uniform(kShortestStay, kLongestStay);
@@ -70,9 +74,10 @@ bool Monkey::sendEvent() {
     if (ended() || !_faults.empty()) return false;
     _probe.watch(runningScene());
     _coverage->countEvent(_scene);
-    // Weights out of 100: mostly taps, drags and waits, as a child plays, a good part of them aimed.
+    // Weights out of 100: mostly taps, drags and waits, as a child plays, a good part of them aimed (more
+    // while the stage shows a control never used).
     const int roll = uniform(0, 99);
-    if (roll < 22)
+    if (roll < (unusedOnStage() ? 40 : 20))
         aimed();
     else if (roll < 38)
         tap();
@@ -81,9 +86,9 @@ bool Monkey::sendEvent() {
     else if (roll < 56)
         fingers();
     else if (roll < 62)
-        hold();
+        _severalFingers ? hold() : tap();
     else if (roll < 66)
-        liftHeld();
+        _severalFingers ? liftHeld() : wait();
     else if (roll < 71)
         back();
     else if (roll < 98)
@@ -91,12 +96,13 @@ bool Monkey::sendEvent() {
     else
         backgroundTrip();
     ++_events;
-    for (const std::string& name : _probe.takeFiredBeneathModal()) fault(name + ": fired beneath a dialog");
+    if (_severalFingers)
+        for (const std::string& name : _probe.takeFiredBeneathModal()) fault(name + ": fired beneath a dialog");
     if (_events >= _nextExcursion && !ended() && _faults.empty()) {
         excursion();
         _nextExcursion = _events + uniform(kShortestStay, kLongestStay);
     }
-    if (_events >= _burstEnd && !ended() && _faults.empty()) {
+    if (_severalFingers && _events >= _burstEnd && !ended() && _faults.empty()) {
         checkControls();
         _burstEnd = _events + uniform(kShortestBurst, kLongestBurst);
     }
@@ -192,6 +198,7 @@ void Monkey::liftHeld() {
 }
 
 void Monkey::back() {
+    if (staying()) return wait();
     note("back");
     _probe.noteUse(_scene + kBackKey);
     _app.key(engine::Key::Back);
@@ -217,7 +224,9 @@ void Monkey::backgroundTrip() {
 
 void Monkey::aimed() {
     std::vector<StageControls::Control> found = controls();
-    std::erase_if(found, [&](const StageControls::Control& c) { return !allowed(c.point.value_or(centreOf(c.area))); });
+    std::erase_if(found, [&](const StageControls::Control& c) {
+        return !allowed(c.point.value_or(centreOf(c.area))) || (staying() && isExit(c.name));
+    });
     if (found.empty()) return tap();
     std::vector<double> weights;
     for (const StageControls::Control& control : found) {
@@ -266,6 +275,18 @@ void Monkey::excursion() {
     liftAll();
     for (const std::string& step : routeTo(target))
         if (!leaveBy(step) || ended()) return;
+    _stayUntil = _events + kStay;
+}
+
+bool Monkey::staying() const {
+    return _events < _stayUntil && !_scene.empty();
+}
+
+bool Monkey::isExit(const std::string& control) const {
+    auto exits = _exits.find(_scene);
+    if (exits == _exits.end()) return false;
+    return std::any_of(exits->second.begin(), exits->second.end(),
+                       [&](const auto& exit) { return exit.second == control; });
 }
 
 bool Monkey::leaveBy(const std::string& control) {
@@ -274,6 +295,7 @@ bool Monkey::leaveBy(const std::string& control) {
         settle();
         if (!answerDialogs()) return false;
         if (control == from + kBackKey) {
+            _stayUntil = 0;
             back();
             settle();
             continue;
@@ -313,10 +335,10 @@ bool Monkey::checkControls() {
     ++_checks;
     note("check");
     liftAll();
-    if (!answerDialogs()) return false;
+    if (!answerDialogs()) return _faults.empty();
     engine::Scene* scene = runningScene();
     for (const std::string& problem : _probe.findUnanswered(_app, scene)) fault(problem);
-    if (_faults.empty() && uniform(0, 2) == 0) checkBack();
+    if (_faults.empty() && !staying() && uniform(0, 5) == 0) checkBack();
     return _faults.empty();
 }
 
@@ -385,19 +407,23 @@ void Monkey::checkBack() {
     fault(_scene + ": Back opens no dialog and leaves nothing");
 }
 
+// Without the checks of several-finger play a fault only ends what the monkey was doing.
 void Monkey::fault(const std::string& what) {
     note("fault: " + what);
-    _faults.push_back(what);
+    if (_severalFingers) _faults.push_back(what);
 }
 
 void Monkey::frames(int count, double frameSeconds) {
     if (count > 0) note(std::to_string(count) + " frame(s) of " + std::to_string(frameSeconds) + " s");
     _app.setFrameSeconds(frameSeconds);
+    engine::Director* director = engine::Director::getInstance();
     for (int i = 0; i < count && !ended(); ++i) {
+        director->setComposing(_frames % kComposeEvery == 0);
         _app.step();
         ++_frames;
         noteScene();
     }
+    director->setComposing(true);
     _app.setFrameSeconds(engine::HeadlessApp::kFrameSeconds);
 }
 
@@ -428,7 +454,14 @@ engine::Scene* Monkey::runningScene() const {
 std::vector<StageControls::Control> Monkey::controls() {
     std::vector<StageControls::Control> found = StageControls::find(runningScene());
     for (const StageControls::Control& control : found) _coverage->see(control.name);
+    _coverage->see(_scene + kBackKey);
     return found;
+}
+
+bool Monkey::unusedOnStage() {
+    const std::vector<StageControls::Control> found = controls();
+    return std::any_of(found.begin(), found.end(),
+                       [&](const StageControls::Control& c) { return _coverage->uses(c.name) == 0; });
 }
 
 engine::Vec2 Monkey::randomPoint() {

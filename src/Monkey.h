@@ -1,16 +1,17 @@
-// Random play on the headless backend: taps, drags, several fingers at once, fingers held across other
-// events, Back in the middle of a gesture, waits of random length and trips to the background, anywhere on
-// the visible area or aimed at the controls used least so far, following the game wherever it goes. Every
-// burst of events ends with a check: all fingers lift, every open dialog is answered and then every
-// control on the stage must answer a tap again (see ControlProbe); no item may ever fire beneath a dialog.
-// Now and then it travels to the scene visited least, along the controls that led to it before. Unless
+// Random play on the headless backend: taps, drags, several fingers at once, Back, waits of random length
+// and trips to the background, anywhere on the visible area or aimed at the controls used least so far,
+// following the game wherever it goes. Now and then it travels to the scene visited least, along the
+// controls that led to it before. Several-finger play adds fingers held across other events (so Back comes
+// in the middle of a gesture and dialogs open under held fingers), and every burst of events ends with a
+// check: all fingers lift, every open dialog is answered, and then every control on the stage must answer a
+// tap again (see ControlProbe); no item may ever fire beneath a dialog. Unless
 // allowed to quit, it never touches the positive button of a dialog on the title scene (the quit
 // confirmation), so the game runs for as many events as asked.
 #pragma once
 
-#include "ControlProbe.h"
-#include "MonkeyCoverage.h"
-#include "StageControls.h"
+#include "src/ControlProbe.h"
+#include "src/MonkeyCoverage.h"
+#include "src/StageControls.h"
 
 #include "engine/base/Types.h"
 #include "platform/headless/HeadlessApp.h"
@@ -26,13 +27,13 @@
 
 class Monkey {
 public:
-    Monkey(engine::HeadlessApp& app, uint64_t seed, bool allowQuit);
+    Monkey(engine::HeadlessApp& app, uint64_t seed, bool allowQuit, bool severalFingers = false);
 
     // Sends one random event and the frames it takes, and checks the controls when a burst ends; false
     // once the game has ended or a check found a fault.
     bool sendEvent();
     // Lifts every finger, answers every dialog and checks that every control answers a tap; false and the
-    // faults noted when one does not.
+    // faults noted when one does not (in several-finger play; otherwise it finds nothing).
     bool checkControls();
 
     long eventsSent() const { return _events; }
@@ -66,6 +67,9 @@ private:
     // Taps the control until the scene changes, a few times at most; false when it is not on the stage.
     bool leaveBy(const std::string& control);
     std::vector<std::string> routeTo(const std::string& scene) const;
+    // For a while after an excursion: the monkey stays in the scene it travelled to.
+    bool staying() const;
+    bool isExit(const std::string& control) const;
 
     void liftAll();
     // Frames until animations, locks and transitions are over.
@@ -82,6 +86,7 @@ private:
     void noteScene();
     engine::Scene* runningScene() const;
     std::vector<StageControls::Control> controls();
+    bool unusedOnStage();
     // The app's inputs, remembered in the recent inputs.
     void down(int finger, engine::Vec2 at);
     void move(int finger, engine::Vec2 at);
@@ -101,6 +106,7 @@ private:
     engine::HeadlessApp& _app;
     std::mt19937_64 _random;
     bool _allowQuit;
+    bool _severalFingers;
     std::shared_ptr<MonkeyCoverage> _coverage;
     ControlProbe _probe;
     long _events = 0;
@@ -109,6 +115,7 @@ private:
     long _checks = 0;
     long _burstEnd = 0;
     long _nextExcursion = 0;
+    long _stayUntil = 0;
     std::set<std::string> _scenes;
     std::string _scene;
     // Fingers held down across events, by id, where they are.

@@ -1,4 +1,4 @@
-#include "MonkeyCoverage.h"
+#include "src/MonkeyCoverage.h"
 
 #include <algorithm>
 

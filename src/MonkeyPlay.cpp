@@ -60,7 +60,7 @@ int MonkeyPlay::run(const CommandLine& options, const std::string& language, con
     app.step();
     const std::string photos = DesktopPlatform::getExternalStoragePath();
     const long photosBefore = filesUnder(photos);
-    Monkey monkey(app, seed, options.monkeyAllowQuit);
+    Monkey monkey(app, seed, options.monkeyAllowQuit, options.monkeyFingers);
     while (monkey.eventsSent() < *options.monkeyEvents && monkey.sendEvent()) {
         if (monkey.eventsSent() % kProgressEvery == 0)
             engine::log("monkey: %ld events, %ld frames, resident %ld kB, peak %ld kB, %zu cached textures",

@@ -1,13 +1,13 @@
-#include "StageControls.h"
+#include "src/StageControls.h"
 
-#include "SceneName.h"
+#include "src/SceneName.h"
 
-#include "Depends/PensLayer.h"
-#include "ExtensionLayer.h"
-#include "Layer/DragSprite.h"
-#include "Layer/GridView.h"
-#include "Layer/ScrollMenu.h"
-#include "Layer/ShrinkMenu.h"
+#include "Classes/Depends/PensLayer.h"
+#include "Classes/ExtensionLayer.h"
+#include "Classes/Layer/DragSprite.h"
+#include "Classes/Layer/GridView.h"
+#include "Classes/Layer/ScrollMenu.h"
+#include "Classes/Layer/ShrinkMenu.h"
 #include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"
@@ -19,7 +19,7 @@
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/TableViewCell.h"
-#include "scene/RectMenu.h"
+#include "Classes/scene/RectMenu.h"
 
 #include <algorithm>
 #include <cmath>

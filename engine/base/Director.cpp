@@ -55,6 +55,7 @@ void Director::reset() {
     d->_sendCleanupToScene = false;
     d->_ended = false;
     d->_animating = true;
+    d->_composing = true;
     d->_displayStats = false;
     d->_interval = 1.0 / 60;
     d->_totalTime = 0;
@@ -191,7 +192,7 @@ void Director::mainLoop(double dt) {
     _totalTime += dt;
     _scheduler->update(static_cast<float>(dt));
     if (_nextScene) setNextScene();
-    drawScene();
+    if (_composing) drawScene();
     AutoreleasePool::getInstance().drain();
     ++_frames;
 }
