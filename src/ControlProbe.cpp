@@ -8,8 +8,8 @@
 #include "platform/headless/HeadlessApp.h"
 
 #include <functional>
-#include <utility>
 #include <set>
+#include <utility>
 
 struct ControlProbe::Activations {
     std::shared_ptr<MonkeyCoverage> coverage;

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 // The scene whose dialog is the quit confirmation.
 constexpr const char* kTitleScene = "HomeScene";
 constexpr const char* kBackKey = ": Back key";
@@ -63,8 +62,8 @@ bool isNegativeButton(const engine::Node* node) {
 } // namespace
 
 Monkey::Monkey(engine::HeadlessApp& app, uint64_t seed, bool allowQuit, bool severalFingers)
-    : _app(app), _random(seed), _allowQuit(allowQuit), _severalFingers(severalFingers), _coverage(std::make_shared<MonkeyCoverage>()),
-      _probe(_coverage) {
+    : _app(app), _random(seed), _allowQuit(allowQuit), _severalFingers(severalFingers),
+      _coverage(std::make_shared<MonkeyCoverage>()), _probe(_coverage) {
     _burstEnd = uniform(kShortestBurst, kLongestBurst);
     _nextExcursion = uniform(kShortestStay, kLongestStay);
     noteScene();
@@ -97,7 +96,8 @@ bool Monkey::sendEvent() {
         backgroundTrip();
     ++_events;
     if (_severalFingers)
-        for (const std::string& name : _probe.takeFiredBeneathModal()) fault(name + ": fired beneath a dialog");
+        for (const std::string& name : _probe.takeFiredBeneathModal())
+            fault(name + ": fired beneath a dialog");
     if (_events >= _nextExcursion && !ended() && _faults.empty()) {
         excursion();
         _nextExcursion = _events + uniform(kShortestStay, kLongestStay);
@@ -377,11 +377,12 @@ bool Monkey::answerDialogs() {
             return false;
         }
         // Mostly the negative answer, so the play goes on where it is.
-        auto negative = std::find_if(answers.begin(), answers.end(),
-                                     [](const StageControls::Control& c) { return isNegativeButton(c.node); });
-        const StageControls::Control& answer =
-            negative != answers.end() && uniform(0, 3) != 0 ? *negative
-                                                            : answers[size_t(uniform(0, int(answers.size()) - 1))];
+        auto negative = std::find_if(answers.begin(), answers.end(), [](const StageControls::Control& c) {
+            return isNegativeButton(c.node);
+        });
+        const StageControls::Control& answer = negative != answers.end() && uniform(0, 3) != 0
+                                                   ? *negative
+                                                   : answers[size_t(uniform(0, int(answers.size()) - 1))];
         const std::string name = answer.name;
         note("answer " + name);
         use(answer);

@@ -37,7 +37,8 @@ long MonkeyCoverage::visits(const std::string& scene) const {
 }
 
 long MonkeyCoverage::controlsUsed() const {
-    return long(std::count_if(_controls.begin(), _controls.end(), [](const auto& c) { return c.second > 0; }));
+    return long(
+        std::count_if(_controls.begin(), _controls.end(), [](const auto& c) { return c.second > 0; }));
 }
 
 std::string MonkeyCoverage::report() const {
@@ -54,6 +55,7 @@ std::string MonkeyCoverage::report() const {
                 std::to_string(seen) + " controls used\n";
     }
     for (const auto& [control, uses] : _controls)
-        text += "monkey:   " + control + ": " + (uses > 0 ? std::to_string(uses) + " uses" : "never used") + "\n";
+        text +=
+            "monkey:   " + control + ": " + (uses > 0 ? std::to_string(uses) + " uses" : "never used") + "\n";
     return text;
 }

@@ -71,8 +71,8 @@ int MonkeyPlay::run(const CommandLine& options, const std::string& language, con
     std::printf("monkey: %ld events sent, %zu scenes visited (%s), %ld scene changes, %ld photos saved, "
                 "%ld frames, %ld checks, %ld of %ld controls used\n",
                 monkey.eventsSent(), monkey.scenesVisited().size(), joined(monkey.scenesVisited()).c_str(),
-                monkey.sceneChanges(), filesUnder(photos) - photosBefore, monkey.framesRun(), monkey.checksRun(),
-                monkey.coverage().controlsUsed(), monkey.coverage().controlsSeen());
+                monkey.sceneChanges(), filesUnder(photos) - photosBefore, monkey.framesRun(),
+                monkey.checksRun(), monkey.coverage().controlsUsed(), monkey.coverage().controlsSeen());
     std::fputs(monkey.coverage().report().c_str(), stdout);
     if (!monkey.faults().empty()) {
         for (const std::string& fault : monkey.faults()) engine::log("monkey: fault: %s", fault.c_str());

@@ -8,6 +8,7 @@
 #include "Classes/Layer/GridView.h"
 #include "Classes/Layer/ScrollMenu.h"
 #include "Classes/Layer/ShrinkMenu.h"
+#include "Classes/scene/RectMenu.h"
 #include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"
@@ -19,7 +20,6 @@
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/TableViewCell.h"
-#include "Classes/scene/RectMenu.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,7 +51,8 @@ engine::Rect visibleArea() {
 engine::Rect reachable(const engine::Node* node, engine::Rect box) {
     box = intersection(box, visibleArea());
     for (const engine::Node* up = node->getParent(); up && !isEmpty(box); up = up->getParent())
-        if (auto* scroll = dynamic_cast<const engine::ScrollView*>(up)) box = intersection(box, scroll->getViewRect());
+        if (auto* scroll = dynamic_cast<const engine::ScrollView*>(up))
+            box = intersection(box, scroll->getViewRect());
     return box;
 }
 
@@ -110,9 +111,14 @@ void addItem(engine::Node* node, std::vector<Control>& controls) {
     const engine::Rect area = reachable(item, StageControls::worldBox(item));
     if (isEmpty(area)) return;
     const engine::Node* forwarder = forwarderOf(menu);
-    const bool framed = dynamic_cast<const GridView*>(forwarder) || dynamic_cast<const ScrollMenu*>(forwarder);
-    controls.push_back(
-        {Kind::Item, item, StageControls::nameOf(item), area, {}, framed ? const_cast<engine::Node*>(forwarder) : nullptr});
+    const bool framed =
+        dynamic_cast<const GridView*>(forwarder) || dynamic_cast<const ScrollMenu*>(forwarder);
+    controls.push_back({Kind::Item,
+                        item,
+                        StageControls::nameOf(item),
+                        area,
+                        {},
+                        framed ? const_cast<engine::Node*>(forwarder) : nullptr});
 }
 
 void addCells(engine::Node* node, std::vector<Control>& controls) {
@@ -129,8 +135,12 @@ void addCells(engine::Node* node, std::vector<Control>& controls) {
                                std::fabs(high.y - low.y));
         engine::Rect area = reachable(cell, box);
         if (isEmpty(area)) continue;
-        controls.push_back({Kind::Cell, table, StageControls::nameOf(table) + " cell " + std::to_string(cell->getIdx()),
-                            area, {}, nullptr});
+        controls.push_back({Kind::Cell,
+                            table,
+                            StageControls::nameOf(table) + " cell " + std::to_string(cell->getIdx()),
+                            area,
+                            {},
+                            nullptr});
     }
 }
 
@@ -138,7 +148,8 @@ void addDragged(engine::Node* node, std::vector<Control>& controls) {
     auto* sprite = dynamic_cast<DragSprite*>(node);
     if (!sprite || !sprite->isRegistered() || !sprite->isVisibleOnStage()) return;
     const engine::Rect area = reachable(sprite, StageControls::worldBox(sprite));
-    if (!isEmpty(area)) controls.push_back({Kind::Drag, sprite, StageControls::nameOf(sprite), area, {}, nullptr});
+    if (!isEmpty(area))
+        controls.push_back({Kind::Drag, sprite, StageControls::nameOf(sprite), area, {}, nullptr});
 }
 
 void addSlider(engine::Node* node, std::vector<Control>& controls) {
@@ -147,7 +158,8 @@ void addSlider(engine::Node* node, std::vector<Control>& controls) {
         !slider->getThumbSprite())
         return;
     const engine::Rect area = reachable(slider, StageControls::worldBox(slider->getThumbSprite()));
-    if (!isEmpty(area)) controls.push_back({Kind::Slider, slider, StageControls::nameOf(slider), area, {}, nullptr});
+    if (!isEmpty(area))
+        controls.push_back({Kind::Slider, slider, StageControls::nameOf(slider), area, {}, nullptr});
 }
 
 // Widgets that claim touches over their whole box, controls of their own or not.
@@ -155,7 +167,8 @@ std::vector<std::pair<const engine::Node*, engine::Rect>> claimingAreas(engine::
     std::vector<std::pair<const engine::Node*, engine::Rect>> areas;
     StageControls::forEachNode(scene, [&](engine::Node* node) {
         if (!isTouchEnabledLayer(node) || !node->isVisibleOnStage()) return;
-        if (dynamic_cast<GridView*>(node)) areas.emplace_back(node, reachable(node, StageControls::worldBox(node)));
+        if (dynamic_cast<GridView*>(node))
+            areas.emplace_back(node, reachable(node, StageControls::worldBox(node)));
         if (auto* scroll = dynamic_cast<engine::ScrollView*>(node))
             areas.emplace_back(node, reachable(node, scroll->getViewRect()));
     });
@@ -247,7 +260,8 @@ std::vector<engine::Node*> StageControls::modalLayers(engine::Scene* scene) {
     std::vector<engine::Node*> modal;
     if (!scene) return modal;
     StageControls::forEachNode(scene, [&](engine::Node* node) {
-        if ((dynamic_cast<ExtensionLayer*>(node) || dynamic_cast<PensLayer*>(node)) && node->isVisibleOnStage())
+        if ((dynamic_cast<ExtensionLayer*>(node) || dynamic_cast<PensLayer*>(node)) &&
+            node->isVisibleOnStage())
             modal.push_back(node);
     });
     return modal;
@@ -268,6 +282,7 @@ std::string StageControls::nameOf(const engine::Node* node) {
     }
     std::string name = SceneName::of(scene) + ":";
     for (auto kind = kinds.rbegin(); kind != kinds.rend(); ++kind) name += std::string(" ") + *kind;
-    if (dynamic_cast<const engine::MenuItem*>(node)) name += " item " + std::to_string(indexAmongSiblings(node));
+    if (dynamic_cast<const engine::MenuItem*>(node))
+        name += " item " + std::to_string(indexAmongSiblings(node));
     return name;
 }

@@ -44,8 +44,8 @@ TEST(CommandLine, HeadlessFlags) {
 }
 
 TEST(CommandLine, MonkeyFlags) {
-    CommandLine c =
-        CommandLine::parse({"--headless", "--monkey", "1000000", "--seed", "3", "--monkey-allow-quit", "--monkey-fingers"});
+    CommandLine c = CommandLine::parse(
+        {"--headless", "--monkey", "1000000", "--seed", "3", "--monkey-allow-quit", "--monkey-fingers"});
     ASSERT_EQ(c.action, Action::Play) << c.error;
     EXPECT_TRUE(c.headless);
     EXPECT_EQ(c.monkeyEvents, 1000000);

@@ -95,9 +95,9 @@ TEST_F(ControlProbeTest, EveryControlOfEachSceneAnswersWithoutChangingTheGame) {
         c.setUp(*this);
         engine::Scene* before = scene();
         const std::vector<StageControls::Control> all = StageControls::find(before);
-        const size_t reachable = std::count_if(all.begin(), all.end(), [](const StageControls::Control& control) {
-            return control.point.has_value();
-        });
+        const size_t reachable =
+            std::count_if(all.begin(), all.end(),
+                          [](const StageControls::Control& control) { return control.point.has_value(); });
         EXPECT_GE(reachable, c.fewestControls);
         engine::AudioEngine::getInstance().clearRequests();
         EXPECT_EQ(unanswered(), std::vector<std::string>());
@@ -135,8 +135,9 @@ TEST_F(ControlProbeTest, NamesAControlLeftPressedOrBusy) {
              t.app->key(engine::Key::Back);
              t.app->advance(1);
              const StageControls::Control* no = t.control("HomeScene: Dialog Menu item 1");
-             t.leavePressed(static_cast<engine::Layer*>(const_cast<engine::Node*>(StageControls::modalAround(no->node))),
-                            no);
+             t.leavePressed(
+                 static_cast<engine::Layer*>(const_cast<engine::Node*>(StageControls::modalAround(no->node))),
+                 no);
              return std::string("HomeScene: Dialog Menu item 1");
          }},
     };
@@ -145,9 +146,9 @@ TEST_F(ControlProbeTest, NamesAControlLeftPressedOrBusy) {
         launch(720, 1280);
         const std::string stuck = c.breakOne(*this);
         const std::vector<std::string> report = unanswered();
-        EXPECT_TRUE(std::any_of(report.begin(), report.end(),
-                                [&](const std::string& line) { return line.starts_with(stuck + ":"); }))
-            << testing::PrintToString(report);
+        EXPECT_TRUE(std::any_of(report.begin(), report.end(), [&](const std::string& line) {
+            return line.starts_with(stuck + ":");
+        })) << testing::PrintToString(report);
     }
 }
 
@@ -165,9 +166,9 @@ TEST_F(ControlProbeTest, NotesAnItemFiredBeneathADialogButNotTheDialogsOwn) {
     probe.watch(scene());
     auto* no = static_cast<engine::MenuItem*>(control("HomeScene: Dialog Menu item 1")->node);
     const std::vector<StageControls::Control> all = StageControls::find(scene());
-    EXPECT_TRUE(std::all_of(all.begin(), all.end(),
-                            [](const StageControls::Control& c) { return StageControls::modalAround(c.node); }))
-        << "beneath the dialog nothing is reachable";
+    EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](const StageControls::Control& c) {
+        return StageControls::modalAround(c.node);
+    })) << "beneath the dialog nothing is reachable";
     no->activate();
     EXPECT_TRUE(probe.takeFiredBeneathModal().empty()) << "the dialog's own button";
 
@@ -189,12 +190,14 @@ TEST_F(ControlProbeTest, SeveralFingerPlayReportsADialogThatStaysOpen) {
         app->key(engine::Key::Back);
         app->advance(1);
         const StageControls::Control* no = control("HomeScene: Dialog Menu item 1");
-        leavePressed(static_cast<engine::Layer*>(const_cast<engine::Node*>(StageControls::modalAround(no->node))), no);
+        leavePressed(
+            static_cast<engine::Layer*>(const_cast<engine::Node*>(StageControls::modalAround(no->node))), no);
         Monkey monkey(*app, 3, false, severalFingers);
         EXPECT_EQ(monkey.checkControls(), !severalFingers);
         if (severalFingers)
             EXPECT_EQ(monkey.faults(),
-                      std::vector<std::string>{"HomeScene: Dialog Menu item 1: the dialog stays open after a tap on it"});
+                      std::vector<std::string>{
+                          "HomeScene: Dialog Menu item 1: the dialog stays open after a tap on it"});
         else
             EXPECT_TRUE(monkey.faults().empty());
         EXPECT_FALSE(engine::Director::getInstance()->isEnded());
