@@ -370,6 +370,49 @@ void differingBoxes(const std::vector<Command>& before, const std::vector<Comman
     for (; j < after.size(); ++j) out.push_back(after[j].box);
 }
 
+// Small pictures stamped again and again with one tint (pen brushes): multiplied by the tint once, each
+// stamp is a single plain composite instead of two masked ones. A few of the latest are kept.
+class TintedPictures {
+public:
+    static constexpr int kMaxPixels = 128 * 128;
+    ~TintedPictures() {
+        for (Entry& e : _entries) pixman_image_unref(e.image);
+    }
+    // The texture's pixels tinted (RGB by tint.rgb/255, everything by tint.a/255); nullptr if too large.
+    pixman_image_t* get(const Texture2D* texture, const Color4B& tint) {
+        int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+        if (w * h > kMaxPixels) return nullptr;
+        uint32_t packed =
+            uint32_t(tint.r) | uint32_t(tint.g) << 8 | uint32_t(tint.b) << 16 | uint32_t(tint.a) << 24;
+        for (Entry& e : _entries)
+            if (e.version == texture->getVersion() && e.tint == packed) return e.image;
+        if (_entries.size() == kKept) {
+            pixman_image_unref(_entries.front().image);
+            _entries.erase(_entries.begin());
+        }
+        Entry e{texture->getVersion(), packed, std::vector<uint8_t>(size_t(w) * size_t(h) * 4), nullptr};
+        const uint8_t* in = texture->getPixels();
+        const uint8_t factor[4] = {premultiply(tint.r, tint.a), premultiply(tint.g, tint.a),
+                                   premultiply(tint.b, tint.a), tint.a};
+        for (size_t i = 0; i < e.pixels.size(); ++i)
+            e.pixels[i] = uint8_t((unsigned(in[i]) * factor[i % 4] + 127) / 255);
+        e.image = pixman_image_create_bits(pixman_image_get_format(texture->getPixmanImage()), w, h,
+                                           reinterpret_cast<uint32_t*>(e.pixels.data()), w * 4);
+        _entries.push_back(std::move(e));
+        return _entries.back().image;
+    }
+
+private:
+    static constexpr size_t kKept = 8;
+    struct Entry {
+        uint64_t version;
+        uint32_t tint;
+        std::vector<uint8_t> pixels;
+        pixman_image_t* image;
+    };
+    std::vector<Entry> _entries;
+};
+
 } // namespace
 
 struct Renderer::Impl {
@@ -386,6 +429,7 @@ struct Renderer::Impl {
     std::vector<uint8_t> maskBits;
     pixman_image_t* thresholdMask = nullptr;
     Box drawn; // see getDrawnBounds()
+    TintedPictures tinted;
 
     // Damage-tracked frames: the commands of the frame being recorded and of the last composed one.
     bool recording = false;
@@ -483,6 +527,8 @@ struct Renderer::Impl {
     // factor per channel, so source over is split into "destination out by the tinted alpha", then "add the
     // tinted colour"; both read the same samples. A copy (SRC) takes the tinted colour as it is.
     void compositeTinted(pixman_op_t op, pixman_image_t* image, const Color4B& tint, const Placement& at) {
+        // Cutting out of pixels that are transparent already changes nothing.
+        if (op == PIXMAN_OP_OUT_REVERSE && groups.empty() && at.box.intersect(drawn).empty()) return;
         pixman_image_t* alphaMask = tint.a < 255 ? solid(0, 0, 0, tint.a) : nullptr;
         bool white = tint.r == 255 && tint.g == 255 && tint.b == 255;
         if (white || op == PIXMAN_OP_OUT_REVERSE) {
@@ -513,12 +559,23 @@ struct Renderer::Impl {
         const Texture2D* texture = c.texture;
         Box texBox{0, 0, texture->getPixelsWide(), texture->getPixelsHigh()};
         const Box& sub = c.sub;
+        Color4B tint = c.color;
+        pixman_image_t* whole = texture->getPixmanImage();
+        const uint8_t* pixels = texture->getPixels();
+        bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
+        if (tinted && c.op != PIXMAN_OP_OUT_REVERSE) {
+            if (pixman_image_t* pretinted = this->tinted.get(texture, tint)) {
+                whole = pretinted;
+                pixels = reinterpret_cast<const uint8_t*>(pixman_image_get_data(pretinted));
+                tint = {255, 255, 255, 255};
+            }
+        }
         // A sub-image of the source rectangle keeps filtering from reading texels outside it.
         pixman_image_t* image;
         if (sub.x0 == 0 && sub.y0 == 0 && sub.x1 == texBox.x1 && sub.y1 == texBox.y1) {
-            image = pixman_image_ref(texture->getPixmanImage());
+            image = pixman_image_ref(whole);
         } else {
-            auto* base = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(texture->getPixels()));
+            auto* base = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(pixels));
             image = pixman_image_create_bits(format, sub.x1 - sub.x0, sub.y1 - sub.y0,
                                              base + size_t(sub.y0) * size_t(texBox.x1) + size_t(sub.x0),
                                              texture->getStride());
@@ -531,7 +588,7 @@ struct Renderer::Impl {
             // faster.
             if (op == PIXMAN_OP_OVER && c.color.a == 255 && at.axisAligned && texture->isOpaque())
                 op = PIXMAN_OP_SRC;
-            compositeTinted(op, image, c.color, at);
+            compositeTinted(op, image, tint, at);
         }
         resetSource(image);
         pixman_image_unref(image);

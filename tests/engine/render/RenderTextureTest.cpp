@@ -124,4 +124,56 @@ TEST(RenderTextureReadBack, PixelsSurviveAPause) {
     EXPECT_FALSE(NotificationCenter::getInstance().isObserving(raw, "event_come_to_foreground"));
 }
 
+// A canvas is composited only where something was drawn into it: what it shows must not change with that,
+// whatever the sprite's flips.
+TEST(RenderTextureCanvas, ShowsTheSameAsItsWholePicture) {
+    RefPtr<RenderTexture> rt = RenderTexture::create(6, 4);
+    ASSERT_TRUE(rt);
+    EXPECT_TRUE(rt->getRenderer()->getDrawnBounds().isEmpty()) << "a new canvas";
+    auto dot = render_test::makeTexture(2, 1, [](int x, int) {
+        return Color4B{0, 0, uint8_t(100 + 100 * x), 255};
+    });
+    rt->getRenderer()->drawTexture(dot.get(), Rect(0, 0, 2, 1), Rect(1, 2, 2, 1), AffineTransform::identity(),
+                                   {255, 255, 255, 255}, {});
+    EXPECT_EQ(rt->getRenderer()->getDrawnBounds(), (PixelRect{1, 1, 2, 1}));
+    for (auto [flipX, flipY] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(std::string("flips ") + (flipX ? "x" : "-") + (flipY ? "y" : "-"));
+        rt->getSprite()->setFlipX(flipX);
+        rt->getSprite()->setFlipY(flipY);
+        rt->setPosition(4, 3);
+        auto part = solidTexture(8, 6, kClear), whole = solidTexture(8, 6, kClear);
+        Renderer partRenderer(part.get()), wholeRenderer(whole.get());
+        rt->visit(partRenderer, AffineTransform::identity());
+        rt->getSprite()->visit(wholeRenderer, rt->nodeToParentTransform());
+        std::vector<Color4B> expected;
+        for (int row = 0; row < 6; ++row)
+            for (int x = 0; x < 8; ++x) expected.push_back(pixelAt(*whole, x, row));
+        render_test::expectPixels(*part, expected, 0, "canvas_part");
+    }
+    rt->clear(0, 0, 0, 0);
+    EXPECT_TRUE(rt->getRenderer()->getDrawnBounds().isEmpty()) << "cleared to transparent";
+    rt->getRenderer()->drawTexture(dot.get(), Rect(0, 0, 2, 1), Rect(1, 2, 2, 1), AffineTransform::identity(),
+                                   {255, 255, 255, 255}, BlendFunc::ERASE);
+    EXPECT_TRUE(rt->getRenderer()->getDrawnBounds().isEmpty()) << "erasing nothing";
+}
+
+// Tinted stamps are tinted once and kept; a change of the picture must show in the next stamp.
+TEST(RenderTextureCanvas, TintedStampsFollowTheirPicture) {
+    auto brush = solidTexture(2, 2, {255, 255, 255, 255});
+    auto canvas = solidTexture(4, 4, kClear);
+    Renderer renderer(canvas.get());
+    const Color4B magenta{255, 0, 255, 255};
+    auto stamp = [&] {
+        renderer.drawTexture(brush.get(), Rect(0, 0, 2, 2), Rect(1, 1, 2, 2), AffineTransform::identity(),
+                             magenta, {});
+        return pixelAt(*canvas, 1, 1);
+    };
+    EXPECT_EQ(str(stamp()), str({255, 0, 255, 255}));
+    render_test::fillTarget(*brush, {255, 0, 0, 255});
+    EXPECT_EQ(str(stamp()), str({255, 0, 0, 255}));
+    renderer.drawTexture(brush.get(), Rect(0, 0, 2, 2), Rect(1, 1, 2, 2), AffineTransform::identity(),
+                         {0, 0, 255, 128}, {});
+    EXPECT_EQ(str(pixelAt(*canvas, 1, 1)), str({127, 0, 0, 255})) << "half opaque black over red";
+}
+
 } // namespace
