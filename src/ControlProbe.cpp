@@ -80,7 +80,7 @@ void ControlProbe::watch(engine::Scene* scene) {
     });
 }
 
-std::vector<std::string> ControlProbe::findUnanswered(engine::HeadlessApp& app, engine::Scene* scene) {
+std::vector<std::string> ControlProbe::findUnanswered(platform::HeadlessApp& app, engine::Scene* scene) {
     std::vector<std::string> unanswered;
     watch(scene);
     std::set<const engine::Node*> framed;
@@ -95,7 +95,7 @@ std::vector<std::string> ControlProbe::findUnanswered(engine::HeadlessApp& app, 
     return unanswered;
 }
 
-bool ControlProbe::answers(engine::HeadlessApp& app, const StageControls::Control& control) {
+bool ControlProbe::answers(platform::HeadlessApp& app, const StageControls::Control& control) {
     switch (control.kind) {
     case StageControls::Kind::Item:
         return itemAnswers(app, control);
@@ -109,7 +109,7 @@ bool ControlProbe::answers(engine::HeadlessApp& app, const StageControls::Contro
     return false;
 }
 
-bool ControlProbe::itemAnswers(engine::HeadlessApp& app, const StageControls::Control& control) {
+bool ControlProbe::itemAnswers(platform::HeadlessApp& app, const StageControls::Control& control) {
     _activations->fired.clear();
     _activations->probing = true;
     app.tap(*control.point, kFinger);
@@ -117,7 +117,7 @@ bool ControlProbe::itemAnswers(engine::HeadlessApp& app, const StageControls::Co
     return !_activations->fired.empty();
 }
 
-bool ControlProbe::cellAnswers(engine::HeadlessApp& app, const StageControls::Control& control) {
+bool ControlProbe::cellAnswers(platform::HeadlessApp& app, const StageControls::Control& control) {
     auto* table = static_cast<engine::TableView*>(control.node);
     engine::TableViewDelegate* original = table->getDelegate();
     CellRecorder recorder(original);
@@ -127,7 +127,7 @@ bool ControlProbe::cellAnswers(engine::HeadlessApp& app, const StageControls::Co
     return recorder.reached;
 }
 
-bool ControlProbe::dragAnswers(engine::HeadlessApp& app, const StageControls::Control& control) {
+bool ControlProbe::dragAnswers(platform::HeadlessApp& app, const StageControls::Control& control) {
     const engine::Vec2 before = control.node->getPosition();
     const engine::Vec2 at = *control.point;
     app.touchDown(kFinger, at);
@@ -138,7 +138,7 @@ bool ControlProbe::dragAnswers(engine::HeadlessApp& app, const StageControls::Co
     return moved;
 }
 
-bool ControlProbe::sliderAnswers(engine::HeadlessApp& app, const StageControls::Control& control) {
+bool ControlProbe::sliderAnswers(platform::HeadlessApp& app, const StageControls::Control& control) {
     auto* slider = static_cast<engine::ControlSlider*>(control.node);
     app.touchDown(kFinger, *control.point);
     const bool pressed = slider->isSelected();

@@ -14,9 +14,11 @@
 #include <vector>
 
 namespace engine {
-class HeadlessApp;
 class Scene;
-} // namespace engine
+}
+namespace platform {
+class HeadlessApp;
+}
 
 class ControlProbe {
 public:
@@ -26,7 +28,7 @@ public:
     void watch(engine::Scene* scene);
     // "<control>: <what went wrong>" for each control that does not answer; at most one item per grid or
     // scroll menu is tapped (each such tap takes a frame).
-    std::vector<std::string> findUnanswered(engine::HeadlessApp& app, engine::Scene* scene);
+    std::vector<std::string> findUnanswered(platform::HeadlessApp& app, engine::Scene* scene);
     // A use of a control other than an item (a cell, a dragged picture, a slider) or of the Back key.
     void noteUse(const std::string& control);
     // The control that was used last: an item that fired or what noteUse named.
@@ -40,11 +42,11 @@ public:
     struct Activations;
 
 private:
-    bool answers(engine::HeadlessApp& app, const StageControls::Control& control);
-    bool itemAnswers(engine::HeadlessApp& app, const StageControls::Control& control);
-    bool cellAnswers(engine::HeadlessApp& app, const StageControls::Control& control);
-    bool dragAnswers(engine::HeadlessApp& app, const StageControls::Control& control);
-    bool sliderAnswers(engine::HeadlessApp& app, const StageControls::Control& control);
+    bool answers(platform::HeadlessApp& app, const StageControls::Control& control);
+    bool itemAnswers(platform::HeadlessApp& app, const StageControls::Control& control);
+    bool cellAnswers(platform::HeadlessApp& app, const StageControls::Control& control);
+    bool dragAnswers(platform::HeadlessApp& app, const StageControls::Control& control);
+    bool sliderAnswers(platform::HeadlessApp& app, const StageControls::Control& control);
 
     std::shared_ptr<Activations> _activations;
 };

@@ -61,7 +61,7 @@ bool isNegativeButton(const engine::Node* node) {
 
 } // namespace
 
-Monkey::Monkey(engine::HeadlessApp& app, uint64_t seed, bool allowQuit, bool severalFingers)
+Monkey::Monkey(platform::HeadlessApp& app, uint64_t seed, bool allowQuit, bool severalFingers)
     : _app(app), _random(seed), _allowQuit(allowQuit), _severalFingers(severalFingers),
       _coverage(std::make_shared<MonkeyCoverage>()), _probe(_coverage) {
     _burstEnd = uniform(kShortestBurst, kLongestBurst);
@@ -210,7 +210,7 @@ void Monkey::wait() {
     if (uniform(0, 9) == 0)
         frames(uniform(2, 6), 0.5);
     else
-        frames(1, seconds(engine::HeadlessApp::kFrameSeconds, 0.5));
+        frames(1, seconds(platform::HeadlessApp::kFrameSeconds, 0.5));
 }
 
 void Monkey::backgroundTrip() {
@@ -425,7 +425,7 @@ void Monkey::frames(int count, double frameSeconds) {
         noteScene();
     }
     director->setComposing(true);
-    _app.setFrameSeconds(engine::HeadlessApp::kFrameSeconds);
+    _app.setFrameSeconds(platform::HeadlessApp::kFrameSeconds);
 }
 
 double Monkey::seconds(double shortest, double longest) {

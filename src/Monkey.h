@@ -27,7 +27,7 @@
 
 class Monkey {
 public:
-    Monkey(engine::HeadlessApp& app, uint64_t seed, bool allowQuit, bool severalFingers = false);
+    Monkey(platform::HeadlessApp& app, uint64_t seed, bool allowQuit, bool severalFingers = false);
 
     // Sends one random event and the frames it takes, and checks the controls when a burst ends; false
     // once the game has ended or a check found a fault.
@@ -81,7 +81,7 @@ private:
 
     // Runs frames of `frameSeconds` while the game goes on, noting every scene change. Fewer, longer frames
     // keep long runs affordable: the time, not the number of frames, is what the game reacts to.
-    void frames(int count, double frameSeconds = engine::HeadlessApp::kFrameSeconds);
+    void frames(int count, double frameSeconds = platform::HeadlessApp::kFrameSeconds);
     double seconds(double shortest, double longest);
     void noteScene();
     engine::Scene* runningScene() const;
@@ -103,7 +103,7 @@ private:
     int uniform(int lowest, int highest);
     bool ended() const;
 
-    engine::HeadlessApp& _app;
+    platform::HeadlessApp& _app;
     std::mt19937_64 _random;
     bool _allowQuit;
     bool _severalFingers;
