@@ -1,6 +1,7 @@
 #include "Classes/HomeScene.h"
 
 #include "Classes/ContentLayer.h"
+#include "Classes/Depends/ButtonPicture.h"
 #include "Classes/Global.h"
 #include "Classes/Layer/Dialog.h"
 #include "Classes/SelectScene.h"
@@ -57,7 +58,7 @@ void HomeScene::loadCatalogue() {
 
 engine::MenuItemImage* HomeScene::makeButton(const std::string& picture, Command command,
                                              const engine::Vec2& anchor, const engine::Vec2& designPosition) {
-    auto* item = engine::MenuItemImage::create(Util::getUISprite(picture), getGray(picture, 1));
+    auto* item = engine::MenuItemImage::create(buttonPicture(picture), getGray(picture, 1));
     item->setUserData(reinterpret_cast<void*>(command));
     item->setAnchorPoint(anchor);
     item->setPosition(scaledToScreen(designPosition.x, designPosition.y));
@@ -92,7 +93,7 @@ void HomeScene::onEnter() {
 
 void HomeScene::showSoundState(engine::MenuItemImage* item) {
     const char* picture = soundPicture(soundOn);
-    item->setNormalImage(Util::getUISprite(picture));
+    item->setNormalImage(buttonPicture(picture));
     item->setSelectedImage(getGray(picture, 1));
 }
 

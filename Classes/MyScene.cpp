@@ -1,10 +1,10 @@
 #include "Classes/MyScene.h"
 
+#include "Classes/Depends/ButtonPicture.h"
 #include "Classes/Global.h"
 #include "Classes/KeypadDispatchCenter.h"
 #include "Classes/Layer/ShrinkMenu.h"
 #include "Classes/utils/SoundUtil.h"
-#include "Classes/utils/Util.h"
 #include "engine/base/Director.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Sprite.h"
@@ -62,7 +62,7 @@ engine::Sprite* MyScene::getGray(const std::string& name, int kind) {
 void MyScene::initToolMenu() {
     auto button = [this](const char* picture, Command command, float x) {
         auto* item =
-            engine::MenuItemImage::create(Util::getUISprite(picture), getGray(picture, 1),
+            engine::MenuItemImage::create(buttonPicture(picture), getGray(picture, 1),
                                           [this](engine::Ref* sender) { controlMenuCallback(sender); });
         item->setAnchorPoint(engine::Vec2(1, 1));
         item->setUserData(reinterpret_cast<void*>(command));
@@ -117,8 +117,7 @@ void MyScene::onMenuClick(int index, engine::Ref* item) {
         playSound("up.mp3", false);
         soundOn = SoundUtil::getInstance()->changeMusic();
         if (auto* image = dynamic_cast<engine::MenuItemImage*>(item))
-            image->setNormalImage(
-                Util::getUISprite(soundOn ? "set_btn_sound_on.png" : "set_btn_sound_off.png"));
+            image->setNormalImage(buttonPicture(soundOn ? "set_btn_sound_on.png" : "set_btn_sound_off.png"));
         break;
     }
     case 1:

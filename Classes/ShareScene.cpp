@@ -3,6 +3,7 @@
 #include "Classes/ShareScene.h"
 
 #include "Classes/ContentLayer.h"
+#include "Classes/Depends/ButtonPicture.h"
 #include "Classes/Depends/Color4BFromString.h"
 #include "Classes/Depends/PensLayer.h"
 #include "Classes/Depends/PictureOrEmpty.h"
@@ -101,7 +102,7 @@ void ShareScene::addButtons() {
     };
     std::vector<engine::MenuItem*> items;
     for (const ButtonSpec& spec : specs) {
-        auto* item = engine::MenuItemImage::create(Util::getUISprite(spec.picture), getGray(spec.picture, 1));
+        auto* item = engine::MenuItemImage::create(buttonPicture(spec.picture), getGray(spec.picture, 1));
         if (spec.button == kPhoto)
             item->setCallback([this](engine::Ref* sender) { savePhoto(sender); });
         else
@@ -120,7 +121,7 @@ void ShareScene::addPensPanel() {
     pensMenu = engine::Menu::create();
     for (int pen = 0; pen < kPenCount; ++pen) {
         const std::string picture = penButtonPicture(pen);
-        auto* item = engine::MenuItemImage::create(Util::getUISprite(picture), getGray(picture, 1),
+        auto* item = engine::MenuItemImage::create(buttonPicture(picture), getGray(picture, 1),
                                                    [this](engine::Ref* sender) { clickPens(sender); });
         item->setPosition(100 + 100 * pen, 60);
         pensMenu->addChild(item, 0, pen);

@@ -2,6 +2,7 @@
 // nothing under it hears a touch while it is shown; only the slider, at -138, is asked before it.
 #include "Classes/Depends/PensLayer.h"
 
+#include "Classes/Depends/ButtonPicture.h"
 #include "Classes/Depends/PictureOrEmpty.h"
 #include "Classes/Depends/SliderClickCallBack.h"
 #include "Classes/Global.h"
@@ -64,7 +65,7 @@ void PensLayer::addBackdrop() {
 }
 
 void PensLayer::addCloseButton() {
-    auto* close = engine::MenuItemImage::create(Util::getUISprite(colourPicture("close.png")), nullptr,
+    auto* close = engine::MenuItemImage::create(buttonPicture(colourPicture("close.png")), nullptr,
                                                 [this](engine::Ref* sender) { menuCallback(sender); });
     close->setAnchorPoint(engine::Vec2(1, 0));
     KSVisibleRect::setPosition(close, res(25), res(815), BORDER_RIGHT);

@@ -18,7 +18,8 @@ public:
     static Image* create();
     bool init() { return true; }
 
-    // PNG or JPEG by content (not by extension). Failure: false and one log line naming the file.
+    // PNG or JPEG by content (not by extension). Failure: false and one log line naming the file. A picture
+    // declaring more than 4096 pixels a side is refused from its header, before anything is decoded.
     bool initWithImageFile(const std::string& path);
     bool initWithImageData(const uint8_t* data, size_t size);
     bool initWithRawData(const uint8_t* rgba, int width, int height, bool premultiplied);

@@ -4,6 +4,7 @@
 
 #include "engine/base/Values.h"
 #include "engine/io/Plist.h"
+#include "tests/support/DamagedFiles.h"
 
 #include <fstream>
 #include <string>
@@ -98,33 +99,38 @@ TEST_F(PlistTest, WritingAndReadingAgainGivesTheSameTree) {
     EXPECT_EQ(Plist::toXml(copy), Plist::toXml(original));
 }
 
-TEST_F(PlistTest, BrokenInputGivesNoObjectAndOneLogLine) {
-    struct Case {
-        const char* name;
-        std::string content;
-    };
-    const Case cases[] = {
-        {"binary", std::string("bplist00\xd1\x01\x02", 11)},
-        {"not XML", "<plist><dict><key>a</key>"},
-        {"key without value", "<plist><dict><key>a</key></dict></plist>"},
-        {"value without key", "<plist><dict><string>x</string></dict></plist>"},
-        {"unknown element", "<plist><array><colour>red</colour></array></plist>"},
-        {"bad integer", "<plist><integer>12x</integer></plist>"},
-        {"empty plist", "<plist></plist>"},
-    };
-    for (const Case& c : cases) {
+TEST_F(PlistTest, BrokenInputGivesNoObjectAndOneLogLineSayingWhy) {
+    std::vector<damaged::DamagedFile> cases = damaged::plists();
+    cases.push_back(
+        {"value without key", damaged::plistOf("<dict><string>x</string></dict>"), "without <key>"});
+    cases.push_back({"empty plist", "<plist></plist>", "no root object"});
+    for (const damaged::DamagedFile& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file("broken.plist");
-        std::ofstream(path, std::ios::binary) << c.content;
+        std::ofstream(path, std::ios::binary) << c.bytes;
         LogCapture log;
         EXPECT_EQ(Plist::objectFromFile(path), nullptr);
-        EXPECT_EQ(log.lines().size(), 1u);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(c.logWord), std::string::npos) << log.lines()[0];
     }
     LogCapture log;
     EXPECT_EQ(Plist::dictionaryFromFile(dir.file("absent.plist")), nullptr);
     std::ofstream(dir.file("list.plist")) << "<plist><array><true/></array></plist>";
     EXPECT_EQ(Plist::dictionaryFromFile(dir.file("list.plist")), nullptr) << "the root is not a dictionary";
     EXPECT_EQ(log.lines().size(), 2u);
+}
+
+TEST_F(PlistTest, NestingWellBeyondAnyRealFileStillReads) {
+    const std::string text = damaged::nestedArrays(100);
+    Ref* node = Plist::objectFromData(reinterpret_cast<const uint8_t*>(text.data()), text.size(), "deep");
+    for (int level = 0; level < 100; ++level) {
+        auto* array = dynamic_cast<Array*>(node);
+        ASSERT_TRUE(array && array->count() == 1u) << "level " << level;
+        node = array->objectAtIndex(0);
+    }
+    auto* leaf = dynamic_cast<String*>(node);
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(leaf->getString(), "x");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Pictures in and out: PNG and JPEG round trips, format by content, premultiplication at load, bad pictures
 // and failed saves (nothing partial is left behind), and the texture cache's decode-once rule.
+#include "tests/support/DamagedFiles.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Pixels.h"
 
@@ -211,6 +212,32 @@ TEST_F(ImageFiles, BadPicturesGiveNoTextureAndOneLogLineNamingTheFile) {
         EXPECT_NE(log.lines()[0].find(c.name), std::string::npos) << log.lines()[0];
     }
     EXPECT_EQ(TextureCache::getInstance().count(), 0u);
+}
+
+TEST_F(ImageFiles, DamagedPicturesAreRefusedWithOneLineSayingWhy) {
+    for (const damaged::DamagedFile& c : damaged::pictures()) {
+        LogCapture log;
+        Image image;
+        EXPECT_FALSE(
+            image.initWithImageData(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()))
+            << c.name;
+        EXPECT_EQ(image.getDataLen(), 0u) << c.name;
+        ASSERT_EQ(log.lines().size(), 1u) << c.name;
+        EXPECT_NE(log.lines()[0].find(c.logWord), std::string::npos) << c.name << ": " << log.lines()[0];
+    }
+}
+
+TEST_F(ImageFiles, TheLargestUsablePictureStillLoads) {
+    for (auto [w, h] : {std::pair{4096, 1}, std::pair{1, 4096}}) {
+        std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 200);
+        Image image;
+        ASSERT_TRUE(image.initWithRawData(rgba.data(), w, h, false));
+        ASSERT_TRUE(image.saveToFile(path("edge.png"), false));
+        Image again;
+        EXPECT_TRUE(again.initWithImageFile(path("edge.png"))) << w << " x " << h;
+        EXPECT_EQ(again.getWidth(), w);
+        EXPECT_EQ(again.getHeight(), h);
+    }
 }
 
 TEST_F(ImageFiles, FailedSaveLeavesNoPartialFile) {

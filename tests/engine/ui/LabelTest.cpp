@@ -2,6 +2,7 @@
 // fallback fonts, re-rendering only on changes, and missing fonts or glyphs.
 #include "tests/support/WidgetSupport.h"
 
+#include "engine/ui/FontFace.h"
 #include "engine/ui/Label.h"
 
 #include <string>
@@ -103,6 +104,26 @@ TEST_F(LabelTest, RendersAgainOnlyWhenTextFontSizeOrBoxChange) {
     label->setDimensions(Size(300, 0));
     EXPECT_NE(label->getTexture(), second);
     EXPECT_EQ(label->getContentSize().width, 300);
+}
+
+std::vector<uint8_t> pixelsOf(const Label* label) {
+    const Texture2D* t = label->getTexture();
+    return {t->getPixels(), t->getPixels() + size_t(t->getStride()) * size_t(t->getPixelsHigh())};
+}
+
+TEST_F(LabelTest, KeptGlyphsDrawWhatFreshOnesDrewAtTheirOwnSize) {
+    FontFace::purge();
+    const std::string text = "Hello 你好世界";
+    const std::vector<uint8_t> fresh = pixelsOf(Label::create(text, kFont, 20));
+    const float small = Label::create(text, kFont, 20)->getContentSize().width;
+    EXPECT_GT(Label::create(text, kFont, 40)->getContentSize().width, small * 1.8f) << "glyphs kept per size";
+
+    // More distinct glyphs than a face keeps, in the face that draws the CJK part.
+    std::string flood;
+    for (uint32_t cp = 0x4E00; cp < 0x4E00 + FontFace::kMaxKeptGlyphs + 100; ++cp)
+        flood += {char(0xE0 | cp >> 12), char(0x80 | (cp >> 6 & 0x3F)), char(0x80 | (cp & 0x3F))};
+    EXPECT_NE(Label::create(flood, kCjkFont, 20, Size(1000, 0))->getTexture(), nullptr);
+    EXPECT_EQ(pixelsOf(Label::create(text, kFont, 20)), fresh);
 }
 
 TEST_F(LabelTest, TheNodeColourTintsTheText) {
