@@ -17,9 +17,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (found != _textures.end()) return found->second.get();
     Image image;
     if (!image.initWithImageFile(key)) return nullptr;
-    RefPtr<Texture2D> texture;
-    texture.reset(new Texture2D());
-    texture->release(); // the RefPtr holds the only reference
+    RefPtr<Texture2D> texture = adopt(new Texture2D());
     if (!texture->initWithImage(&image)) return nullptr;
     return _textures.emplace(key, texture).first->second.get();
 }
