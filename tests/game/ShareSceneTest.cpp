@@ -3,6 +3,7 @@
 #include "Classes/ShareScene.h"
 #include "Classes/ContentLayer.h"
 #include "Classes/Depends/Color4BFromString.h"
+#include "Classes/Depends/DoodleHistory.h"
 #include "Classes/Depends/PensLayer.h"
 #include "Classes/Depends/WriteNode.h"
 #include "Classes/Layer/GridView.h"
@@ -396,6 +397,126 @@ const char* const kPenInfo = R"(<?xml version="1.0" encoding="UTF-8"?>
 </array>
 </dict></plist>
 )";
+
+// The world rectangle a node covers (no rotation in these scenes).
+engine::Rect worldBox(const engine::Node* node) {
+    const engine::Vec2 low = node->convertToWorldSpace(Vec2(0, 0));
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 high = node->convertToWorldSpace(Vec2(size.width, size.height));
+    return engine::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+}
+
+std::vector<uint32_t> basePixels(const WriteNode* canvas) {
+    const engine::Texture2D* texture = canvas->getBaseCanvas()->getTexture();
+    const auto* p = reinterpret_cast<const uint32_t*>(texture->getPixels());
+    return std::vector<uint32_t>(p, p + size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()));
+}
+
+TEST_F(ShareSceneTest, UndoAndRedoSitClearOfEveryOtherControlAndSleepWithNothingToDo) {
+    engine::MenuItem* undo = share->getUndoButton();
+    engine::MenuItem* redo = share->getRedoButton();
+    ASSERT_TRUE(undo && redo);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+    EXPECT_EQ(undo->getContentSize(), uiTexture("share/undo.png")->getContentSize());
+
+    std::vector<std::pair<std::string, engine::Rect>> others;
+    for (engine::Node* item : share->getButtonMenu()->getChildren())
+        others.push_back({"button", worldBox(item)});
+    press(ShareScene::kPens);
+    app->advance(kPastTheLock);
+    others.push_back({"pens panel", worldBox(share->getPensPanel())});
+    choosePen(1);
+    ASSERT_TRUE(pickerShown());
+    for (engine::Node* child : share->getPenPicker()->getChildren())
+        if (dynamic_cast<engine::Sprite*>(child)) others.push_back({"picker", worldBox(child)});
+    const engine::Rect mine[] = {worldBox(undo), worldBox(redo)};
+    EXPECT_FALSE(mine[0].intersectsRect(mine[1]));
+    for (const engine::Rect& box : mine) {
+        EXPECT_GE(box.getMinX(), 0);
+        EXPECT_LE(box.getMaxY(), 1137.78f);
+        for (const auto& [what, other] : others) EXPECT_FALSE(box.intersectsRect(other)) << what;
+    }
+}
+
+TEST_F(ShareSceneTest, UndoAndRedoStepThroughStrokesAndBackdropsAndSavingKeepsThem) {
+    choosePen(0);
+    const std::vector<uint32_t> blank = basePixels(canvas());
+    doodle({100, 600}, {300, 600});
+    const std::vector<uint32_t> oneStroke = basePixels(canvas());
+    press(ShareScene::kEraser);
+    app->advance(kPastTheLock);
+    doodle({200, 500}, {200, 700});
+    const std::vector<uint32_t> erased = basePixels(canvas());
+    ASSERT_NE(erased, oneStroke);
+    engine::Random::seed(5);
+    press(ShareScene::kBackdrop);
+    app->advance(kPastTheLock);
+    const int backdrop = share->getBackdropNumber();
+    ASSERT_NE(backdrop, 2) << "seed 5 picks another backdrop";
+    EXPECT_TRUE(share->getUndoButton()->isEnabled());
+    EXPECT_FALSE(share->getRedoButton()->isEnabled());
+
+    press(ShareScene::kPhoto);
+    app->advance(kPastTheLock);
+    ASSERT_EQ(share->getHistory()->getActions().size(), 3u) << "a photo is no step and forgets none";
+
+    const struct {
+        bool undo;
+        const std::vector<uint32_t>* pixels;
+        int backdrop;
+        const char* sound;
+    } steps[] = {{true, &erased, 2, "Sounds/button_previous.mp3"},
+                 {true, &oneStroke, 2, nullptr},
+                 {true, &blank, 2, nullptr},
+                 {false, &oneStroke, 2, "Sounds/button_next.mp3"},
+                 {false, &erased, 2, nullptr},
+                 {false, &erased, backdrop, nullptr}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        engine::AudioEngine::getInstance().clearRequests();
+        tap(worldCentre(steps[i].undo ? share->getUndoButton() : share->getRedoButton()));
+        EXPECT_EQ(basePixels(canvas()), *steps[i].pixels);
+        EXPECT_EQ(share->getBackdropNumber(), steps[i].backdrop);
+        EXPECT_EQ(share->getBackdrop()->getTexture(),
+                  uiTexture("share/bg_show" + std::to_string(steps[i].backdrop) + ".jpg"));
+        if (steps[i].sound) {
+            EXPECT_EQ(requestsOf("effect", steps[i].sound), 1u);
+        }
+    }
+    EXPECT_FALSE(share->getRedoButton()->isEnabled());
+    share->undo();
+    share->undo();
+    EXPECT_TRUE(share->getRedoButton()->isEnabled());
+    choosePen(0);
+    doodle({100, 800}, {300, 800});
+    EXPECT_FALSE(share->getRedoButton()->isEnabled()) << "a new stroke ends what could be redone";
+}
+
+TEST_F(ShareSceneTest, OneFingerDoodlesAtATimeAndATakenTouchKeepsItsStroke) {
+    choosePen(0);
+    app->touchDown(0, {100, 600});
+    app->step();
+    app->touchMove(0, {300, 600});
+    app->step();
+    app->touchDown(1, {100, 900});
+    app->step();
+    app->touchMove(1, {300, 900});
+    app->step();
+    app->touchUp(1, {300, 900});
+    app->step();
+    EXPECT_TRUE(canvas()->isStrokeActive())
+        << "the second finger neither ends nor joins the first one's stroke";
+    app->touchCancel(0);
+    app->step();
+    EXPECT_FALSE(canvas()->isStrokeActive());
+    engine::RenderTexture* base = canvas()->getBaseCanvas();
+    EXPECT_EQ(canvasPixel(base, 200, 600), (engine::Color4B{0, 0, 0, 255}));
+    EXPECT_EQ(canvasPixel(base, 200, 900).a, 0);
+    ASSERT_EQ(share->getHistory()->getActions().size(), 1u);
+    share->undo();
+    EXPECT_EQ(canvasPixel(base, 200, 600).a, 0);
+}
 
 class ShareScenePenInfoTest : public ShareSceneTest {
 protected:

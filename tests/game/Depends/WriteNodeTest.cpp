@@ -1,4 +1,5 @@
-// The doodle canvas on its pixels: where each pen stamps, how strokes merge, what the eraser may cut.
+// The doodle canvas on its pixels: where each pen stamps, how strokes merge, what the eraser may cut, and
+// strokes recorded so that drawing them again on a fresh canvas gives the same pixels with every pen.
 #include "Classes/Depends/WriteNode.h"
 #include "Classes/utils/Util.h"
 #include "engine/base/Director.h"
@@ -366,6 +367,88 @@ TEST_F(WriteNodeTest, TwoFingersShareOneStrokeThatTheFirstLiftEnds) {
     _node->touchEnded({130.5f, 100.5f});
     EXPECT_EQ(countInkedPixels(main()), 0) << "the other finger draws nothing until a new touch begins";
     EXPECT_EQ(inkedColumns(base(), 100).size(), 11u);
+}
+
+// A stroke drawn by hand, then its record drawn again on a fresh canvas.
+class StrokeReplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Director::reset();
+        engine::FileUtils::getInstance().setSearchPaths({std::string(MV_ASSET_DIR) + "/"});
+    }
+    void TearDown() override { engine::Director::reset(); }
+
+    // A canvas with a grey band under where the strokes go, for the eraser to cut.
+    static engine::RefPtr<WriteNode> canvasWithBand() {
+        engine::RefPtr<WriteNode> node = WriteNode::create({240, 200});
+        node->setPenSettings({PenTypePlain, "", "", {90, 90, 90}, 255, {0, 0, 0}, 0, 3.0f});
+        node->touchBegan({10, 100});
+        node->touchMoved({230, 100}, {10, 100});
+        node->touchEnded({230, 100});
+        return node;
+    }
+    using Pixels = std::vector<uint32_t>;
+    static Pixels pixelsOf(const WriteNode* node) {
+        const engine::Texture2D* texture = node->getBaseCanvas()->getTexture();
+        const auto* p = reinterpret_cast<const uint32_t*>(texture->getPixels());
+        return Pixels(p, p + size_t(texture->getPixelsWide()) * size_t(texture->getPixelsHigh()));
+    }
+};
+
+TEST_F(StrokeReplayTest, EveryPenDrawsItsRecordAgainPixelForPixel) {
+    const char* magic = "UI/share/doodles/magic_pen/magic_pen_5.png";
+    const PenSettings pens[] = {
+        {PenTypePlain, "", "", {0, 0, 0}, 255, {0, 0, 255}, 5, 1.0f},
+        {PenTypeHighlighter, "", "", {255, 255, 255}, 255, {240, 84, 100}, 60, 0.8f},
+        {PenTypeBicolor, "", "", {86, 196, 230}, 255, {40, 90, 120}, 255, 1.3f},
+        {PenTypeChalk, "", "", {255, 222, 89}, 220, {0, 0, 255}, 5, 0.55f},
+        {PenTypePlain, "", "", {150, 110, 220}, 24, {0, 0, 255}, 5, 1.6f},
+        {PenTypeMagic, magic, "", {0, 0, 255}, 255, {0, 0, 255}, 5, 1.0f},
+        {PenTypeEraser, "", "", {0, 0, 255}, 255, {0, 0, 255}, 5, 1.0f},
+    };
+    const Vec2 path[] = {{20.3f, 40.7f}, {70.1f, 160.2f}, {120.6f, 60.4f}, {180.9f, 150.5f}, {225.2f, 30.8f}};
+    for (const PenSettings& pen : pens) {
+        SCOPED_TRACE(::testing::Message() << "pen type " << int(pen.type) << ", scale " << pen.brushScale);
+        engine::RefPtr<WriteNode> live = canvasWithBand();
+        std::vector<DoodleAction> recorded;
+        live->setStrokeListener([&](DoodleAction&& stroke) { recorded.push_back(std::move(stroke)); });
+        live->setPenSettings(pen);
+        engine::Random::seed(3);
+        live->touchBegan(path[0]);
+        for (size_t i = 1; i < std::size(path); ++i) live->touchMoved(path[i], path[i - 1]);
+        live->touchEnded(path[std::size(path) - 1]);
+        ASSERT_EQ(recorded.size(), 1u);
+        EXPECT_EQ(recorded[0].pen, pen);
+        EXPECT_EQ(recorded[0].points.size(), std::size(path));
+        EXPECT_EQ(recorded[0].stampScales.empty(), pen.type != PenTypeMagic);
+
+        engine::RefPtr<WriteNode> again = canvasWithBand();
+        const PenSettings pencil{PenTypePlain, "", "", {0, 0, 0}, 255, {0, 0, 255}, 5, 1.0f};
+        again->setPenSettings(pencil);
+        // Other random numbers than the live stroke had: the magic sizes must come from the record.
+        engine::Random::seed(99);
+        again->replay(recorded[0]);
+        EXPECT_NE(pixelsOf(again.get()), pixelsOf(canvasWithBand().get())) << "the stroke drew something";
+        EXPECT_EQ(pixelsOf(again.get()), pixelsOf(live.get()));
+        EXPECT_EQ(again->getPenSettings(), pencil) << "the current pen is taken up again";
+        EXPECT_FALSE(again->isStrokeActive());
+    }
+}
+
+TEST_F(StrokeReplayTest, ATouchDuringAStrokeFinishesItSoEachStrokeIsOneRecord) {
+    engine::RefPtr<WriteNode> node = WriteNode::create({100, 100});
+    std::vector<DoodleAction> recorded;
+    node->setStrokeListener([&](DoodleAction&& stroke) { recorded.push_back(std::move(stroke)); });
+    node->setPenType(PenTypePlain, "", "");
+    node->touchBegan({10, 10});
+    node->touchMoved({40, 10}, {10, 10});
+    node->touchBegan({50, 80});
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].points, (std::vector<Vec2>{{10, 10}, {40, 10}}));
+    node->finishStroke();
+    node->finishStroke();
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[1].points, (std::vector<Vec2>{{50, 80}}));
 }
 
 } // namespace
