@@ -1,7 +1,8 @@
 // A dress-scene frame in the page against the same frame natively, in one run: both play dress_setup.txt
-// (to the dress scene with a pet placed) and dress_drag.txt (the same, then 1200 frames of dragging the pet);
-// a frame costs (drag run - setup run) / 1200. Each side runs `rounds` times; medians are printed, and the
-// page's first frame on a cold cache with the bytes fetched before the title could be touched.
+// (to the dress scene with a pet placed) and dress_drag.txt (the same, then 6000 frames of dragging the pet);
+// a frame costs (drag run - setup run) / 6000, long enough that start-up noise stays small. Each side runs
+// `rounds` times; medians are printed, and the page's first frame on a cold cache with the bytes fetched
+// before the title could be touched.
 //
 //   node bench/web/frame_ratio.js NATIVE_BINARY [rounds]     (a Release build's mirthvale; build/web/dist)
 'use strict';
@@ -14,7 +15,7 @@ const h = require('../../tests/web/harness');
 
 const native = process.argv[2];
 const rounds = Number(process.argv[3] || 5);
-const kDragFrames = 1200;
+const kDragFrames = 6000;
 const here = __dirname;
 
 function median(values) {

@@ -27,7 +27,7 @@ void STSystemFunction::sendEmail(const std::string&, const std::string&) {
 
 void STSystemFunction::popAlertDialog(const std::string& message) {
     engine::log("alert: %s", message.c_str());
-    AlertToast::show(message);
+    platform::AlertToast::show(message);
 }
 
 void STSystemFunction::makeToast(const std::string&) {}

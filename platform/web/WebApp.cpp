@@ -95,7 +95,7 @@ Letterbox WebApp::letterbox() const {
 
 void WebApp::present() {
     engine::Texture2D* frame = director()->getFrameBuffer();
-    engine::View* view = director()->getOpenGLView();
+    engine::View* view = director()->getView();
     if (!frame || !view || frame->getPixelsWide() <= 0 || frame->getPixelsHigh() <= 0) return;
     engine::Rect area = letterbox().frameBufferArea(*view, frame->getPixelsWide(), frame->getPixelsHigh());
     engine::PixelRect damage = director()->getFrameDamage();

@@ -11,6 +11,9 @@
 
 #include <emscripten/emscripten.h>
 
+#include <optional>
+#include <vector>
+
 namespace {
 
 // Where the page puts the fetched files and the browser's storage.
@@ -73,8 +76,10 @@ EMSCRIPTEN_KEEPALIVE int mv_play_script(const char* scriptPath, double seed, con
     options.scriptFile = scriptPath;
     options.outDir = outDir;
     if (seed >= 0) options.seed = uint64_t(seed);
-    int status =
-        HeadlessPlay::run(options, language, [](int width, int height) { onSurfaceCreated(width, height); });
+    std::optional<std::vector<ScriptCommand>> script = HeadlessPlay::load(scriptPath);
+    if (!script) return 2;
+    int status = HeadlessPlay::run(options, *script, language,
+                                   [](int width, int height) { onSurfaceCreated(width, height); });
     engine::Director::reset();
     return status;
 }

@@ -158,7 +158,12 @@ async function waitForScene(page, scene, limit = 600) {
     if (state.scene === scene && !state.held) return;
     await frames(page, 10);
   }
-  throw new Error(`the game did not reach ${scene}; it shows ${await page.evaluate(() => window.mirthvale.scene)}`);
+  // A picture of where it stopped, for a look.
+  const picture = path.join(os.tmpdir(), `mirthvale-web-not-${scene}.png`);
+  await page.screenshot({path: picture});
+  const shown = await page.evaluate(() => window.mirthvale.scene);
+  throw new Error(`the game did not reach ${scene}; it shows ${shown} (${picture}); the page's last lines:\n` +
+                  page.consoleLines.slice(-8).join('\n'));
 }
 
 async function tap(page, x, y) {

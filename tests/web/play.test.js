@@ -52,7 +52,8 @@ test('the title starts with its music asked for and the sound switch turns it of
   assert.equal(await page.evaluate(() => window.mirthvale.audio.music && window.mirthvale.audio.music.path),
                '/assets/Sounds/menu.mp3');
   await h.tap(page, 65, 97);
-  await h.frames(page, 10);
+  // The title's buttons wait half a second after each press (at least a second of frames here).
+  await h.frames(page, 60);
   assert.equal(await page.evaluate(() => window.mirthvale.audio.context !== null), true);
   assert.equal(await page.evaluate(() => window.mirthvale.audio.music), null);
   await page.evaluate(() => window.mirthvale.settled());
@@ -147,4 +148,21 @@ test('the browser\'s Back is the game\'s Back and the page stays', async () => {
   await page.evaluate(() => history.back());
   await h.frames(page, 60);
   assert.equal(page.url(), address, 'a second Back stays too');
+  // It asks whether to quit; "no" keeps playing.
+  await h.tap(page, 420, 472);
+  await h.frames(page, 30);
+});
+
+test('turning the tablet letterboxes the same picture, and touches still land on it', async () => {
+  await page.setViewport({width: 1280, height: 720, deviceScaleFactor: 1, hasTouch: true, isMobile: true});
+  await h.frames(page, 10);
+  const [left, top, width, height] = await page.evaluate(() => {
+    const r = document.getElementById('game').getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height];
+  });
+  // The 720 x 1280 surface scaled by 720 / 1280 and centred.
+  assert.ok(Math.abs(height - 720) < 1 && Math.abs(top) < 1, `top ${top}, height ${height}`);
+  assert.ok(Math.abs(width - 405) < 1 && Math.abs(left - 437.5) < 1, `left ${left}, width ${width}`);
+  await h.tap(page, 320, 533);
+  await h.waitForScene(page, 'SelectScene');
 });
