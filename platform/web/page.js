@@ -86,15 +86,16 @@
     module.page = game;
     game.start(lang);
     // The rest arrives in the background in the manifest's order; the scenes wait for what they need.
-    loader.load(FS, groups).then(() => game.updateHold());
+    const loaded = loader.load(FS, groups).then(() => game.updateHold());
     api.version = manifest.version;
-    api.offline = keepOffline(groups);
+    api.offline = keepOffline(groups, loaded);
   }
 
-  // Registers the worker that keeps this build for offline play and asks it to store the groups of this
-  // page's language. Resolves with the build's version once they are all stored, null where the browser
-  // keeps nothing (no service workers, or a page not served from a secure origin).
-  function keepOffline(groups) {
+  // Registers the worker that keeps this build for offline play; it stores the files on their way to the
+  // page, and once the page has them all it is asked for what it still lacks of the groups of this page's
+  // language. Resolves with the build's version once they are all stored, null where the browser keeps
+  // nothing (no service workers, or a page not served from a secure origin).
+  function keepOffline(groups, loaded) {
     if (!('serviceWorker' in navigator)) return Promise.resolve(null);
     return new Promise((resolve) => {
       navigator.serviceWorker.addEventListener('message', (event) => {
@@ -113,6 +114,7 @@
         });
         registration.update().catch(() => {});
         const ready = await navigator.serviceWorker.ready;
+        await loaded;
         ready.active.postMessage({fill: groups});
       }).catch((error) => {
         console.log(`page: the game cannot be kept for offline play: ${error.message}`);

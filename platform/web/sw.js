@@ -105,7 +105,8 @@ async function knownFiles(cache) {
 
 // This build's files come from its cache; one that is not there yet is stored on its way to the page, so a
 // first visit downloads each file once.
-async function respond(request) {
+async function respond(event) {
+  const request = event.request;
   const cache = await caches.open(CACHE);
   // Navigations (with or without a query) are the page itself.
   const key = request.mode === 'navigate' ? urlOf('./') : request.url;
@@ -113,7 +114,8 @@ async function respond(request) {
   if (hit) return hit;
   const response = await fetch(request);
   if (response.ok && request.mode !== 'navigate' && (await knownFiles(cache)).has(key)) {
-    await cache.put(key, response.clone());
+    // Stored while the page already reads it.
+    event.waitUntil(cache.put(key, response.clone()).catch(() => {}));
   }
   return response;
 }
@@ -122,7 +124,7 @@ self.addEventListener('install', (event) => event.waitUntil(install()));
 self.addEventListener('activate', (event) => event.waitUntil(activate()));
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET' || !event.request.url.startsWith(self.registration.scope)) return;
-  event.respondWith(respond(event.request));
+  event.respondWith(respond(event));
 });
 self.addEventListener('message', (event) => {
   const groups = event.data && event.data.fill;
