@@ -21,6 +21,8 @@ namespace engine {
 namespace {
 // Objects released by a drain may autorelease others; a few rounds empty the pool for good.
 constexpr int kMaxDrainRounds = 16;
+// Pixels of pictures no scene uses that stay decoded after a scene change, for a quick way back.
+constexpr size_t kUnusedTextureBytes = size_t(4) << 20;
 } // namespace
 
 Director* Director::getInstance() {
@@ -61,13 +63,12 @@ void Director::reset() {
     d->_sendCleanupToScene = false;
     d->_ended = false;
     d->_animating = true;
-    d->_displayStats = false;
     d->_interval = 1.0 / 60;
     d->_totalTime = 0;
     d->_frames = 0;
 }
 
-void Director::setOpenGLView(View* view) {
+void Director::setView(View* view) {
     if (view && view != &_view) _view = *view;
     _viewSet = true;
 }
@@ -196,9 +197,12 @@ void Director::mainLoop(double dt) {
     if (!_animating) return;
     _totalTime += dt;
     _scheduler->update(static_cast<float>(dt));
-    if (_nextScene) setNextScene();
+    bool sceneChanged = _nextScene != nullptr;
+    if (sceneChanged) setNextScene();
     drawScene();
     AutoreleasePool::getInstance().drain();
+    // The scene that left is gone with the drain; its pictures go too, but for a few recent ones.
+    if (sceneChanged) TextureCache::getInstance().removeUnusedTextures(kUnusedTextureBytes);
     ++_frames;
 }
 
