@@ -527,9 +527,9 @@ protected:
         categories.clear();
         engine::FileUtils::getInstance().setSearchPaths(roots);
         engine::FileUtils::getInstance().setWritablePath(at.data);
-        DesktopPlatform::setExternalStoragePath(at.storage);
-        DesktopPlatform::setOpenerProgram("true");
-        app = std::make_unique<engine::HeadlessApp>(kWidth, kHeight);
+        platform::DesktopPlatform::setExternalStoragePath(at.storage);
+        platform::DesktopPlatform::setOpenerProgram("true");
+        app = std::make_unique<platform::HeadlessApp>(kWidth, kHeight);
         onSurfaceCreated(kWidth, kHeight);
         app->step();
     }
