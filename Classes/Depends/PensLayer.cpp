@@ -8,8 +8,10 @@
 #include "KSVisibleRect.h"
 #include "Layer/GridView.h"
 #include "engine/actions/Action.h"
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Values.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/ControlSlider.h"
 #include "engine/ui/Menu.h"
@@ -182,6 +184,10 @@ void PensLayer::onEnter() {
     _touchTarget = kNobody;
     _owningTouch = nullptr;
     LayerColor::onEnter();
+}
+
+void PensLayer::registerWithTouchDispatcher() {
+    engine::Director::getInstance()->getTouchDispatcher()->addModalDelegate(this, getTouchPriority());
 }
 
 bool PensLayer::touchBegan(engine::Touch* touch) {
