@@ -79,8 +79,7 @@ bool ShareScene::initScene() {
 
 void ShareScene::addBackdrop() {
     backdrop = pictureOrEmpty(backdropPicture(model));
-    const engine::Size layer = bgLayer->getContentSize();
-    backdrop->setPosition(layer.width * 0.5f, layer.height * 0.5f);
+    placeBackdrop(backdrop);
     bgLayer->addChild(backdrop, 0);
 }
 
@@ -113,6 +112,8 @@ void ShareScene::addButtons() {
     }
     buttonMenu = engine::Menu::createWithItems(items);
     buttonMenu->setPosition(0, 0);
+    // Asked after the pens strip: where the open strip lies over a button, the strip's pen wins.
+    buttonMenu->setTouchPriority(kButtonsTouchPriority);
     uiLayer->addChild(buttonMenu, 0);
 }
 
@@ -199,8 +200,10 @@ void ShareScene::menuCallback(engine::Ref* sender) {
     switch (commandOf(sender)) {
     case kBackdrop:
         if (engine::Texture2D* texture =
-                Util::getUITexture(backdropPicture((engine::Random::arc4random() & 3) + 1)))
+                Util::getUITexture(backdropPicture((engine::Random::arc4random() & 3) + 1))) {
             backdrop->setTexture(texture);
+            placeBackdrop(backdrop);
+        }
         break;
     case kPens:
         pensPanel->setVisible(!pensPanel->isVisible());
@@ -317,23 +320,21 @@ void ShareScene::SliderClick(float value) {
 void ShareScene::savePhoto(engine::Ref*) {
     buttonMenu->setEnabled(false);
     playSound("button_camera.mp3");
-    uiLayer->setVisible(false);
-    engine::RefPtr<engine::RenderTexture> photo =
-        engine::RenderTexture::create(int(screenSize.width), int(screenSize.height));
+    const engine::Size frame = engine::Director::getInstance()->getFramePixelSize();
+    const int width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
+    engine::RefPtr<engine::RenderTexture> photo = engine::RenderTexture::create(width, height);
     if (photo) {
+        // Only the scene's own content: whatever shows over it (buttons, a message card) stays out.
         photo->begin();
-        Node::visit();
+        bgLayer->visit();
+        contentLayer->visit();
         photo->end();
-    }
-    uiLayer->setVisible(true);
-    if (photo) {
         engine::Image* image = photo->newImage();
         savedImage = image;
         image->release();
         AlumnAdapter::saveToAlumn(image);
     } else {
-        engine::log("ShareScene::savePhoto: no canvas of %d x %d for the photo", int(screenSize.width),
-                    int(screenSize.height));
+        engine::log("ShareScene::savePhoto: no canvas of %d x %d for the photo", width, height);
     }
     lockMenu();
 }
