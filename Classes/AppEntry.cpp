@@ -1,6 +1,6 @@
-#include "AppEntry.h"
+#include "Classes/AppEntry.h"
 
-#include "GameDelegate.h"
+#include "Classes/GameDelegate.h"
 #include "engine/base/Director.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/render/TextureCache.h"

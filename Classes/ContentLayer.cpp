@@ -1,4 +1,4 @@
-#include "ContentLayer.h"
+#include "Classes/ContentLayer.h"
 
 ContentLayer* ContentLayer::create() {
     auto* layer = new ContentLayer();

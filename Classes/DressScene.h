@@ -3,12 +3,12 @@
 // and the photo handed to the share scene once the bar has been paged through.
 #pragma once
 
-#include "Layer/DialogCallback.h"
-#include "Layer/GridViewItemClickCallBack.h"
-#include "Layer/TableDelegate.h"
-#include "MyScene.h"
-#include "data/Category.h"
-#include "data/ComponentInfo.h"
+#include "Classes/Layer/DialogCallback.h"
+#include "Classes/Layer/GridViewItemClickCallBack.h"
+#include "Classes/Layer/TableDelegate.h"
+#include "Classes/MyScene.h"
+#include "Classes/data/Category.h"
+#include "Classes/data/ComponentInfo.h"
 #include "engine/base/RefPtr.h"
 #include "engine/ui/TableViewDataSource.h"
 #include "engine/ui/TableViewDelegate.h"

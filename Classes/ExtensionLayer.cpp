@@ -1,4 +1,4 @@
-#include "ExtensionLayer.h"
+#include "Classes/ExtensionLayer.h"
 
 #include "engine/base/Director.h"
 #include "engine/input/TouchDispatcher.h"

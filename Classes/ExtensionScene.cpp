@@ -1,12 +1,12 @@
-#include "ExtensionScene.h"
+#include "Classes/ExtensionScene.h"
 
-#include "ContentLayer.h"
-#include "Global.h"
-#include "data/DataManager.h"
+#include "Classes/ContentLayer.h"
+#include "Classes/Global.h"
+#include "Classes/data/DataManager.h"
+#include "Classes/utils/Util.h"
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Layer.h"
-#include "utils/Util.h"
 
 #include <algorithm>
 #include <cstdio>

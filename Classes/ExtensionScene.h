@@ -2,7 +2,7 @@
 // plus the dressing convention that turns one catalogue component into sprites on a model.
 #pragma once
 
-#include "data/ComponentInfo.h"
+#include "Classes/data/ComponentInfo.h"
 #include "engine/scene/Scene.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "Global.h"
+#include "Classes/Global.h"
 
 engine::Size design_size;
 engine::Size screenSize;

@@ -1,7 +1,7 @@
 // Process-wide state fixed at start-up and read by every scene. Main thread only.
 #pragma once
 
-#include "data/Category.h"
+#include "Classes/data/Category.h"
 #include "engine/base/Types.h"
 
 #include <map>

@@ -1,11 +1,14 @@
-#include "HomeScene.h"
+#include "Classes/HomeScene.h"
 
-#include "ContentLayer.h"
-#include "Global.h"
-#include "Layer/Dialog.h"
-#include "STSystemFunction.h"
-#include "SelectScene.h"
-#include "data/DataManager.h"
+#include "Classes/ContentLayer.h"
+#include "Classes/Depends/ButtonPicture.h"
+#include "Classes/Global.h"
+#include "Classes/Layer/Dialog.h"
+#include "Classes/SelectScene.h"
+#include "Classes/data/DataManager.h"
+#include "Classes/utils/STFileUtility.h"
+#include "Classes/utils/SoundUtil.h"
+#include "Classes/utils/Util.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -13,9 +16,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
-#include "utils/STFileUtility.h"
-#include "utils/SoundUtil.h"
-#include "utils/Util.h"
+#include "jni/utils/STSystemFunction.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void HomeScene::loadCatalogue() {
 
 engine::MenuItemImage* HomeScene::makeButton(const std::string& picture, Command command,
                                              const engine::Vec2& anchor, const engine::Vec2& designPosition) {
-    auto* item = engine::MenuItemImage::create(Util::getUISprite(picture), getGray(picture, 1));
+    auto* item = engine::MenuItemImage::create(buttonPicture(picture), getGray(picture, 1));
     item->setUserData(reinterpret_cast<void*>(command));
     item->setAnchorPoint(anchor);
     item->setPosition(scaledToScreen(designPosition.x, designPosition.y));
@@ -92,7 +93,7 @@ void HomeScene::onEnter() {
 
 void HomeScene::showSoundState(engine::MenuItemImage* item) {
     const char* picture = soundPicture(soundOn);
-    item->setNormalImage(Util::getUISprite(picture));
+    item->setNormalImage(buttonPicture(picture));
     item->setSelectedImage(getGray(picture, 1));
 }
 

@@ -2,8 +2,8 @@
 // confirmation before the Back key quits the game.
 #pragma once
 
-#include "Layer/DialogCallback.h"
-#include "MyScene.h"
+#include "Classes/Layer/DialogCallback.h"
+#include "Classes/MyScene.h"
 
 namespace engine {
 class Menu;

@@ -1,4 +1,4 @@
-#include "KSVisibleRect.h"
+#include "Classes/KSVisibleRect.h"
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"

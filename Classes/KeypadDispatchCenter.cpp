@@ -1,6 +1,6 @@
-#include "KeypadDispatchCenter.h"
+#include "Classes/KeypadDispatchCenter.h"
 
-#include "KeypadDelegate.h"
+#include "Classes/KeypadDelegate.h"
 #include "engine/base/Log.h"
 
 KeypadDispatchCenter* KeypadDispatchCenter::getInstance() {

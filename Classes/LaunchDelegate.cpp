@@ -1,6 +1,6 @@
-#include "LaunchDelegate.h"
+#include "Classes/LaunchDelegate.h"
 
-#include "Global.h"
+#include "Classes/Global.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 

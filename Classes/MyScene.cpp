@@ -1,16 +1,16 @@
-#include "MyScene.h"
+#include "Classes/MyScene.h"
 
-#include "Global.h"
-#include "KeypadDispatchCenter.h"
-#include "Layer/ShrinkMenu.h"
-#include "STSystemFunction.h"
+#include "Classes/Depends/ButtonPicture.h"
+#include "Classes/Global.h"
+#include "Classes/KeypadDispatchCenter.h"
+#include "Classes/Layer/ShrinkMenu.h"
+#include "Classes/utils/SoundUtil.h"
 #include "engine/base/Director.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
-#include "utils/SoundUtil.h"
-#include "utils/Util.h"
+#include "jni/utils/STSystemFunction.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ engine::Sprite* MyScene::getGray(const std::string& name, int kind) {
 void MyScene::initToolMenu() {
     auto button = [this](const char* picture, Command command, float x) {
         auto* item =
-            engine::MenuItemImage::create(Util::getUISprite(picture), getGray(picture, 1),
+            engine::MenuItemImage::create(buttonPicture(picture), getGray(picture, 1),
                                           [this](engine::Ref* sender) { controlMenuCallback(sender); });
         item->setAnchorPoint(engine::Vec2(1, 1));
         item->setUserData(reinterpret_cast<void*>(command));
@@ -118,7 +118,7 @@ void MyScene::onMenuClick(int index, engine::Ref* item) {
         soundOn = SoundUtil::getInstance()->changeMusic();
         if (auto* image = dynamic_cast<engine::MenuItemImage*>(item)) {
             const char* picture = soundOn ? "set_btn_sound_on.png" : "set_btn_sound_off.png";
-            image->setNormalImage(Util::getUISprite(picture));
+            image->setNormalImage(buttonPicture(picture));
             image->setSelectedImage(getGray(picture, 1));
         }
         break;

@@ -3,10 +3,10 @@
 // dress scene, the tool menu (previous, next and the settings menu).
 #pragma once
 
-#include "ExtensionScene.h"
-#include "KSVisibleRect.h"
-#include "KeypadDelegate.h"
-#include "Layer/ShrinkMenuCallback.h"
+#include "Classes/ExtensionScene.h"
+#include "Classes/KSVisibleRect.h"
+#include "Classes/KeypadDelegate.h"
+#include "Classes/Layer/ShrinkMenuCallback.h"
 #include "engine/input/TouchDelegate.h"
 
 #include <cstdint>

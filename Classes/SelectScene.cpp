@@ -1,9 +1,11 @@
-#include "SelectScene.h"
+#include "Classes/SelectScene.h"
 
-#include "ContentLayer.h"
-#include "DressScene.h"
-#include "Global.h"
-#include "HomeScene.h"
+#include "Classes/ContentLayer.h"
+#include "Classes/Depends/ButtonPicture.h"
+#include "Classes/DressScene.h"
+#include "Classes/Global.h"
+#include "Classes/HomeScene.h"
+#include "Classes/scene/RectMenu.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -13,8 +15,6 @@
 #include "engine/scene/TransitionSlideInR.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
-#include "scene/RectMenu.h"
-#include "utils/Util.h"
 
 namespace {
 
@@ -49,9 +49,9 @@ SelectScene* SelectScene::scene() {
 }
 
 void SelectScene::initMenuLayer() {
-    auto* home = engine::MenuItemImage::create(Util::getUISprite("public_btn_home.png"),
-                                               getGray("public_btn_home.png", 1),
-                                               [this](engine::Ref* sender) { controlMenuCallback(sender); });
+    auto* home =
+        engine::MenuItemImage::create(buttonPicture("public_btn_home.png"), getGray("public_btn_home.png", 1),
+                                      [this](engine::Ref* sender) { controlMenuCallback(sender); });
     home->setUserData(reinterpret_cast<void*>(kPrevious));
     home->setAnchorPoint(engine::Vec2(0, 1));
     home->setPosition(15 / (design_size.width / screenSize.width),
@@ -64,7 +64,7 @@ void SelectScene::initMenuLayer() {
 void SelectScene::initPage() {
     addCentredBackdrop("selectscene/bg_select.jpg");
     for (const ModelPlace& place : kModels) {
-        auto* item = engine::MenuItemImage::create(Util::getUISprite(place.picture), nullptr,
+        auto* item = engine::MenuItemImage::create(buttonPicture(place.picture), nullptr,
                                                    [this](engine::Ref* sender) { menuCallback(sender); });
         item->setUserData(reinterpret_cast<void*>(intptr_t(place.model)));
         adjustPos(item, place.layout.x, place.layout.y, BORDER_NONE, BORDER_NONE);

@@ -2,7 +2,7 @@
 // girl whose visible pixels are under the finger; the choice hands the model number to the dress scene.
 #pragma once
 
-#include "MyScene.h"
+#include "Classes/MyScene.h"
 
 #include <array>
 

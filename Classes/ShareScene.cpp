@@ -1,16 +1,19 @@
 // The share scene. Touches that no button, strip or picker claims reach the doodle canvas through the scene
 // base's registration (-20, not swallowing).
-#include "ShareScene.h"
+#include "Classes/ShareScene.h"
 
-#include "AlumnAdapter.h"
-#include "ContentLayer.h"
-#include "Depends/Color4BFromString.h"
-#include "Depends/PensLayer.h"
-#include "Depends/PictureOrEmpty.h"
-#include "Depends/WriteNode.h"
-#include "Global.h"
-#include "KSVisibleRect.h"
-#include "Layer/ScrollMenu.h"
+#include "Classes/ContentLayer.h"
+#include "Classes/Depends/ButtonPicture.h"
+#include "Classes/Depends/Color4BFromString.h"
+#include "Classes/Depends/DoodleHistory.h"
+#include "Classes/Depends/PensLayer.h"
+#include "Classes/Depends/PictureOrEmpty.h"
+#include "Classes/Depends/WriteNode.h"
+#include "Classes/Global.h"
+#include "Classes/KSVisibleRect.h"
+#include "Classes/Layer/ScrollMenu.h"
+#include "Classes/utils/SoundUtil.h"
+#include "Classes/utils/Util.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -21,13 +24,14 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
-#include "utils/SoundUtil.h"
-#include "utils/Util.h"
+#include "jni/utils/AlumnAdapter.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -41,6 +45,11 @@ std::string backdropPicture(int number) {
     return name;
 }
 
+constexpr const char* kUndoPicture = "share/undo.png";
+constexpr const char* kRedoPicture = "share/redo.png";
+constexpr const char* kUndoOffPicture = "share/undo_off.png";
+constexpr const char* kRedoOffPicture = "share/redo_off.png";
+
 std::string penButtonPicture(int pen) {
     return std::string("share/doodles/icon_") + kPenNames[pen] + ".png";
 }
@@ -50,6 +59,10 @@ engine::Color3B rgbOf(const engine::Color4B& colour) {
 }
 
 } // namespace
+
+ShareScene::ShareScene(int model) : model(model), backdropNumber(model) {}
+
+ShareScene::~ShareScene() = default;
 
 ShareScene* ShareScene::scene(int model) {
     auto* share = new ShareScene(model);
@@ -70,6 +83,7 @@ bool ShareScene::initScene() {
     bottomMargin = 20;
     addBackdrop();
     addButtons();
+    addHistoryButtons();
     addPensPanel();
     addPenPicker();
     loadPenInfo();
@@ -100,7 +114,7 @@ void ShareScene::addButtons() {
     };
     std::vector<engine::MenuItem*> items;
     for (const ButtonSpec& spec : specs) {
-        auto* item = engine::MenuItemImage::create(Util::getUISprite(spec.picture), getGray(spec.picture, 1));
+        auto* item = engine::MenuItemImage::create(buttonPicture(spec.picture), getGray(spec.picture, 1));
         if (spec.button == kPhoto)
             item->setCallback([this](engine::Ref* sender) { savePhoto(sender); });
         else
@@ -117,11 +131,40 @@ void ShareScene::addButtons() {
     uiLayer->addChild(buttonMenu, 0);
 }
 
+// Undo and redo hang side by side from the top-left corner, clear of the previous and photo buttons at the
+// right and above the pen picker's panel; their own menu has no lock, so quick taps step quickly.
+void ShareScene::addHistoryButtons() {
+    struct HistoryButton {
+        const char* picture;
+        const char* disabled;
+        float x;
+        void (ShareScene::*action)();
+        engine::MenuItem** item;
+    };
+    const HistoryButton buttons[] = {{kUndoPicture, kUndoOffPicture, 20, &ShareScene::undo, &undoButton},
+                                     {kRedoPicture, kRedoOffPicture, 130, &ShareScene::redo, &redoButton}};
+    std::vector<engine::MenuItem*> items;
+    for (const HistoryButton& button : buttons) {
+        auto action = button.action;
+        auto* item = engine::MenuItemImage::create(
+            Util::getUISprite(button.picture), getGray(button.picture, 1), Util::getUISprite(button.disabled),
+            [this, action](engine::Ref*) { (this->*action)(); });
+        item->setAnchorPoint(engine::Vec2(0, 1));
+        item->setPosition(scaledToScreen(button.x, design_size.height - 9));
+        *button.item = item;
+        items.push_back(item);
+    }
+    engine::Menu* menu = engine::Menu::createWithItems(items);
+    menu->setPosition(0, 0);
+    uiLayer->addChild(menu, 0);
+    updateHistoryButtons();
+}
+
 void ShareScene::addPensPanel() {
     pensMenu = engine::Menu::create();
     for (int pen = 0; pen < kPenCount; ++pen) {
         const std::string picture = penButtonPicture(pen);
-        auto* item = engine::MenuItemImage::create(Util::getUISprite(picture), getGray(picture, 1),
+        auto* item = engine::MenuItemImage::create(buttonPicture(picture), getGray(picture, 1),
                                                    [this](engine::Ref* sender) { clickPens(sender); });
         item->setPosition(100 + 100 * pen, 60);
         pensMenu->addChild(item, 0, pen);
@@ -167,6 +210,10 @@ void ShareScene::addDoodleCanvas() {
     doodleCanvas->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     doodleCanvas->setPosition(0, 0);
     contentLayer->addChild(doodleCanvas, 12);
+    const engine::Texture2D* canvas = doodleCanvas->getBaseCanvas()->getTexture();
+    history = std::make_unique<DoodleHistory>(canvas->getPixelsWide(), canvas->getPixelsHigh());
+    doodleCanvas->setStrokeListener([this](DoodleAction&& stroke) { record(std::move(stroke)); });
+    updateHistoryButtons();
 }
 
 void ShareScene::addShotNode(engine::RenderTexture* shot) {
@@ -182,34 +229,94 @@ void ShareScene::addShotNode(engine::RenderTexture* shot) {
 }
 
 bool ShareScene::touchBegan(engine::Touch* touch) {
-    if (!doodleCanvas) return false;
+    if (!doodleCanvas || doodleTouchId != -1) return false;
+    doodleTouchId = touch->getID();
     doodleCanvas->touchBegan(touch->getLocation());
     return true;
 }
 
 void ShareScene::touchMoved(engine::Touch* touch) {
-    if (doodleCanvas) doodleCanvas->touchMoved(touch->getLocation(), touch->getPreviousLocation());
+    if (doodleCanvas && touch->getID() == doodleTouchId)
+        doodleCanvas->touchMoved(touch->getLocation(), touch->getPreviousLocation());
 }
 
 void ShareScene::touchEnded(engine::Touch* touch) {
+    endDoodleTouch(touch);
+}
+
+void ShareScene::touchCancelled(engine::Touch* touch) {
+    endDoodleTouch(touch);
+}
+
+void ShareScene::endDoodleTouch(engine::Touch* touch) {
+    if (touch->getID() != doodleTouchId) return;
+    doodleTouchId = -1;
     if (doodleCanvas) doodleCanvas->touchEnded(touch->getLocation());
+}
+
+uint32_t* ShareScene::canvasPixels() const {
+    // Texture pixels are stored as whole 32-bit words, so the bytes may be read as pixels.
+    return reinterpret_cast<uint32_t*>(doodleCanvas->getBaseCanvas()->getTexture()->getPixels());
+}
+
+void ShareScene::record(DoodleAction&& action) {
+    if (!history) return;
+    history->record(std::move(action), canvasPixels());
+    updateHistoryButtons();
+}
+
+void ShareScene::undo() {
+    playSound("button_previous.mp3");
+    stepThroughHistory(true);
+}
+
+void ShareScene::redo() {
+    playSound("button_next.mp3");
+    stepThroughHistory(false);
+}
+
+// A stroke still being drawn by another finger is finished first, so that it is the step undone.
+void ShareScene::stepThroughHistory(bool back) {
+    if (!history) return;
+    doodleCanvas->finishStroke();
+    const DoodleAction* action = back ? history->undo(canvasPixels()) : history->redo(canvasPixels());
+    if (action && action->kind == DoodleAction::Kind::Backdrop)
+        showBackdrop(back ? action->previousBackdrop : action->backdrop);
+    updateHistoryButtons();
+}
+
+void ShareScene::updateHistoryButtons() {
+    if (undoButton) undoButton->setEnabled(history && history->canUndo());
+    if (redoButton) redoButton->setEnabled(history && history->canRedo());
+}
+
+void ShareScene::chooseBackdrop(int number) {
+    if (number == backdropNumber || !Util::getUITexture(backdropPicture(number))) return;
+    if (doodleCanvas) doodleCanvas->finishStroke();
+    const int previous = backdropNumber;
+    showBackdrop(number);
+    record(DoodleAction::backdropChange(previous, number));
+}
+
+void ShareScene::showBackdrop(int number) {
+    if (engine::Texture2D* texture = Util::getUITexture(backdropPicture(number))) {
+        backdrop->setTexture(texture);
+        placeBackdrop(backdrop);
+        backdropNumber = number;
+    }
 }
 
 void ShareScene::menuCallback(engine::Ref* sender) {
     buttonMenu->setEnabled(false);
     switch (commandOf(sender)) {
     case kBackdrop:
-        if (engine::Texture2D* texture =
-                Util::getUITexture(backdropPicture((engine::Random::arc4random() & 3) + 1))) {
-            backdrop->setTexture(texture);
-            placeBackdrop(backdrop);
-        }
+        chooseBackdrop(int(engine::Random::arc4random() & 3) + 1);
         break;
     case kPens:
         pensPanel->setVisible(!pensPanel->isVisible());
         break;
     case kEraser:
-        if (doodleCanvas) doodleCanvas->setPenType(PenTypeEraser, "", "");
+        setCanvasPen(PenTypeEraser, "");
         pensPanel->setVisible(false);
         break;
     case kPrevious:
@@ -243,7 +350,7 @@ void ShareScene::clickPens(engine::Ref* sender) {
 
 void ShareScene::choosePencil() {
     if (doodleCanvas) {
-        doodleCanvas->setPenType(PenTypePlain, "", "");
+        setCanvasPen(PenTypePlain, "");
         doodleCanvas->setMainColor({0, 0, 0});
         doodleCanvas->setMainOpacity(255);
         doodleCanvas->setBrushScale(1.0f);
@@ -265,7 +372,7 @@ void ShareScene::chooseMagicPen(int index) {
     char name[128];
     std::snprintf(name, sizeof name, "share/doodles/magic_pen/magic_pen_%d.png", index + 1);
     engine::log("-------------PaintScene ongridItemClick magicPen path is %s", name);
-    doodleCanvas->setPenType(PenTypeMagic, Util::getUIFilePath(name), "");
+    setCanvasPen(PenTypeMagic, Util::getUIFilePath(name));
 }
 
 void ShareScene::chooseColouredPen(int index) {
@@ -303,7 +410,7 @@ void ShareScene::chooseColouredPen(int index) {
         break;
     }
     if (usesPen) main = Color4BFromString(penText->getCString());
-    doodleCanvas->setPenType(type, "", "");
+    setCanvasPen(type, "");
     if (usesStroke) {
         const engine::Color4B stroke = Color4BFromString(strokeText->getCString());
         doodleCanvas->setSecondColor(rgbOf(stroke));
@@ -311,6 +418,13 @@ void ShareScene::chooseColouredPen(int index) {
     }
     doodleCanvas->setMainColor(rgbOf(main));
     doodleCanvas->setMainOpacity(main.a);
+}
+
+// A stroke another finger is drawing ends before the pen changes, so every recorded stroke has one pen.
+void ShareScene::setCanvasPen(PenType type, const std::string& brushPath) {
+    if (!doodleCanvas) return;
+    doodleCanvas->finishStroke();
+    doodleCanvas->setPenType(type, brushPath, "");
 }
 
 void ShareScene::SliderClick(float value) {

@@ -2,18 +2,24 @@
 // saved as a photo. Pushed over the dress scene; every way out pops back to it as it was left.
 #pragma once
 
-#include "Depends/PensLayer.h"
-#include "Depends/SliderClickCallBack.h"
-#include "Layer/GridViewItemClickCallBack.h"
-#include "MyScene.h"
+#include "Classes/Depends/PenType.h"
+#include "Classes/Depends/PensLayer.h"
+#include "Classes/Depends/SliderClickCallBack.h"
+#include "Classes/Layer/GridViewItemClickCallBack.h"
+#include "Classes/MyScene.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Values.h"
 #include "engine/render/Image.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
+class DoodleHistory;
+struct DoodleAction;
 class WriteNode;
 namespace engine {
+class MenuItem;
 class Menu;
 class RenderTexture;
 class Sprite;
@@ -40,6 +46,9 @@ public:
     void SliderClick(float value) override;
     void backPreScene() override;
     void enableMenu();
+    // One step back or forth through the doodling: strokes and backdrops.
+    void undo();
+    void redo();
 
     void screenShot() override {}
     void clearMakeup() override {}
@@ -52,6 +61,8 @@ public:
     bool touchBegan(engine::Touch* touch) override;
     void touchMoved(engine::Touch* touch) override;
     void touchEnded(engine::Touch* touch) override;
+    // A doodle whose touch is taken away stays as drawn so far.
+    void touchCancelled(engine::Touch* touch) override;
 
     // The pen table's name of a pen button: its folder, file stem and pen-info key.
     static const char* penName(int pen);
@@ -66,11 +77,17 @@ public:
     engine::Image* getSavedImage() const { return savedImage.get(); }
     int getCurrentPen() const { return currentPen; }
     int getModel() const { return model; }
+    int getBackdropNumber() const { return backdropNumber; }
+    DoodleHistory* getHistory() const { return history.get(); }
+    engine::MenuItem* getUndoButton() const { return undoButton; }
+    engine::MenuItem* getRedoButton() const { return redoButton; }
 
 private:
-    explicit ShareScene(int model) : model(model) {}
+    explicit ShareScene(int model);
+    ~ShareScene() override;
     void addBackdrop();
     void addButtons();
+    void addHistoryButtons();
     void addPensPanel();
     void addPenPicker();
     void addDoodleCanvas();
@@ -81,6 +98,14 @@ private:
     void chooseMagicPen(int index);
     void chooseColouredPen(int index);
     void leave();
+    void setCanvasPen(PenType type, const std::string& brushPath);
+    void chooseBackdrop(int number);
+    void showBackdrop(int number);
+    void record(DoodleAction&& action);
+    void stepThroughHistory(bool back);
+    uint32_t* canvasPixels() const;
+    void updateHistoryButtons();
+    void endDoodleTouch(engine::Touch* touch);
 
     // Children of the layers; they live as long as the scene.
     engine::Sprite* backdrop = nullptr;
@@ -89,11 +114,20 @@ private:
     engine::Menu* buttonMenu = nullptr;
     engine::Menu* pensMenu = nullptr;
     engine::RenderTexture* snapshot = nullptr;
+    engine::MenuItem* undoButton = nullptr;
+    engine::MenuItem* redoButton = nullptr;
 
     engine::RefPtr<engine::Dictionary> penInfo;
     engine::RefPtr<PensLayer> penPicker;
     engine::RefPtr<engine::Image> savedImage;
+    // Null without a doodle canvas.
+    std::unique_ptr<DoodleHistory> history;
     int model;
+    // The backdrop shown, 1 to 4; each model starts on her own.
+    int backdropNumber;
+    // The one finger that doodles, -1 while none does: a second finger neither draws nor cuts into the
+    // stroke.
+    int doodleTouchId = -1;
     float bottomMargin = 20;
     // -1 until a pen button is pressed.
     int currentPen = -1;

@@ -1,6 +1,6 @@
 // Catalogue reads on the real content database: the largest category's components (one texture query per
 // component) and every category. Skips when the generated database is absent.
-#include "data/DataManager.h"
+#include "Classes/data/DataManager.h"
 #include "engine/io/FileUtils.h"
 
 #include <benchmark/benchmark.h>

@@ -1,16 +1,21 @@
 // Doodling on the share scene's 640 x 1137 canvas (a 720 x 1280 surface): one move of the plain pen and of
 // the eraser over a 1000-point segment, the merge when the finger lifts, and a whole photo save.
-#include "AppEntry.h"
-#include "Depends/WriteNode.h"
-#include "DesktopPlatform.h"
-#include "ShareScene.h"
+#include "Classes/AppEntry.h"
+#include "Classes/Depends/WriteNode.h"
+#include "Classes/ShareScene.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/RenderTexture.h"
+#include "platform/desktop/DesktopPlatform.h"
 #include "platform/headless/HeadlessApp.h"
 
+#include "Classes/utils/Util.h"
+#include "bench/PeerTiming.h"
+#include "engine/render/Sprite.h"
+
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,29 +32,84 @@ void quietAssets() {
     engine::FileUtils::getInstance().setSearchPaths({std::string(MV_ASSET_DIR) + "/"});
 }
 
-void BM_PlainPenMove(benchmark::State& state) {
-    quietAssets();
+// Cairo's peer of a pen move: the same segment stroked with a round pen as wide as the brush, in its colour.
+class CairoStroke {
+public:
+    CairoStroke(double width, const engine::Color3B& c)
+        : _surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1137)), _cr(cairo_create(_surface)) {
+        cairo_set_line_width(_cr, width);
+        cairo_set_line_cap(_cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(_cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_source_rgb(_cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+    }
+    ~CairoStroke() {
+        cairo_destroy(_cr);
+        cairo_surface_destroy(_surface);
+    }
+    void run() {
+        cairo_move_to(_cr, kFrom.x, 1137 - kFrom.y);
+        cairo_line_to(_cr, kTo.x, 1137 - kTo.y);
+        cairo_stroke(_cr);
+        cairo_surface_flush(_surface);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(_surface));
+    }
+
+private:
+    cairo_surface_t* _surface;
+    cairo_t* _cr;
+};
+
+engine::RefPtr<WriteNode> plainPen() {
     engine::RefPtr<WriteNode> node = WriteNode::create(kCanvasSize);
     node->setPenType(PenTypePlain, "", "");
     node->setBrushScale(1.0f);
     node->touchBegan(kTo);
-    for (auto _ : state) node->touchMoved(kTo, kFrom);
+    return node;
+}
+
+// 1000 stamps of the plain pen, against cairo stroking the same segment.
+void BM_PlainPenMove(benchmark::State& state) {
+    quietAssets();
+    engine::RefPtr<WriteNode> node = plainPen();
+    const engine::Sprite* brush = engine::Sprite::create(Util::getUIFilePath("pen/pen_brush_1.png"));
+    CairoStroke stroke(brush ? brush->getContentSize().width : 16, node->getMainColor());
+    PeerTiming timing;
+    for (auto _ : state) {
+        timing.work(state, [&] { node->touchMoved(kTo, kFrom); });
+        timing.peer("cairo_stroke", [&] { stroke.run(); });
+    }
+    timing.report(state);
     state.SetItemsProcessed(state.iterations() * 1000);
     engine::setLogSink(nullptr);
 }
-BENCHMARK(BM_PlainPenMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainPenMove)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
+// 1000 stamps of the eraser over a painted canvas, against the plain pen's move.
 void BM_EraserMove(benchmark::State& state) {
     quietAssets();
     engine::RefPtr<WriteNode> node = WriteNode::create(kCanvasSize);
     node->getBaseCanvas()->clear(0.2f, 0.4f, 0.8f, 1);
     node->setPenType(PenTypeEraser, "", "");
     node->touchBegan(kTo);
-    for (auto _ : state) node->touchMoved(kTo, kFrom);
+    engine::RefPtr<WriteNode> pen = plainPen();
+    PeerTiming timing;
+    for (auto _ : state) {
+        timing.work(state, [&] { node->touchMoved(kTo, kFrom); });
+        timing.peer("plain_pen", [&] { pen->touchMoved(kTo, kFrom); });
+    }
+    timing.report(state);
     state.SetItemsProcessed(state.iterations() * 1000);
     engine::setLogSink(nullptr);
 }
-BENCHMARK(BM_EraserMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EraserMove)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 // The highlighter keeps both pending canvases in use, so the merge composes two full canvases.
 void BM_MergeAtTouchEnd(benchmark::State& state) {

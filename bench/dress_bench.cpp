@@ -1,13 +1,14 @@
-// The dress scene on the real assets, headless at a 720 x 1280 surface: the full frame with the default look
-// and an open icon bar, and what one pick costs (the icon tap, the dressing by component number with its
-// catalogue query, and filling the icon bar for a category). Peak resident memory rides along as a counter.
-#include "AppEntry.h"
-#include "ContentLayer.h"
-#include "DesktopPlatform.h"
-#include "DressScene.h"
-#include "Global.h"
-#include "Layer/GridView.h"
-#include "Layer/TableView.h"
+// The dress scene on the real assets, headless at a 720 x 1280 surface (the real offsets: the visible area
+// is 640 x 1137.78): the full frame with the default look and an open icon bar against cairo and a frame
+// copy, a blink frame, an idle frame and a minute of play, and what one pick costs (the icon tap, the
+// dressing by component number with its catalogue query, and filling the icon bar for a category). Peak
+// resident memory rides along as a counter.
+#include "Classes/AppEntry.h"
+#include "Classes/ContentLayer.h"
+#include "Classes/DressScene.h"
+#include "Classes/Global.h"
+#include "Classes/Layer/GridView.h"
+#include "Classes/Layer/TableView.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/Ref.h"
@@ -19,7 +20,12 @@
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/TableViewCell.h"
+#include "platform/desktop/DesktopPlatform.h"
 #include "platform/headless/HeadlessApp.h"
+
+#include "bench/CairoScene.h"
+#include "bench/FrameCopy.h"
+#include "bench/PeerTiming.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -84,19 +90,105 @@ public:
     DressScene* scene = nullptr;
 };
 
-void BM_DressSceneFrame(benchmark::State& state) {
+// One whole frame (every pixel composed), against cairo drawing the same pictures at the same places and
+// against one copy of the frame.
+void BM_DressFullFrame(benchmark::State& state) {
     DressStage stage;
     if (!stage.scene || !stage.scene->getIconPanel()->isVisible()) {
         state.SkipWithError("no dress scene with an open icon bar");
         return;
     }
     engine::Director* director = engine::Director::getInstance();
+    engine::Texture2D* frame = director->getFrameBuffer();
+    CairoScene cairo(frame->getPixelsWide(), frame->getPixelsHigh());
+    cairo.prepare(stage.scene);
+    FrameCopy copy(*frame);
+    PeerTiming timing;
     for (auto _ : state) {
-        director->drawScene();
-        benchmark::DoNotOptimize(director->getFrameBuffer()->getPixels());
-        benchmark::ClobberMemory();
+        timing.work(state, [&] {
+            director->setFullRedraw();
+            director->drawScene();
+            benchmark::ClobberMemory();
+        });
+        timing.peer("cairo", [&] { cairo.draw(stage.scene); });
+        timing.peer("memcpy", [&] { copy.run(); });
     }
+    timing.report(state);
     state.counters["peak_rss_MiB"] = peakResidentMiB();
+}
+
+// A frame in which only the eyes change, against a whole frame.
+void BM_DressBlinkFrame(benchmark::State& state) {
+    DressStage stage;
+    if (!stage.scene) {
+        state.SkipWithError("no dress scene");
+        return;
+    }
+    engine::Director* director = engine::Director::getInstance();
+    PeerTiming vsFull;
+    double blinkPixels = 0;
+    for (auto _ : state) {
+        vsFull.work(state, [&] {
+            stage.scene->eyeblink();
+            director->drawScene();
+            benchmark::ClobberMemory();
+        });
+        engine::PixelRect blink = director->getFrameDamage();
+        if (blink.isEmpty()) state.SkipWithError("the blink changed nothing");
+        blinkPixels = double(blink.width) * double(blink.height);
+        vsFull.peer("full_frame", [&] {
+            director->setFullRedraw();
+            director->drawScene();
+            benchmark::ClobberMemory();
+        });
+    }
+    vsFull.report(state);
+    state.counters["blink_px"] = blinkPixels;
+}
+
+// A frame in which nothing changes, against one copy of the frame.
+void BM_DressIdleFrame(benchmark::State& state) {
+    DressStage stage;
+    if (!stage.scene) {
+        state.SkipWithError("no dress scene");
+        return;
+    }
+    engine::Director* director = engine::Director::getInstance();
+    FrameCopy copy(*director->getFrameBuffer());
+    director->drawScene();
+    PeerTiming vsCopy;
+    for (auto _ : state) {
+        vsCopy.work(state, [&] {
+            director->drawScene();
+            benchmark::ClobberMemory();
+        });
+        if (!director->getFrameDamage().isEmpty()) state.SkipWithError("an idle frame composed");
+        vsCopy.peer("memcpy", [&] { copy.run(); });
+    }
+    vsCopy.report(state);
+}
+
+// Sixty seconds of the dress scene left alone (blinks, the pet, the buttons), every frame whole: timers,
+// actions and composition, per frame against one copy of the frame.
+void BM_DressSixtySeconds(benchmark::State& state) {
+    DressStage stage;
+    if (!stage.scene) {
+        state.SkipWithError("no dress scene");
+        return;
+    }
+    engine::Director* director = engine::Director::getInstance();
+    FrameCopy copy(*director->getFrameBuffer());
+    PeerTiming vsCopy;
+    constexpr int kFrames = 3600;
+    for (auto _ : state) {
+        vsCopy.work(state, [&] { stage.app->step(kFrames); });
+        vsCopy.peer("memcpy", [&] {
+            for (int i = 0; i < kFrames; ++i) copy.run();
+        });
+    }
+    vsCopy.report(state);
+    state.counters["per_frame_us"] = benchmark::Counter(
+        double(state.iterations()) * kFrames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // One tap on an icon of the hair bar: the word check, a star burst and the two hair layers replaced.
@@ -163,7 +255,27 @@ void BM_OpenCategory(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_DressSceneFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DressFullFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DressBlinkFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DressIdleFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DressSixtySeconds)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_PickIcon)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DressById)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenCategory)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);

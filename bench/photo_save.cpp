@@ -1,11 +1,11 @@
 // Saving the finished picture as a photo: a 640 x 960 picture through AlumnAdapter on the desktop bridge
 // (free-name search, JPEG encoding, temporary file and rename), into a scratch folder.
-#include "AlumnAdapter.h"
-#include "DesktopPlatform.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/Image.h"
+#include "jni/utils/AlumnAdapter.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,6 @@
 // RectMenu::itemForTouch on the real front role picture: the hit test that reads the picture's own pixels,
 // against drawing the picture into a fresh render target and reading it back for every test.
+#include "Classes/scene/RectMenu.h"
 #include "engine/base/Director.h"
 #include "engine/base/Values.h"
 #include "engine/input/Touch.h"
@@ -9,7 +10,6 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/MenuItemImage.h"
 #include "platform/headless/HeadlessApp.h"
-#include "scene/RectMenu.h"
 
 #include <benchmark/benchmark.h>
 

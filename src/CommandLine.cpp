@@ -1,6 +1,6 @@
-#include "CommandLine.h"
+#include "src/CommandLine.h"
 
-#include "SurfaceLimits.h"
+#include "src/SurfaceLimits.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "DesktopFolders.h"
+#include "src/DesktopFolders.h"
 
 #include "engine/base/Log.h"
 

@@ -2,7 +2,7 @@
 // pictures folder that photos go to, and the asset root beside the binary or in the installed data folder.
 #pragma once
 
-#include "Environment.h"
+#include "src/Environment.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Environment.h"
+#include "src/Environment.h"
 
 #include <cstdlib>
 

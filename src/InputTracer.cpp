@@ -1,4 +1,4 @@
-#include "InputTracer.h"
+#include "src/InputTracer.h"
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"

@@ -1,4 +1,4 @@
-#include "LocaleLanguage.h"
+#include "src/LocaleLanguage.h"
 
 #include <cctype>
 

@@ -1,7 +1,7 @@
 // The device language of a desktop session, from the locale variables in gettext's order of precedence.
 #pragma once
 
-#include "Environment.h"
+#include "src/Environment.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
-#include "Monkey.h"
+#include "src/Monkey.h"
 
-#include "SceneName.h"
+#include "src/SceneName.h"
 
-#include "Layer/Dialog.h"
+#include "Classes/Layer/Dialog.h"
 #include "engine/base/Director.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/scene/Scene.h"

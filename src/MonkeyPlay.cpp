@@ -1,7 +1,7 @@
-#include "MonkeyPlay.h"
+#include "src/MonkeyPlay.h"
 
-#include "DesktopPlatform.h"
-#include "Monkey.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "src/Monkey.h"
 
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"

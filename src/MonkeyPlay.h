@@ -2,7 +2,7 @@
 // then prints how many events were sent, which scenes were visited and how many photos were saved.
 #pragma once
 
-#include "CommandLine.h"
+#include "src/CommandLine.h"
 
 #include <functional>
 

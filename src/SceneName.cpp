@@ -1,4 +1,4 @@
-#include "SceneName.h"
+#include "src/SceneName.h"
 
 #include "engine/scene/Node.h"
 

@@ -1,6 +1,6 @@
-#include "ScriptParser.h"
+#include "src/ScriptParser.h"
 
-#include "SurfaceLimits.h"
+#include "src/SurfaceLimits.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,7 +1,7 @@
-#include "ScriptRunner.h"
+#include "src/ScriptRunner.h"
 
-#include "DesktopFolders.h"
-#include "SceneName.h"
+#include "src/DesktopFolders.h"
+#include "src/SceneName.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"

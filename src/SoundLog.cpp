@@ -1,4 +1,4 @@
-#include "SoundLog.h"
+#include "src/SoundLog.h"
 
 #include "engine/base/Log.h"
 

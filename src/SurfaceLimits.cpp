@@ -1,4 +1,4 @@
-#include "SurfaceLimits.h"
+#include "src/SurfaceLimits.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
 // The game program: the desktop window by default, scripted headless play with --headless --script FILE.
-#include "AppEntry.h"
-#include "CommandLine.h"
-#include "DesktopFolders.h"
-#include "DesktopPlatform.h"
-#include "Environment.h"
-#include "HeadlessPlay.h"
-#include "InputTracer.h"
-#include "LocaleLanguage.h"
-#include "MonkeyPlay.h"
+#include "Classes/AppEntry.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "src/CommandLine.h"
+#include "src/DesktopFolders.h"
+#include "src/Environment.h"
+#include "src/HeadlessPlay.h"
+#include "src/InputTracer.h"
+#include "src/LocaleLanguage.h"
+#include "src/MonkeyPlay.h"
 
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
@@ -82,6 +82,10 @@ int main(int argc, char** argv) {
         break;
     }
 
+    // A script that will not play stops the start before any folder is made.
+    std::optional<std::vector<ScriptCommand>> script;
+    if (options.headless && !options.monkeyEvents && !(script = HeadlessPlay::load(options.scriptFile)))
+        return 2;
     Environment::Lookup env = Environment::process();
     useFolders(options, env);
     std::string language = options.lang.empty() ? LocaleLanguage::fromEnvironment(env) : options.lang;
@@ -91,7 +95,7 @@ int main(int argc, char** argv) {
         DesktopPlatform::setOpenerProgram("true");
         const auto launch = [](int width, int height) { onSurfaceCreated(width, height); };
         status = options.monkeyEvents ? MonkeyPlay::run(options, language, launch)
-                                      : HeadlessPlay::run(options, language, launch);
+                                      : HeadlessPlay::run(options, *script, language, launch);
     } else {
         if (options.seed) engine::Random::seed(*options.seed);
         engine::Application::setLanguageCode(language);

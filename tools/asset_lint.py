@@ -33,7 +33,8 @@ FIXED_UI = [
     "share/photo.png", "share/doodles/colour/bg_colour.png", "share/doodles/colour/close.png",
     "share/doodles/colour/bg_icon.png", "share/doodles/colour/icon.png", "share/doodles/colour/bicolor.png",
     "pen/pen_brush_1.png", "pen/pen_brush_2.png", "pen/pen_brush_3.png", "pen/pen_brush_4.png",
-    "pen/magic_pen_1.png", "pen/earser_brush.png",
+    "pen/magic_pen_1.png", "pen/earser_brush.png", "share/undo.png", "share/redo.png", "share/undo_off.png",
+    "share/redo_off.png", "dress/surprise.png", "gate/key.png", "gate/lock.png",
 ]
 # Loaded by fixed path, not through the UI root lookup.
 FIXED_ASSETS = ["UI/share/doodles/colour/sound_volume_1.png", "UI/share/doodles/colour/sound_volume_2.png"]

@@ -17,7 +17,8 @@ def main(argv):
         return 2
     assets, scratch = argv[1], argv[2]
     shutil.rmtree(scratch, ignore_errors=True)
-    subprocess.run([sys.executable, os.path.join(HERE, "gen_pictures.py"), scratch], check=True)
+    for generator in ("gen_pictures.py", "gen_controls.py"):
+        subprocess.run([sys.executable, os.path.join(HERE, generator), scratch], check=True)
     differ = []
     count = 0
     for folder, _, files in os.walk(scratch):

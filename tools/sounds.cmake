@@ -6,7 +6,6 @@ get_filename_component(MV_SOUNDS_ROOT ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
 add_library(mv_synth_core STATIC ${MV_SOUNDS_DIR}/Instruments.cpp ${MV_SOUNDS_DIR}/LoudnessMeter.cpp
             ${MV_SOUNDS_DIR}/Renderer.cpp ${MV_SOUNDS_DIR}/Reverb.cpp ${MV_SOUNDS_DIR}/Score.cpp
             ${MV_SOUNDS_DIR}/Wave.cpp)
-target_include_directories(mv_synth_core PUBLIC ${MV_SOUNDS_DIR})
 # Optimised in every configuration: it renders minutes of audio during the build.
 target_compile_options(mv_synth_core PRIVATE ${MV_WARNINGS} -O2)
 add_executable(mv_synth ${MV_SOUNDS_DIR}/main.cpp)
@@ -44,12 +43,4 @@ if(MV_BUILD_TESTS)
                    --work ${CMAKE_CURRENT_BINARY_DIR}/sounds_again/work
                    --stamp ${CMAKE_CURRENT_BINARY_DIR}/sounds_again/sounds.stamp --expect ${MV_SOUNDS_STAMP})
   set_tests_properties(sounds_check sounds_lint sounds_deterministic PROPERTIES LABELS assets)
-
-  find_package(GTest REQUIRED)
-  include(GoogleTest)
-  file(GLOB MV_SOUND_TEST_SOURCES CONFIGURE_DEPENDS ${MV_SOUNDS_ROOT}/tests/sounds/*.cpp)
-  add_executable(sounds_tests ${MV_SOUND_TEST_SOURCES})
-  target_link_libraries(sounds_tests PRIVATE mv_synth_core GTest::gtest GTest::gtest_main)
-  target_compile_options(sounds_tests PRIVATE ${MV_WARNINGS})
-  gtest_discover_tests(sounds_tests DISCOVERY_TIMEOUT 60)
 endif()

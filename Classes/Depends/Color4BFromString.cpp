@@ -1,4 +1,4 @@
-#include "Depends/Color4BFromString.h"
+#include "Classes/Depends/Color4BFromString.h"
 
 #include "engine/base/Log.h"
 

@@ -1,12 +1,14 @@
 // The pen picker. It claims every touch at -129 and routes each to its close menu or its grid itself, so
 // nothing under it hears a touch while it is shown; only the slider, at -138, is asked before it.
-#include "Depends/PensLayer.h"
+#include "Classes/Depends/PensLayer.h"
 
-#include "Depends/PictureOrEmpty.h"
-#include "Depends/SliderClickCallBack.h"
-#include "Global.h"
-#include "KSVisibleRect.h"
-#include "Layer/GridView.h"
+#include "Classes/Depends/ButtonPicture.h"
+#include "Classes/Depends/PictureOrEmpty.h"
+#include "Classes/Depends/SliderClickCallBack.h"
+#include "Classes/Global.h"
+#include "Classes/KSVisibleRect.h"
+#include "Classes/Layer/GridView.h"
+#include "Classes/utils/Util.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -16,7 +18,6 @@
 #include "engine/ui/ControlSlider.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
-#include "utils/Util.h"
 
 #include <cstdio>
 
@@ -66,7 +67,7 @@ void PensLayer::addBackdrop() {
 }
 
 void PensLayer::addCloseButton() {
-    auto* close = engine::MenuItemImage::create(Util::getUISprite(colourPicture("close.png")), nullptr,
+    auto* close = engine::MenuItemImage::create(buttonPicture(colourPicture("close.png")), nullptr,
                                                 [this](engine::Ref* sender) { menuCallback(sender); });
     close->setAnchorPoint(engine::Vec2(1, 0));
     KSVisibleRect::setPosition(close, res(25), res(815), BORDER_RIGHT);

@@ -1,8 +1,8 @@
-#include "Depends/PictureOrEmpty.h"
+#include "Classes/Depends/PictureOrEmpty.h"
 
+#include "Classes/utils/Util.h"
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
-#include "utils/Util.h"
 
 engine::Sprite* pictureOrEmpty(const std::string& name) {
     if (engine::Sprite* sprite = Util::getUISprite(name)) return sprite;

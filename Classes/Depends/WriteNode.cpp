@@ -1,16 +1,17 @@
 // The doodle canvas. Canvases are plain render textures sampled nearest; the pending stroke is merged into
 // the base canvas once, when the finger lifts, so the eraser only ever cuts finished strokes.
-#include "Depends/WriteNode.h"
+#include "Classes/Depends/WriteNode.h"
 
+#include "Classes/utils/Util.h"
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Random.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
-#include "utils/Util.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -112,11 +113,27 @@ engine::Sprite* WriteNode::makeBrush(const std::string& path, const char* defaul
 
 void WriteNode::setPenType(PenType type, const std::string& brushPath, const std::string& secondPath) {
     _penType = type;
+    _brushPath = brushPath;
+    _secondPath = secondPath;
     const DefaultBrushes defaults = defaultBrushes(type);
     _mainBrush = makeBrush(brushPath, defaults.main);
     _secondBrush = makeBrush(secondPath, defaults.second);
     _eraserBrush = makeBrush(brushPath, defaults.eraser);
     if (_eraserBrush) _eraserBrush->setBlendFunc(engine::BlendFunc::ERASE);
+}
+
+PenSettings WriteNode::getPenSettings() const {
+    return {_penType,     _brushPath,   _secondPath,    _mainColor,
+            _mainOpacity, _secondColor, _secondOpacity, _brushScale};
+}
+
+void WriteNode::setPenSettings(const PenSettings& pen) {
+    setPenType(pen.type, pen.brushPath, pen.secondPath);
+    _mainColor = pen.mainColor;
+    _mainOpacity = pen.mainOpacity;
+    _secondColor = pen.secondColor;
+    _secondOpacity = pen.secondOpacity;
+    _brushScale = pen.brushScale;
 }
 
 void WriteNode::applyBrushStyle(engine::Sprite* brush, const engine::Color3B& color, uint8_t opacity) const {
@@ -126,7 +143,11 @@ void WriteNode::applyBrushStyle(engine::Sprite* brush, const engine::Color3B& co
 }
 
 void WriteNode::touchBegan(const engine::Vec2& point) {
+    finishStroke();
     _strokeActive = true;
+    _stroke = DoodleAction();
+    _stroke.pen = getPenSettings();
+    _stroke.points.push_back(point);
     const engine::Vec2 q = convertToNodeSpace(point);
     if (_penType == PenTypeNone) return;
     if (_penType == PenTypeMagic) {
@@ -146,7 +167,9 @@ void WriteNode::touchBegan(const engine::Vec2& point) {
 }
 
 void WriteNode::touchMoved(const engine::Vec2& current, const engine::Vec2& previous) {
-    if (!_strokeActive || _penType == PenTypeNone) return;
+    if (!_strokeActive) return;
+    _stroke.points.push_back(current);
+    if (_penType == PenTypeNone) return;
     const engine::Vec2 c = convertToNodeSpace(current);
     if (_penType == PenTypeMagic) {
         moveMagicPen(c);
@@ -164,9 +187,20 @@ void WriteNode::touchMoved(const engine::Vec2& current, const engine::Vec2& prev
 void WriteNode::moveMagicPen(const engine::Vec2& current) {
     if (!_mainBrush || current.distance(_lastMagicPoint) < kMagicSpacing) return;
     _lastMagicPoint = current;
-    _mainBrush->setScale(0.5f + 0.5f * unitRandom());
+    _mainBrush->setScale(magicStampScale());
     draw(_mainBrush.get(), _mainCanvas, current);
     _mainBrush->setScale(1.0f);
+}
+
+// Drawn live, a random size, recorded; drawn again, the recorded one.
+float WriteNode::magicStampScale() {
+    float scale = 0;
+    if (_replayScales && _replayScale < _replayScales->size())
+        scale = (*_replayScales)[_replayScale++];
+    else
+        scale = 0.5f + 0.5f * unitRandom();
+    _stroke.stampScales.push_back(scale);
+    return scale;
 }
 
 // Chalk spaces its stamps with the brush size; below scale 0.1 that is 0, which interpolate() raises to 1.
@@ -176,9 +210,32 @@ float WriteNode::stampStep() const {
 }
 
 void WriteNode::touchEnded(const engine::Vec2&) {
+    finishStroke();
+}
+
+void WriteNode::finishStroke() {
     if (!_strokeActive) return;
     _strokeActive = false;
     mergeStroke();
+    DoodleAction stroke = std::move(_stroke);
+    _stroke = DoodleAction();
+    if (_strokeListener) _strokeListener(std::move(stroke));
+}
+
+void WriteNode::replay(const DoodleAction& stroke) {
+    if (stroke.kind != DoodleAction::Kind::Stroke || stroke.points.empty()) return;
+    finishStroke();
+    const PenSettings current = getPenSettings();
+    const engine::Vec2 lastMagicPoint = _lastMagicPoint;
+    setPenSettings(stroke.pen);
+    _replayScales = &stroke.stampScales;
+    _replayScale = 0;
+    touchBegan(stroke.points.front());
+    for (size_t i = 1; i < stroke.points.size(); ++i) touchMoved(stroke.points[i], stroke.points[i - 1]);
+    finishStroke();
+    _replayScales = nullptr;
+    setPenSettings(current);
+    _lastMagicPoint = lastMagicPoint;
 }
 
 void WriteNode::mergeStroke() {

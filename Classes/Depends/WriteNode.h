@@ -3,11 +3,14 @@
 // parent, so its coordinates and the scene's coincide.
 #pragma once
 
-#include "Depends/PenType.h"
+#include "Classes/Depends/DoodleAction.h"
+#include "Classes/Depends/PenSettings.h"
+#include "Classes/Depends/PenType.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Node.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,15 +25,29 @@ public:
     static WriteNode* create(const engine::Size& size);
     virtual bool initWithSize(const engine::Size& size);
 
-    // Empty paths choose the type's default brushes; a type outside 1..7 (or 5) leaves no brush.
+    // Empty paths choose the type's default brushes; a type outside 1..7 (or 5) leaves no brush. A stroke in
+    // progress goes on with the new brushes, but its record keeps the pen it began with: finish it first
+    // where the record must be exact.
     void setPenType(PenType type, const std::string& brushPath, const std::string& secondPath);
     PenType getPenType() const { return _penType; }
+    // The pen type, its brush paths and the colour, opacity and scale fields, as one value.
+    PenSettings getPenSettings() const;
+    void setPenSettings(const PenSettings& pen);
 
-    // Points in the parent's coordinates.
+    // Points in the parent's coordinates. A touch that begins during a stroke finishes that stroke first.
     void touchBegan(const engine::Vec2& point);
     void touchMoved(const engine::Vec2& current, const engine::Vec2& previous);
     void touchEnded(const engine::Vec2& point);
     bool isStrokeActive() const { return _strokeActive; }
+    // Ends a stroke in progress as a lifted finger does; nothing without one.
+    void finishStroke();
+
+    // Hears every finished stroke as the record of what was drawn, once it is in the base canvas.
+    using StrokeListener = std::function<void(DoodleAction&& stroke)>;
+    void setStrokeListener(StrokeListener listener) { _strokeListener = std::move(listener); }
+    // Draws a recorded stroke again exactly as it was drawn (the listener hears it too), then takes up the
+    // current pen again.
+    void replay(const DoodleAction& stroke);
 
     // Points from `from` towards `to` (never reaching it), `step` apart along the segment; a step below 1
     // counts as 1 so that the walk always ends.
@@ -70,6 +87,7 @@ private:
     static engine::Sprite* makeBrush(const std::string& path, const char* defaultName);
     void applyBrushStyle(engine::Sprite* brush, const engine::Color3B& color, uint8_t opacity) const;
     void moveMagicPen(const engine::Vec2& current);
+    float magicStampScale();
     float stampStep() const;
     void mergeStroke();
 
@@ -89,4 +107,13 @@ private:
     engine::Size _size;
     engine::Vec2 _lastMagicPoint;
     float _brushScale = 1.0f;
+
+    std::string _brushPath;
+    std::string _secondPath;
+    // The stroke in progress, as it is being drawn.
+    DoodleAction _stroke;
+    StrokeListener _strokeListener;
+    // While a recorded stroke is drawn again: its magic stamp sizes, and the next one to use.
+    const std::vector<float>* _replayScales = nullptr;
+    size_t _replayScale = 0;
 };

@@ -1,8 +1,10 @@
-#include "Layer/Dialog.h"
+#include "Classes/Layer/Dialog.h"
 
-#include "Global.h"
-#include "Layer/DialogCallback.h"
-#include "Layer/ShrinkMenu.h"
+#include "Classes/Depends/ButtonPicture.h"
+#include "Classes/Global.h"
+#include "Classes/Layer/DialogCallback.h"
+#include "Classes/Layer/ShrinkMenu.h"
+#include "Classes/utils/Util.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -11,7 +13,6 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/Scale9Sprite.h"
-#include "utils/Util.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ bool Dialog::build(const engine::Size& size, void* userData, int type) {
 }
 
 engine::MenuItem* Dialog::makeButton(const char* picture, intptr_t tag, engine::Label*& label) {
-    auto* item = engine::MenuItemImage::create(Util::getUISprite(picture), ShrinkMenu::getGray(picture, 1),
+    auto* item = engine::MenuItemImage::create(buttonPicture(picture), ShrinkMenu::getGray(picture, 1),
                                                [this](engine::Ref* sender) { onClick(sender); });
     item->setUserData(reinterpret_cast<void*>(tag));
     item->setAnchorPoint(engine::Vec2(0.5f, 0.5f));

@@ -2,7 +2,7 @@
 // shrinks it away after a tap and then tells the listener. A dialog is shown once and never reused.
 #pragma once
 
-#include "ExtensionLayer.h"
+#include "Classes/ExtensionLayer.h"
 #include "engine/base/Types.h"
 
 #include <cstdint>

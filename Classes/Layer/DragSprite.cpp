@@ -1,4 +1,4 @@
-#include "Layer/DragSprite.h"
+#include "Classes/Layer/DragSprite.h"
 
 #include "engine/base/Director.h"
 #include "engine/input/Touch.h"

@@ -1,4 +1,4 @@
-#include "Layer/EyeLayer.h"
+#include "Classes/Layer/EyeLayer.h"
 
 #include "engine/base/Director.h"
 #include "engine/input/Touch.h"

@@ -1,4 +1,4 @@
-#include "Layer/GridView.h"
+#include "Classes/Layer/GridView.h"
 
 #include "engine/actions/Action.h"
 #include "engine/base/Values.h"

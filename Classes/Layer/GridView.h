@@ -3,7 +3,7 @@
 // menu of items and are reported to the listener.
 #pragma once
 
-#include "Layer/GridViewItemClickCallBack.h"
+#include "Classes/Layer/GridViewItemClickCallBack.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/ScrollView.h"

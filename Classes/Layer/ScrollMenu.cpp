@@ -1,6 +1,6 @@
-#include "Layer/ScrollMenu.h"
+#include "Classes/Layer/ScrollMenu.h"
 
-#include "Global.h"
+#include "Classes/Global.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/input/Touch.h"

@@ -1,7 +1,9 @@
-#include "Layer/ShrinkMenu.h"
+#include "Classes/Layer/ShrinkMenu.h"
 
-#include "Global.h"
-#include "Layer/ShrinkMenuCallback.h"
+#include "Classes/Depends/ButtonPicture.h"
+#include "Classes/Global.h"
+#include "Classes/Layer/ShrinkMenuCallback.h"
+#include "Classes/utils/Util.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
@@ -9,7 +11,6 @@
 #include "engine/ui/DrawNode.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
-#include "utils/Util.h"
 
 #include <cstdarg>
 
@@ -35,7 +36,7 @@ ShrinkMenu* ShrinkMenu::create(int orientation) {
 }
 
 engine::Sprite* ShrinkMenu::getGray(const std::string& name, int kind) {
-    engine::Sprite* sprite = kind == 1 ? Util::getUISprite(name) : Util::getContentSprite(name);
+    engine::Sprite* sprite = kind == 1 ? quietButtonPicture(name) : Util::getContentSprite(name);
     if (sprite) sprite->setColor(engine::Color3B{166, 166, 166});
     return sprite;
 }
@@ -53,7 +54,7 @@ void ShrinkMenu::createMenu(int count, ...) {
 }
 
 engine::MenuItemImage* ShrinkMenu::makeItem(const std::string& picture) {
-    return engine::MenuItemImage::create(Util::getUISprite(picture), getGray(picture, 1),
+    return engine::MenuItemImage::create(buttonPicture(picture), getGray(picture, 1),
                                          [this](engine::Ref* sender) { controlMenuCallback(sender); });
 }
 
@@ -87,7 +88,7 @@ void ShrinkMenu::createMenu(const std::vector<std::string>& names) {
             extentWidth += padding;
         if (names[i] == kSoundItem) {
             if (!soundOn) {
-                item->setNormalImage(Util::getUISprite(kSoundOffPicture));
+                item->setNormalImage(buttonPicture(kSoundOffPicture));
                 item->setSelectedImage(getGray(kSoundOffPicture, 1));
             }
             item->setUserObject(engine::String::create("music"));

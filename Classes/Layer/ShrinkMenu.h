@@ -46,7 +46,9 @@ public:
     void doOpenWithDuration();
     // The move to the node's closed place, just outside the window.
     engine::MoveTo* getAction(engine::Node* node);
-    // Grey (166, 166, 166) copy of a UI picture (kind 1) or a content picture (any other kind).
+    // Grey (166, 166, 166) copy of a UI picture (kind 1) or a content picture (any other kind). A UI picture
+    // that cannot be loaded gives the button's plain stand-in shape, with no log line of its own (the
+    // button's normal picture has said it).
     static engine::Sprite* getGray(const std::string& name, int kind);
 
     void controlMenuCallback(engine::Ref* sender);

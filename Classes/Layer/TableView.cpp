@@ -1,6 +1,6 @@
-#include "Layer/TableView.h"
+#include "Classes/Layer/TableView.h"
 
-#include "Layer/TableDelegate.h"
+#include "Classes/Layer/TableDelegate.h"
 #include "engine/actions/Action.h"
 #include "engine/input/Touch.h"
 

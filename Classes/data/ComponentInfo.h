@@ -1,7 +1,7 @@
 // One component (a garment, a hair style, an accessory or a pet) with its picture layers in stored order.
 #pragma once
 
-#include "data/ComponentTexture.h"
+#include "Classes/data/ComponentTexture.h"
 
 #include <string>
 #include <vector>

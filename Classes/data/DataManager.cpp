@@ -1,7 +1,7 @@
-#include "data/DataManager.h"
+#include "Classes/data/DataManager.h"
 
-#include "data/Database.h"
-#include "data/DatabaseHelper.h"
+#include "Classes/data/Database.h"
+#include "Classes/data/DatabaseHelper.h"
 #include "engine/base/Log.h"
 
 #include <cstdlib>

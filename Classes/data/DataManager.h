@@ -3,9 +3,9 @@
 // the engine's debug log and give an empty result.
 #pragma once
 
-#include "data/Category.h"
-#include "data/ComponentInfo.h"
-#include "data/ComponentTexture.h"
+#include "Classes/data/Category.h"
+#include "Classes/data/ComponentInfo.h"
+#include "Classes/data/ComponentTexture.h"
 #include "engine/base/Types.h"
 
 #include <string>

@@ -1,6 +1,6 @@
-#include "data/Database.h"
+#include "Classes/data/Database.h"
 
-#include "data/SqlLog.h"
+#include "Classes/data/SqlLog.h"
 
 #include <sqlite3.h>
 

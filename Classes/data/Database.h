@@ -2,8 +2,8 @@
 // them. Failures are reported as single lines on standard output and through the results.
 #pragma once
 
-#include "data/Records.h"
-#include "data/SqlText.h"
+#include "Classes/data/Records.h"
+#include "Classes/data/SqlText.h"
 
 #include <memory>
 #include <string>

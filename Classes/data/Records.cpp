@@ -1,6 +1,6 @@
-#include "data/Records.h"
+#include "Classes/data/Records.h"
 
-#include "data/SqlLog.h"
+#include "Classes/data/SqlLog.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "data/SqlText.h"
+#include "Classes/data/SqlText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scene/RectMenu.h"
+#include "Classes/scene/RectMenu.h"
 
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"

@@ -1,7 +1,7 @@
-#include "utils/STFileUtility.h"
+#include "Classes/utils/STFileUtility.h"
 
-#include "STSystemFunction.h"
 #include "engine/base/Log.h"
+#include "jni/utils/STSystemFunction.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "utils/SoundUtil.h"
+#include "Classes/utils/SoundUtil.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/io/UserDefault.h"

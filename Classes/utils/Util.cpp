@@ -1,6 +1,6 @@
-#include "utils/Util.h"
+#include "Classes/utils/Util.h"
 
-#include "Global.h"
+#include "Classes/Global.h"
 #include "engine/base/Application.h"
 #include "engine/base/Clock.h"
 #include "engine/io/FileUtils.h"

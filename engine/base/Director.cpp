@@ -15,6 +15,7 @@
 #include "engine/scene/Scene.h"
 
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -53,6 +54,10 @@ void Director::reset() {
     d->_actionManager->removeAllActions();
     d->_renderer.reset();
     d->_frameBuffer.reset();
+    d->_frameDamage = {};
+    d->_fullRedraw = true;
+    d->setDamageCheck(false);
+    d->_damageMismatches = 0;
     d->_view = View();
     d->_viewSet = false;
     d->_sendCleanupToScene = false;
@@ -225,6 +230,7 @@ void Director::ensureFrameBuffer() {
         return;
     _renderer.reset();
     _frameBuffer.reset();
+    _fullRedraw = true;
     if (width <= 0 || height <= 0) return;
     auto* texture = new Texture2D();
     if (texture->initWithSize(width, height)) {
@@ -238,12 +244,55 @@ void Director::ensureFrameBuffer() {
 
 void Director::drawScene() {
     ensureFrameBuffer();
+    _frameDamage = {};
     if (!_renderer) return;
+    _renderer->beginFrame();
     _renderer->clear(Color4B{0, 0, 0, 255});
-    if (!_runningScene) return;
-    Renderer::pushCurrent(_renderer.get());
-    _runningScene->visit(*_renderer, AffineTransform::identity());
-    Renderer::popCurrent();
+    if (_runningScene) {
+        Renderer::pushCurrent(_renderer.get());
+        _runningScene->visit(*_renderer, AffineTransform::identity());
+        Renderer::popCurrent();
+    }
+    _frameDamage = _renderer->endFrame(_fullRedraw);
+    _fullRedraw = false;
+    if (_damageCheck) checkDamage();
+}
+
+void Director::setDamageCheck(bool on) {
+    _damageCheck = on;
+    if (!on) {
+        _checkRenderer.reset();
+        _checkBuffer.reset();
+    }
+}
+
+void Director::checkDamage() {
+    int width = _frameBuffer->getPixelsWide(), height = _frameBuffer->getPixelsHigh();
+    if (!_checkBuffer || _checkBuffer->getPixelsWide() != width || _checkBuffer->getPixelsHigh() != height) {
+        _checkRenderer.reset();
+        auto* texture = new Texture2D();
+        _checkBuffer = texture;
+        texture->release();
+        if (!texture->initWithSize(width, height)) return;
+        _checkRenderer = std::make_unique<Renderer>(texture);
+    }
+    _checkRenderer->clear(Color4B{0, 0, 0, 255});
+    if (_runningScene) {
+        Renderer::pushCurrent(_checkRenderer.get());
+        _runningScene->visit(*_checkRenderer, AffineTransform::identity());
+        Renderer::popCurrent();
+    }
+    const uint32_t* got = reinterpret_cast<const uint32_t*>(std::as_const(*_frameBuffer).getPixels());
+    const uint32_t* want = reinterpret_cast<const uint32_t*>(std::as_const(*_checkBuffer).getPixels());
+    for (int i = 0; i < width * height; ++i) {
+        if (got[i] == want[i]) continue;
+        ++_damageMismatches;
+        log("Director: frame %u composed in part differs from the whole frame at (%d, %d): %08x, wanted %08x "
+            "(damage %d,%d %dx%d)",
+            _frames, i % width, i / width, got[i], want[i], _frameDamage.x, _frameDamage.y,
+            _frameDamage.width, _frameDamage.height);
+        return;
+    }
 }
 
 } // namespace engine

@@ -81,8 +81,19 @@ public:
     Size getFramePixelSize() const;
     // The composed frame: premultiplied RGBA8 of getFramePixelSize(), rows top down.
     Texture2D* getFrameBuffer() const { return _frameBuffer.get(); }
-    // Composes the running scene into the frame buffer now (mainLoop does this every frame).
+    // Composes the running scene into the frame buffer now (mainLoop does this every frame). Only the pixels
+    // whose draws differ from the last composed frame are composed again.
     void drawScene();
+    // What the last drawScene() changed in the frame buffer: a backend presents this rectangle (frame buffer
+    // pixels, rows top down) and nothing at all when it is empty. The first frame, and the first after the
+    // frame buffer is made again or setFullRedraw(), changes all of it.
+    PixelRect getFrameDamage() const { return _frameDamage; }
+    // The next frame composes and reports every pixel (a backend lost what it showed).
+    void setFullRedraw() { _fullRedraw = true; }
+    // Checking: after every frame, compose the whole frame again apart and compare; each frame whose pixels
+    // differ logs one line and counts.
+    void setDamageCheck(bool on);
+    unsigned getDamageMismatches() const { return _damageMismatches; }
 
 private:
     Director();
@@ -109,8 +120,16 @@ private:
     std::unique_ptr<ActionManager> _actionManager;
     std::unique_ptr<TouchDispatcher> _touchDispatcher;
     std::unique_ptr<KeypadDispatcher> _keypadDispatcher;
+    void checkDamage();
+
     RefPtr<Texture2D> _frameBuffer;
     std::unique_ptr<Renderer> _renderer;
+    PixelRect _frameDamage;
+    bool _fullRedraw = true;
+    bool _damageCheck = false;
+    unsigned _damageMismatches = 0;
+    RefPtr<Texture2D> _checkBuffer;
+    std::unique_ptr<Renderer> _checkRenderer;
 };
 
 } // namespace engine

@@ -113,6 +113,15 @@ struct BlendFunc {
     static const BlendFunc ERASE;               // ZERO, ONE_MINUS_SRC_ALPHA: destination out
 };
 
+// Whole pixels of a picture or the frame, rows top down; empty when either side is 0.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    constexpr bool isEmpty() const { return width <= 0 || height <= 0; }
+    constexpr bool operator==(const PixelRect& o) const {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+};
+
 struct TexParams {
     unsigned minFilter = GL_LINEAR, magFilter = GL_LINEAR, wrapS = GL_CLAMP_TO_EDGE, wrapT = GL_CLAMP_TO_EDGE;
 };

@@ -15,6 +15,10 @@ namespace engine {
 
 namespace {
 
+// Containers nest at most this deep. The parser recurses once per level, and so do the destructors of the
+// tree it builds, so a hostile file nested many thousand levels deep would otherwise overflow the stack.
+constexpr int kMaxDepth = 128;
+
 // Parsing stops at the first problem; its description becomes the one log line for the file.
 class Parser {
 public:
@@ -28,14 +32,15 @@ private:
     }
     RefPtr<Ref> parseDict(const pugi::xml_node& node);
     RefPtr<Ref> parseArray(const pugi::xml_node& node);
+    RefPtr<Ref> parseContainer(const pugi::xml_node& node, bool dict);
     RefPtr<Ref> parseNumber(const pugi::xml_node& node, bool integer);
     std::string _error;
+    int _depth = 0;
 };
 
 RefPtr<Ref> Parser::parseValue(const pugi::xml_node& node) {
     const std::string name = node.name();
-    if (name == "dict") return parseDict(node);
-    if (name == "array") return parseArray(node);
+    if (name == "dict" || name == "array") return parseContainer(node, name == "dict");
     if (name == "string" || name == "date" || name == "data")
         return RefPtr<Ref>(String::create(node.text().get()));
     if (name == "integer") return parseNumber(node, true);
@@ -43,6 +48,14 @@ RefPtr<Ref> Parser::parseValue(const pugi::xml_node& node) {
     if (name == "true") return RefPtr<Ref>(Bool::create(true));
     if (name == "false") return RefPtr<Ref>(Bool::create(false));
     return fail("unknown element <" + name + ">");
+}
+
+RefPtr<Ref> Parser::parseContainer(const pugi::xml_node& node, bool dict) {
+    if (_depth == kMaxDepth) return fail("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+    ++_depth;
+    RefPtr<Ref> value = dict ? parseDict(node) : parseArray(node);
+    --_depth;
+    return value;
 }
 
 RefPtr<Ref> Parser::parseDict(const pugi::xml_node& node) {

@@ -1,5 +1,6 @@
 // XML property lists as engine value objects: dict -> Dictionary, array -> Array, string/date/data -> String,
-// integer/real -> Number, true/false -> Bool. Binary or malformed files give nullptr and one log line.
+// integer/real -> Number, true/false -> Bool. Binary or malformed files, and containers nested more than 128
+// levels deep, give nullptr and one log line.
 #pragma once
 
 #include "engine/base/Values.h"

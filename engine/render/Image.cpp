@@ -18,11 +18,15 @@ namespace engine {
 
 namespace {
 
-// Larger pictures are refused rather than risk an allocation failure on hostile input.
-constexpr uint64_t kMaxPixels = uint64_t(1) << 24; // 4096 × 4096
+// No picture of the game comes near this (at most 64 MB decoded); a few hundred bytes of hostile header
+// must not cost a large allocation, so the declared size is checked before anything is decoded.
+constexpr uint64_t kMaxSide = 4096;
 
-bool tooLarge(uint64_t width, uint64_t height) {
-    return width == 0 || height == 0 || width * height > kMaxPixels;
+// Empty when the declared size is usable, else why not.
+std::string sizeProblem(uint64_t width, uint64_t height) {
+    if (width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide) return {};
+    return "declares " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels, too large (at most " + std::to_string(kMaxSide) + " a side)";
 }
 
 struct Decoded {
@@ -40,8 +44,8 @@ bool decodePng(const uint8_t* data, size_t size, Decoded& out) {
         out.error = image.message;
         return false;
     }
-    if (tooLarge(image.width, image.height)) {
-        out.error = "picture too large";
+    out.error = sizeProblem(image.width, image.height);
+    if (!out.error.empty()) {
         png_image_free(&image);
         return false;
     }
@@ -89,9 +93,9 @@ bool decodeJpeg(const uint8_t* data, size_t size, Decoded& out) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
-    if (tooLarge(info.image_width, info.image_height)) {
+    out.error = sizeProblem(info.image_width, info.image_height);
+    if (!out.error.empty()) {
         jpeg_destroy_decompress(&info);
-        out.error = "picture too large";
         return false;
     }
     info.out_color_space = JCS_EXT_RGBA;
@@ -274,13 +278,12 @@ bool Image::initWithRawData(const uint8_t* rgba, int width, int height, bool pre
     return true;
 }
 
-bool Image::saveToFile(const std::string& path, bool toRGB) const {
+bool Image::encode(const std::string& path, bool toRGB, std::vector<uint8_t>& encoded) const {
     if (_data.empty()) {
         log("Image: nothing to save to \"%s\"", path.c_str());
         return false;
     }
     std::string ext = lowerExtension(path);
-    std::vector<uint8_t> encoded;
     bool ok = false;
     if (ext == "png") {
         ok = encodePng(*this, !toRGB, encoded);
@@ -290,12 +293,21 @@ bool Image::saveToFile(const std::string& path, bool toRGB) const {
         log("Image: cannot save \"%s\": unknown extension", path.c_str());
         return false;
     }
-    if (!ok) {
-        log("Image: cannot encode \"%s\"", path.c_str());
-        return false;
-    }
+    if (!ok) log("Image: cannot encode \"%s\"", path.c_str());
+    return ok;
+}
+
+bool Image::saveToFile(const std::string& path, bool toRGB) const {
+    std::vector<uint8_t> encoded;
     // writeFileAtomically logs its own failure line.
-    return FileUtils::getInstance().writeFileAtomically(path, encoded.data(), encoded.size());
+    return encode(path, toRGB, encoded) &&
+           FileUtils::getInstance().writeFileAtomically(path, encoded.data(), encoded.size());
+}
+
+std::string Image::saveToNewFile(const std::function<std::string(int attempt)>& nameFor) const {
+    std::vector<uint8_t> encoded;
+    if (!encode(nameFor(0), true, encoded)) return "";
+    return FileUtils::getInstance().writeNewFile(nameFor, encoded.data(), encoded.size());
 }
 
 } // namespace engine

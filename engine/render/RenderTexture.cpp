@@ -58,8 +58,10 @@ bool RenderTexture::initWithSize(int width, int height) {
     center.addObserver(
         this,
         [this](Ref*) {
-            if (_savedPixels.size() == size_t(_texture->getStride()) * size_t(_texture->getPixelsHigh()))
+            if (_savedPixels.size() == size_t(_texture->getStride()) * size_t(_texture->getPixelsHigh())) {
                 std::memcpy(_texture->getPixels(), _savedPixels.data(), _savedPixels.size());
+                _renderer->markAllDrawn();
+            }
             _savedPixels.clear();
         },
         kForeground);
@@ -102,8 +104,16 @@ Image* RenderTexture::newImage() const {
 }
 
 void RenderTexture::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
-    if (!isVisible() || !_sprite) return;
-    _sprite->visit(renderer, parentToWorld.concat(nodeToParentTransform()));
+    if (!isVisible() || !_sprite || !_sprite->isVisible() || !_renderer) return;
+    // Outside what was drawn into it the canvas is transparent: only that part is composited, with a ring of
+    // transparent texels so that a scaled canvas blends its edge as it would whole.
+    PixelRect drawn = _renderer->getDrawnBounds();
+    if (drawn.isEmpty()) return;
+    drawn = {drawn.x - 1, drawn.y - 1, drawn.width + 2, drawn.height + 2};
+    AffineTransform spriteToWorld =
+        parentToWorld.concat(nodeToParentTransform()).concat(_sprite->nodeToParentTransform());
+    _sprite->drawPart(renderer, spriteToWorld,
+                      Rect(float(drawn.x), float(drawn.y), float(drawn.width), float(drawn.height)));
 }
 
 } // namespace engine

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <utility>
@@ -211,11 +212,9 @@ pixman_filter_t filterFor(const pixman_f_transform& t, const TexParams& params) 
     return filter == GL_NEAREST ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR;
 }
 
-// Sets the source's transform, filter and repeat for the draw. Axis-aligned quads cover the pixels whose
-// centres they contain and clamp at the source edges, as a textured quad would; rotated quads keep their
-// edges soft by sampling transparency outside the source.
-bool placeSource(pixman_image_t* image, const pixman_f_transform& toRows, const Box& sub,
-                 const TexParams& params, const Box& bounds, Placement& out) {
+// Where the draw lands in the target (clipped to `bounds`) and where its source is read from. Axis-aligned
+// quads cover the pixels whose centres they contain; rotated quads every pixel they touch.
+bool placement(const pixman_f_transform& toRows, const Box& sub, const Box& bounds, Placement& out) {
     if (isWholeTranslation(toRows)) {
         int dx = int(std::lround(toRows.m[0][2])), dy = int(std::lround(toRows.m[1][2]));
         out.box = Box{dx, dy, dx + (sub.x1 - sub.x0), dy + (sub.y1 - sub.y0)}.intersect(bounds);
@@ -223,11 +222,6 @@ bool placeSource(pixman_image_t* image, const pixman_f_transform& toRows, const 
         out.srcY = out.box.y0 - dy;
         return !out.box.empty();
     }
-    pixman_f_transform inverse;
-    pixman_transform_t fixedInverse;
-    if (!pixman_f_transform_invert(&inverse, &toRows) ||
-        !pixman_transform_from_pixman_f_transform(&fixedInverse, &inverse))
-        return false;
     double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
     int w = sub.x1 - sub.x0, h = sub.y1 - sub.y0;
     for (auto [cx, cy] : {std::pair{0, 0}, {w, 0}, {0, h}, {w, h}}) {
@@ -244,10 +238,22 @@ bool placeSource(pixman_image_t* image, const pixman_f_transform& toRows, const 
     out.box = out.box.intersect(bounds);
     out.srcX = out.box.x0;
     out.srcY = out.box.y0;
-    if (out.box.empty()) return false;
+    return !out.box.empty();
+}
+
+// Sets the source's transform, filter and repeat for a draw that is not a whole-pixel translation.
+// Axis-aligned quads clamp at the source edges, as a textured quad would; rotated quads keep their edges soft
+// by sampling transparency outside the source.
+bool configureSource(pixman_image_t* image, const pixman_f_transform& toRows, const TexParams& params) {
+    if (isWholeTranslation(toRows)) return true;
+    pixman_f_transform inverse;
+    pixman_transform_t fixedInverse;
+    if (!pixman_f_transform_invert(&inverse, &toRows) ||
+        !pixman_transform_from_pixman_f_transform(&fixedInverse, &inverse))
+        return false;
     pixman_image_set_transform(image, &fixedInverse);
     pixman_image_set_filter(image, filterFor(toRows, params), nullptr, 0);
-    pixman_image_set_repeat(image, axis ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
+    pixman_image_set_repeat(image, isAxisAligned(toRows) ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
     return true;
 }
 
@@ -257,14 +263,160 @@ void resetSource(pixman_image_t* image) {
     pixman_image_set_repeat(image, PIXMAN_REPEAT_NONE);
 }
 
+// A picture at unit scale, upright or mirrored, lands on whole target pixels: it moves by at most half a
+// pixel, shows its own texels and takes the compositor's copy and blend fast paths instead of resampling.
+void snapUnitScale(pixman_f_transform& t) {
+    if (!isAxisAligned(t) || !isNear(std::fabs(t.m[0][0]), 1) || !isNear(std::fabs(t.m[1][1]), 1)) return;
+    t.m[0][0] = std::copysign(1.0, t.m[0][0]);
+    t.m[1][1] = std::copysign(1.0, t.m[1][1]);
+    t.m[0][1] = t.m[1][0] = 0;
+    t.m[0][2] = std::round(t.m[0][2]);
+    t.m[1][2] = std::round(t.m[1][2]);
+}
+
 std::vector<Renderer*>& currentStack() {
     static std::vector<Renderer*> stack;
     return stack;
 }
 
+// Mixes values into a 64-bit key (the splitmix64 finaliser after each one).
+struct Hasher {
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    Hasher& add(uint64_t v) {
+        uint64_t z = h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        h = z ^ (z >> 31);
+        return *this;
+    }
+    Hasher& add(double v) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return add(bits);
+    }
+    Hasher& add(const Box& b) {
+        return add(uint64_t(uint32_t(b.x0)) << 32 | uint32_t(b.y0))
+            .add(uint64_t(uint32_t(b.x1)) << 32 | uint32_t(b.y1));
+    }
+};
+
+enum class Kind : uint8_t {
+    Texture,
+    Trapezoids,
+    Fill,
+    Clear,
+    PushClip,
+    PopClip,
+    BeginGroup,
+    EndMask,
+    EndMasked
+};
+
+// One recorded draw or change of state. `box` bounds the target pixels it can change (a group's end stands
+// for everything its group drew); `key` covers everything that decides those pixels, so two commands with one
+// key draw the same.
+struct Command {
+    Kind kind = Kind::Fill;
+    Box box;
+    uint64_t key = 0;
+    const Texture2D* texture = nullptr; // alive until the frame is composed; never read from an older frame
+    Box sub;
+    pixman_f_transform toRows{};
+    Color4B color; // the tint of a texture, the premultiplied colour of a fill or polygon
+    pixman_op_t op = PIXMAN_OP_OVER;
+    std::vector<pixman_trapezoid_t> traps;
+    Box clip; // PushClip
+    float threshold = 0;
+    bool inverted = false;
+};
+
+// What a group being recorded drew: its bounds and the keys of its commands in order.
+struct RecordedGroup {
+    Box touched;
+    Hasher contents;
+};
+
+// Appends to `out` the boxes of commands of `before` and `after` left out of a common subsequence of equal
+// keys, found greedily with a bounded look-ahead. Where no such box lies, both frames run the same commands
+// in the same order, so the pixels there are equal.
+void differingBoxes(const std::vector<Command>& before, const std::vector<Command>& after,
+                    std::vector<Box>& out) {
+    constexpr size_t kLookAhead = 64;
+    auto find = [](const std::vector<Command>& list, size_t from, uint64_t key) {
+        size_t end = std::min(list.size(), from + kLookAhead);
+        for (size_t k = from; k < end; ++k)
+            if (list[k].key == key) return k - from;
+        return size_t(-1);
+    };
+    size_t i = 0, j = 0;
+    while (i < before.size() && j < after.size()) {
+        if (before[i].key == after[j].key) {
+            ++i, ++j;
+            continue;
+        }
+        size_t skipBefore = find(before, i + 1, after[j].key), skipAfter = find(after, j + 1, before[i].key);
+        if (skipBefore != size_t(-1) && (skipAfter == size_t(-1) || skipBefore <= skipAfter)) {
+            for (size_t k = i; k <= i + skipBefore; ++k) out.push_back(before[k].box);
+            i += skipBefore + 1;
+        } else if (skipAfter != size_t(-1)) {
+            for (size_t k = j; k <= j + skipAfter; ++k) out.push_back(after[k].box);
+            j += skipAfter + 1;
+        } else {
+            out.push_back(before[i++].box);
+            out.push_back(after[j++].box);
+        }
+    }
+    for (; i < before.size(); ++i) out.push_back(before[i].box);
+    for (; j < after.size(); ++j) out.push_back(after[j].box);
+}
+
+// Small pictures stamped again and again with one tint (pen brushes): multiplied by the tint once, each
+// stamp is a single plain composite instead of two masked ones. A few of the latest are kept.
+class TintedPictures {
+public:
+    static constexpr int kMaxPixels = 128 * 128;
+    ~TintedPictures() {
+        for (Entry& e : _entries) pixman_image_unref(e.image);
+    }
+    // The texture's pixels tinted (RGB by tint.rgb/255, everything by tint.a/255); nullptr if too large.
+    pixman_image_t* get(const Texture2D* texture, const Color4B& tint) {
+        int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+        if (w * h > kMaxPixels) return nullptr;
+        uint32_t packed =
+            uint32_t(tint.r) | uint32_t(tint.g) << 8 | uint32_t(tint.b) << 16 | uint32_t(tint.a) << 24;
+        for (Entry& e : _entries)
+            if (e.version == texture->getVersion() && e.tint == packed) return e.image;
+        if (_entries.size() == kKept) {
+            pixman_image_unref(_entries.front().image);
+            _entries.erase(_entries.begin());
+        }
+        Entry e{texture->getVersion(), packed, std::vector<uint8_t>(size_t(w) * size_t(h) * 4), nullptr};
+        const uint8_t* in = texture->getPixels();
+        const uint8_t factor[4] = {premultiply(tint.r, tint.a), premultiply(tint.g, tint.a),
+                                   premultiply(tint.b, tint.a), tint.a};
+        for (size_t i = 0; i < e.pixels.size(); ++i)
+            e.pixels[i] = uint8_t((unsigned(in[i]) * factor[i % 4] + 127) / 255);
+        e.image = pixman_image_create_bits(pixman_image_get_format(texture->getPixmanImage()), w, h,
+                                           reinterpret_cast<uint32_t*>(e.pixels.data()), w * 4);
+        _entries.push_back(std::move(e));
+        return _entries.back().image;
+    }
+
+private:
+    static constexpr size_t kKept = 8;
+    struct Entry {
+        uint64_t version;
+        uint32_t tint;
+        std::vector<uint8_t> pixels;
+        pixman_image_t* image;
+    };
+    std::vector<Entry> _entries;
+};
+
 } // namespace
 
 struct Renderer::Impl {
+    Texture2D* targetTexture = nullptr;
     int width = 0, height = 0;
     pixman_format_code_t format = PIXMAN_a8b8g8r8;
     // Wraps the target's pixels; only this image carries the clip, so the texture stays usable as a source.
@@ -276,17 +428,40 @@ struct Renderer::Impl {
     // Alpha-threshold mask for endGroupMasked(), made on first use.
     std::vector<uint8_t> maskBits;
     pixman_image_t* thresholdMask = nullptr;
+    Box drawn; // see getDrawnBounds()
+    TintedPictures tinted;
 
+    // Damage-tracked frames: the commands of the frame being recorded and of the last composed one.
+    bool recording = false;
+    bool composedBefore = false;
+    size_t frameClipDepth = 0;
+    std::vector<Command> commands, previous;
+    std::vector<RecordedGroup> recordedGroups, recordedMasks;
+    // While a recorded frame is composed, every draw is clipped to this region as well.
+    pixman_region32_t damage;
+    bool clipToDamage = false;
+
+    Impl() { pixman_region32_init(&damage); }
     ~Impl() {
         if (target) pixman_image_unref(target);
         if (thresholdMask) pixman_image_unref(thresholdMask);
+        pixman_region32_fini(&damage);
     }
     Box bounds() const { return {0, 0, width, height}; }
+    Box clipBox() const { return clips.empty() ? bounds() : clips.back(); }
     pixman_image_t* dest() const { return groups.empty() ? target : groups.back()->image; }
 
     // Records that drawing may have changed `box` of the current group.
     void touch(const Box& box) {
-        if (!groups.empty()) groups.back()->touched = groups.back()->touched.unite(box.intersect(bounds()));
+        Box clipped = box.intersect(bounds());
+        if (clipToDamage) {
+            const pixman_box32_t* e = pixman_region32_extents(&damage);
+            clipped = clipped.intersect({e->x1, e->y1, e->x2, e->y2});
+        }
+        if (!groups.empty())
+            groups.back()->touched = groups.back()->touched.unite(clipped);
+        else
+            drawn = drawn.unite(clipped);
     }
 
     std::unique_ptr<Surface> takeSurface() {
@@ -301,16 +476,17 @@ struct Renderer::Impl {
         spare.push_back(std::move(surface));
     }
 
-    void applyClip() const {
+    void applyClip() {
         if (!dest()) return;
-        if (clips.empty()) {
+        if (clips.empty() && !clipToDamage) {
             pixman_image_set_clip_region32(dest(), nullptr);
             return;
         }
-        const Box& c = clips.back();
+        const Box c = clipBox();
         pixman_region32_t region;
         pixman_region32_init_rect(&region, c.x0, c.y0, unsigned(std::max(0, c.x1 - c.x0)),
                                   unsigned(std::max(0, c.y1 - c.y0)));
+        if (clipToDamage) pixman_region32_intersect(&region, &region, &damage);
         pixman_image_set_clip_region32(dest(), &region);
         pixman_region32_fini(&region);
     }
@@ -336,13 +512,14 @@ struct Renderer::Impl {
         return thresholdMask;
     }
 
-    // `box` in target rows; the source is read from (srcX, srcY) onwards.
-    // `box` in target rows, which is also where a non-solid mask is read.
+    // `box` in target rows, which is also where a non-solid mask is read; the source is read from (srcX,
+    // srcY) onwards.
     void composite(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, const Box& box, int srcX,
                    int srcY) {
         pixman_image_composite32(op, src, mask, dest(), srcX, srcY, box.x0, box.y0, box.x0, box.y0,
                                  box.x1 - box.x0, box.y1 - box.y0);
         touch(box);
+        if (groups.empty()) targetTexture->markChanged();
     }
 
     // A vertex colour multiplies the texel before blending. Opacity alone is a solid alpha mask. A colour is
@@ -350,6 +527,8 @@ struct Renderer::Impl {
     // factor per channel, so source over is split into "destination out by the tinted alpha", then "add the
     // tinted colour"; both read the same samples. A copy (SRC) takes the tinted colour as it is.
     void compositeTinted(pixman_op_t op, pixman_image_t* image, const Color4B& tint, const Placement& at) {
+        // Cutting out of pixels that are transparent already changes nothing.
+        if (op == PIXMAN_OP_OUT_REVERSE && groups.empty() && at.box.intersect(drawn).empty()) return;
         pixman_image_t* alphaMask = tint.a < 255 ? solid(0, 0, 0, tint.a) : nullptr;
         bool white = tint.r == 255 && tint.g == 255 && tint.b == 255;
         if (white || op == PIXMAN_OP_OUT_REVERSE) {
@@ -375,6 +554,231 @@ struct Renderer::Impl {
         composite(op, src, nullptr, clipped, 0, 0);
         pixman_image_unref(src);
     }
+
+    void drawTextureNow(const Command& c) {
+        const Texture2D* texture = c.texture;
+        Box texBox{0, 0, texture->getPixelsWide(), texture->getPixelsHigh()};
+        const Box& sub = c.sub;
+        Color4B tint = c.color;
+        pixman_image_t* whole = texture->getPixmanImage();
+        const uint8_t* pixels = texture->getPixels();
+        bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
+        if (tinted && c.op != PIXMAN_OP_OUT_REVERSE) {
+            if (pixman_image_t* pretinted = this->tinted.get(texture, tint)) {
+                whole = pretinted;
+                pixels = reinterpret_cast<const uint8_t*>(pixman_image_get_data(pretinted));
+                tint = {255, 255, 255, 255};
+            }
+        }
+        // A sub-image of the source rectangle keeps filtering from reading texels outside it.
+        pixman_image_t* image;
+        if (sub.x0 == 0 && sub.y0 == 0 && sub.x1 == texBox.x1 && sub.y1 == texBox.y1) {
+            image = pixman_image_ref(whole);
+        } else {
+            auto* base = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(pixels));
+            image = pixman_image_create_bits(format, sub.x1 - sub.x0, sub.y1 - sub.y0,
+                                             base + size_t(sub.y0) * size_t(texBox.x1) + size_t(sub.x0),
+                                             texture->getStride());
+        }
+        Placement at;
+        if (placement(c.toRows, sub, bounds(), at) &&
+            configureSource(image, c.toRows, texture->getTexParameters())) {
+            pixman_op_t op = c.op;
+            // Source over an opaque picture that covers its whole box is a plain copy, which pixman does far
+            // faster.
+            if (op == PIXMAN_OP_OVER && c.color.a == 255 && at.axisAligned && texture->isOpaque())
+                op = PIXMAN_OP_SRC;
+            compositeTinted(op, image, tint, at);
+        }
+        resetSource(image);
+        pixman_image_unref(image);
+    }
+
+    void drawTrapezoidsNow(const Command& c) {
+        pixman_image_t* src = solid(c.color.r, c.color.g, c.color.b, c.color.a);
+        pixman_composite_trapezoids(c.op, src, dest(), PIXMAN_a8, 0, 0, 0, 0, int(c.traps.size()),
+                                    c.traps.data());
+        pixman_image_unref(src);
+        touch(c.box);
+        if (groups.empty()) targetTexture->markChanged();
+    }
+
+    void clearNow(const Command& c) {
+        fillBox(PIXMAN_OP_SRC, c.box, c.color.r, c.color.g, c.color.b, c.color.a);
+        if (c.color.a == 0 && groups.empty() && clips.empty()) drawn = {};
+    }
+
+    void pushClipNow(const Box& box) {
+        clips.push_back(box);
+        applyClip();
+    }
+
+    void popClipNow() {
+        clips.pop_back();
+        applyClip();
+    }
+
+    void beginGroupNow() {
+        groups.push_back(takeSurface());
+        applyClip();
+    }
+
+    void endMaskNow() {
+        masks.push_back(std::move(groups.back()));
+        groups.pop_back();
+        applyClip();
+    }
+
+    void endMaskedNow(float alphaThreshold, bool inverted) {
+        std::unique_ptr<Surface> content = std::move(groups.back());
+        groups.pop_back();
+        applyClip();
+        // Outside what the group touched it is transparent, so only that part is thresholded and composited.
+        const Box region = content->touched;
+        pixman_image_t* mask = nullptr;
+        if (!masks.empty() && !region.empty())
+            mask = buildThresholdMask(*masks.back(), alphaThreshold, inverted, region);
+        if (!region.empty()) composite(PIXMAN_OP_OVER, content->image, mask, region, region.x0, region.y0);
+        if (!masks.empty()) {
+            giveBack(std::move(masks.back()));
+            masks.pop_back();
+        }
+        giveBack(std::move(content));
+    }
+
+    void execute(const Command& c) {
+        switch (c.kind) {
+        case Kind::Texture:
+            drawTextureNow(c);
+            break;
+        case Kind::Trapezoids:
+            drawTrapezoidsNow(c);
+            break;
+        case Kind::Fill:
+            fillBox(c.op, c.box, c.color.r, c.color.g, c.color.b, c.color.a);
+            break;
+        case Kind::Clear:
+            clearNow(c);
+            break;
+        case Kind::PushClip:
+            pushClipNow(c.clip);
+            break;
+        case Kind::PopClip:
+            popClipNow();
+            break;
+        case Kind::BeginGroup:
+            beginGroupNow();
+            break;
+        case Kind::EndMask:
+            endMaskNow();
+            break;
+        case Kind::EndMasked:
+            endMaskedNow(c.threshold, c.inverted);
+            break;
+        }
+    }
+
+    // The key of a draw: what it reads and how, where it lands, the clip and how deep in groups it is.
+    uint64_t keyOf(const Command& c) const {
+        Hasher h;
+        h.add(uint64_t(c.kind)).add(c.box).add(clipBox()).add(uint64_t(recordedGroups.size()));
+        h.add(uint64_t(c.color.r) | uint64_t(c.color.g) << 8 | uint64_t(c.color.b) << 16 |
+              uint64_t(c.color.a) << 24 | uint64_t(c.op) << 32);
+        if (c.kind == Kind::Texture) {
+            const TexParams& p = c.texture->getTexParameters();
+            h.add(c.texture->getVersion()).add(c.sub).add(uint64_t(p.minFilter) << 32 | p.magFilter);
+            for (int row = 0; row < 2; ++row)
+                for (int col = 0; col < 3; ++col) h.add(c.toRows.m[row][col]);
+        }
+        for (const pixman_trapezoid_t& t : c.traps) {
+            h.add(uint64_t(uint32_t(t.top)) << 32 | uint32_t(t.bottom));
+            h.add(uint64_t(uint32_t(t.left.p1.x)) << 32 | uint32_t(t.left.p1.y));
+            h.add(uint64_t(uint32_t(t.left.p2.x)) << 32 | uint32_t(t.left.p2.y));
+            h.add(uint64_t(uint32_t(t.right.p1.x)) << 32 | uint32_t(t.right.p1.y));
+            h.add(uint64_t(uint32_t(t.right.p2.x)) << 32 | uint32_t(t.right.p2.y));
+        }
+        if (c.kind == Kind::PushClip) h.add(c.clip);
+        if (c.kind == Kind::EndMasked) h.add(double(c.threshold)).add(uint64_t(c.inverted));
+        return h.h;
+    }
+
+    // `extra` joins the key: what a group's end stands for.
+    void record(Command&& c, uint64_t extra = 0) {
+        c.key = Hasher().add(keyOf(c)).add(extra).h;
+        if (!recordedGroups.empty()) {
+            recordedGroups.back().contents.add(c.key);
+            recordedGroups.back().touched = recordedGroups.back().touched.unite(c.box);
+        }
+        commands.push_back(std::move(c));
+    }
+
+    // Draws now, or records the draw in a damage-tracked frame.
+    void submit(Command&& c) {
+        if (!recording) {
+            execute(c);
+            return;
+        }
+        if (c.kind == Kind::PushClip) clips.push_back(c.clip);
+        if (c.kind == Kind::PopClip) clips.pop_back();
+        if (c.kind == Kind::EndMask || c.kind == Kind::EndMasked) {
+            // A group's end stands for all of the group, so any change inside it redraws the whole group.
+            RecordedGroup group = recordedGroups.back();
+            recordedGroups.pop_back();
+            c.box = group.touched;
+            Hasher contents = group.contents;
+            if (c.kind == Kind::EndMasked && !recordedMasks.empty()) {
+                contents.add(recordedMasks.back().contents.h);
+                recordedMasks.pop_back();
+            }
+            if (c.kind == Kind::EndMask) recordedMasks.push_back(group);
+            record(std::move(c), contents.h);
+            return;
+        }
+        bool opensGroup = c.kind == Kind::BeginGroup;
+        record(std::move(c));
+        if (opensGroup) recordedGroups.emplace_back();
+    }
+
+    bool inGroup() const { return recording ? !recordedGroups.empty() : !groups.empty(); }
+
+    PixelRect composeRecorded(bool full) {
+        recording = false;
+        pixman_region32_clear(&damage);
+        std::vector<Box> changed;
+        if (full || !composedBefore)
+            changed.push_back(bounds());
+        else
+            differingBoxes(previous, commands, changed);
+        for (const Box& b : changed) {
+            Box c = b.intersect(bounds());
+            if (!c.empty())
+                pixman_region32_union_rect(&damage, &damage, c.x0, c.y0, unsigned(c.x1 - c.x0),
+                                           unsigned(c.y1 - c.y0));
+        }
+        const pixman_box32_t* extents = pixman_region32_extents(&damage);
+        PixelRect result{extents->x1, extents->y1, extents->x2 - extents->x1, extents->y2 - extents->y1};
+        if (pixman_region32_not_empty(&damage)) {
+            clipToDamage = true;
+            applyClip();
+            for (const Command& c : commands) {
+                bool draws = c.kind == Kind::Texture || c.kind == Kind::Trapezoids || c.kind == Kind::Fill ||
+                             c.kind == Kind::Clear;
+                pixman_box32_t box{c.box.x0, c.box.y0, c.box.x1, c.box.y1};
+                if (draws && pixman_region32_contains_rectangle(&damage, &box) == PIXMAN_REGION_OUT) continue;
+                execute(c);
+            }
+            clipToDamage = false;
+            applyClip();
+            composedBefore = true;
+        } else {
+            result = {};
+        }
+        previous.swap(commands);
+        commands.clear();
+        recordedGroups.clear();
+        recordedMasks.clear();
+        return result;
+    }
 };
 
 Renderer::Renderer(Texture2D* target) : _impl(new Impl), _target(target) {
@@ -382,6 +786,7 @@ Renderer::Renderer(Texture2D* target) : _impl(new Impl), _target(target) {
         log("Renderer: no target texture; drawing is ignored");
         return;
     }
+    _impl->targetTexture = target;
     _impl->width = target->getPixelsWide();
     _impl->height = target->getPixelsHigh();
     _impl->format = pixman_image_get_format(target->getPixmanImage());
@@ -409,38 +814,32 @@ void Renderer::drawTexture(const Texture2D* texture, const Rect& src, const Rect
     if (!_impl->dest() || !texture || !texture->getPixmanImage() || tint.a == 0) return;
     if (src.size.width <= 0 || src.size.height <= 0 || dest.size.width == 0 || dest.size.height == 0) return;
     Box texBox{0, 0, texture->getPixelsWide(), texture->getPixelsHigh()};
-    Box sub = Box{int(std::lround(src.getMinX())), int(std::lround(src.getMinY())),
-                  int(std::lround(src.getMaxX())), int(std::lround(src.getMaxY()))}
-                  .intersect(texBox);
-    if (sub.empty()) return;
-
-    // A sub-image of the source rectangle keeps filtering from reading texels outside it.
-    pixman_image_t* image;
-    if (sub.x0 == 0 && sub.y0 == 0 && sub.x1 == texBox.x1 && sub.y1 == texBox.y1) {
-        image = pixman_image_ref(texture->getPixmanImage());
-    } else {
-        auto* base = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(texture->getPixels()));
-        image = pixman_image_create_bits(_impl->format, sub.x1 - sub.x0, sub.y1 - sub.y0,
-                                         base + size_t(sub.y0) * size_t(texBox.x1) + size_t(sub.x0),
-                                         texture->getStride());
-    }
-    pixman_f_transform toRows = quadToRows(src, sub, dest, nodeToWorld, flipX, flipY, _impl->height);
+    Command c;
+    c.kind = Kind::Texture;
+    c.sub = Box{int(std::lround(src.getMinX())), int(std::lround(src.getMinY())),
+                int(std::lround(src.getMaxX())), int(std::lround(src.getMaxY()))}
+                .intersect(texBox);
+    if (c.sub.empty()) return;
+    c.toRows = quadToRows(src, c.sub, dest, nodeToWorld, flipX, flipY, _impl->height);
+    snapUnitScale(c.toRows);
     Placement at;
-    if (placeSource(image, toRows, sub, texture->getTexParameters(), _impl->bounds(), at)) {
-        pixman_op_t op = operatorFor(blend);
-        // Source over an opaque picture that covers its whole box is a plain copy, which pixman does far
-        // faster.
-        if (op == PIXMAN_OP_OVER && tint.a == 255 && at.axisAligned && texture->isOpaque())
-            op = PIXMAN_OP_SRC;
-        _impl->compositeTinted(op, image, tint, at);
-    }
-    resetSource(image);
-    pixman_image_unref(image);
+    if (!placement(c.toRows, c.sub, _impl->clipBox(), at)) return;
+    c.box = at.box;
+    c.texture = texture;
+    c.color = tint;
+    c.op = operatorFor(blend);
+    _impl->submit(std::move(c));
 }
 
 void Renderer::fillPolygon(const std::vector<Vec2>& points, const AffineTransform& nodeToWorld,
                            const Color4F& color, const BlendFunc& blend) {
     if (!_impl->dest() || points.size() < 3) return;
+    Command c;
+    c.kind = Kind::Trapezoids;
+    c.color = {toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
+    c.op = operatorFor(blend);
+    // Nothing premultiplied and transparent changes a pixel under source over, add or destination out.
+    if (c.color.a == 0) return;
     std::vector<std::pair<double, double>> rows;
     rows.reserve(points.size());
     for (const Vec2& p : points) {
@@ -448,56 +847,73 @@ void Renderer::fillPolygon(const std::vector<Vec2>& points, const AffineTransfor
         rows.push_back({std::clamp(double(w.x), -1e4, 1e4 + _impl->width),
                         std::clamp(double(_impl->height) - w.y, -1e4, 1e4 + _impl->height)});
     }
-    std::vector<pixman_trapezoid_t> traps = evenOddTrapezoids(rows);
-    if (traps.empty()) return;
-    pixman_image_t* src = solid(toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a));
-    pixman_composite_trapezoids(operatorFor(blend), src, _impl->dest(), PIXMAN_a8, 0, 0, 0, 0,
-                                int(traps.size()), traps.data());
+    c.traps = evenOddTrapezoids(rows);
+    if (c.traps.empty()) return;
     // The polygon lies inside the pixels of its vertices' bounding box.
-    Box drawn;
     for (auto [x, y] : rows) {
         int px = toInt(std::floor(x)), py = toInt(std::floor(y));
-        drawn = drawn.unite({px, py, px + 1, py + 1});
+        c.box = c.box.unite({px, py, px + 1, py + 1});
     }
-    _impl->touch(drawn);
-    pixman_image_unref(src);
+    c.box = c.box.intersect(_impl->clipBox());
+    if (c.box.empty()) return;
+    _impl->submit(std::move(c));
 }
 
 void Renderer::fillRect(const Rect& rect, const AffineTransform& nodeToWorld, const Color4B& color,
                         const BlendFunc& blend) {
-    if (!_impl->dest()) return;
+    if (!_impl->dest() || color.a == 0) return;
     uint8_t r = premultiply(color.r, color.a), g = premultiply(color.g, color.a),
             b = premultiply(color.b, color.a);
     Rect world = nodeToWorld.applyToRect(rect);
     bool axisAligned = nodeToWorld.b == 0 && nodeToWorld.c == 0;
+    // At unit scale the rectangle moves onto whole pixels like a picture does.
+    AffineTransform placed = nodeToWorld;
+    if (axisAligned && isNear(std::fabs(nodeToWorld.a), 1) && isNear(std::fabs(nodeToWorld.d), 1)) {
+        float dx = std::round(world.getMinX()) - world.getMinX();
+        float dy = std::round(world.getMinY()) - world.getMinY();
+        world.origin = world.origin + Vec2(dx, dy);
+        placed.tx += dx;
+        placed.ty += dy;
+    }
     if (axisAligned && isWhole(world.getMinX()) && isWhole(world.getMaxX()) && isWhole(world.getMinY()) &&
         isWhole(world.getMaxY())) {
         int h = _impl->height;
-        Box box{int(std::lround(world.getMinX())), h - int(std::lround(world.getMaxY())),
-                int(std::lround(world.getMaxX())), h - int(std::lround(world.getMinY()))};
-        _impl->fillBox(operatorFor(blend), box, r, g, b, color.a);
+        Command c;
+        c.kind = Kind::Fill;
+        c.box = Box{int(std::lround(world.getMinX())), h - int(std::lround(world.getMaxY())),
+                    int(std::lround(world.getMaxX())), h - int(std::lround(world.getMinY()))}
+                    .intersect(_impl->clipBox());
+        if (c.box.empty()) return;
+        c.color = {r, g, b, color.a};
+        c.op = operatorFor(blend);
+        _impl->submit(std::move(c));
         return;
     }
     std::vector<Vec2> corners{{rect.getMinX(), rect.getMinY()},
                               {rect.getMaxX(), rect.getMinY()},
                               {rect.getMaxX(), rect.getMaxY()},
                               {rect.getMinX(), rect.getMaxY()}};
-    fillPolygon(corners, nodeToWorld, Color4F{r / 255.0f, g / 255.0f, b / 255.0f, color.a / 255.0f}, blend);
+    fillPolygon(corners, placed, Color4F{r / 255.0f, g / 255.0f, b / 255.0f, color.a / 255.0f}, blend);
 }
 
 void Renderer::clear(const Color4B& color) {
     if (!_impl->dest()) return;
-    _impl->fillBox(PIXMAN_OP_SRC, _impl->bounds(), premultiply(color.r, color.a),
-                   premultiply(color.g, color.a), premultiply(color.b, color.a), color.a);
+    Command c;
+    c.kind = Kind::Clear;
+    c.box = _impl->clipBox();
+    c.color = {premultiply(color.r, color.a), premultiply(color.g, color.a), premultiply(color.b, color.a),
+               color.a};
+    _impl->submit(std::move(c));
 }
 
 void Renderer::pushClipRect(const Rect& world) {
     int h = _impl->height;
-    Box box{int(std::lround(world.getMinX())), h - int(std::lround(world.getMaxY())),
-            int(std::lround(world.getMaxX())), h - int(std::lround(world.getMinY()))};
-    Box current = _impl->clips.empty() ? _impl->bounds() : _impl->clips.back();
-    _impl->clips.push_back(box.intersect(current));
-    _impl->applyClip();
+    Command c;
+    c.kind = Kind::PushClip;
+    c.clip = Box{int(std::lround(world.getMinX())), h - int(std::lround(world.getMaxY())),
+                 int(std::lround(world.getMaxX())), h - int(std::lround(world.getMinY()))}
+                 .intersect(_impl->clipBox());
+    _impl->submit(std::move(c));
 }
 
 void Renderer::popClip() {
@@ -505,47 +921,65 @@ void Renderer::popClip() {
         log("Renderer: popClip without a clip rectangle");
         return;
     }
-    _impl->clips.pop_back();
-    _impl->applyClip();
+    Command c;
+    c.kind = Kind::PopClip;
+    _impl->submit(std::move(c));
 }
 
 void Renderer::beginGroup() {
     if (!_impl->dest()) return;
-    _impl->groups.push_back(_impl->takeSurface());
-    _impl->applyClip();
+    Command c;
+    c.kind = Kind::BeginGroup;
+    _impl->submit(std::move(c));
 }
 
 void Renderer::endGroupAsMask() {
-    if (_impl->groups.empty()) {
+    if (!_impl->inGroup()) {
         log("Renderer: endGroupAsMask without beginGroup");
         return;
     }
-    _impl->masks.push_back(std::move(_impl->groups.back()));
-    _impl->groups.pop_back();
-    _impl->applyClip();
+    Command c;
+    c.kind = Kind::EndMask;
+    _impl->submit(std::move(c));
 }
 
 void Renderer::endGroupMasked(float alphaThreshold, bool inverted) {
-    if (_impl->groups.empty()) {
+    if (!_impl->inGroup()) {
         log("Renderer: endGroupMasked without beginGroup");
         return;
     }
-    std::unique_ptr<Surface> content = std::move(_impl->groups.back());
-    _impl->groups.pop_back();
-    _impl->applyClip();
-    // Outside what the group touched it is transparent, so only that part is thresholded and composited.
-    const Box& region = content->touched;
-    pixman_image_t* mask = nullptr;
-    if (_impl->masks.empty())
-        log("Renderer: endGroupMasked without a mask; the group is drawn unmasked");
-    else if (!region.empty())
-        mask = _impl->buildThresholdMask(*_impl->masks.back(), alphaThreshold, inverted, region);
-    if (!region.empty()) _impl->composite(PIXMAN_OP_OVER, content->image, mask, region, region.x0, region.y0);
-    if (!_impl->masks.empty()) {
-        _impl->giveBack(std::move(_impl->masks.back()));
-        _impl->masks.pop_back();
-    }
-    _impl->giveBack(std::move(content));
+    bool hasMask = _impl->recording ? !_impl->recordedMasks.empty() : !_impl->masks.empty();
+    if (!hasMask) log("Renderer: endGroupMasked without a mask; the group is drawn unmasked");
+    Command c;
+    c.kind = Kind::EndMasked;
+    c.threshold = alphaThreshold;
+    c.inverted = inverted;
+    _impl->submit(std::move(c));
+}
+
+void Renderer::beginFrame() {
+    if (!_impl->dest()) return;
+    _impl->commands.clear();
+    _impl->frameClipDepth = _impl->clips.size();
+    _impl->recording = true;
+}
+
+PixelRect Renderer::endFrame(bool full) {
+    if (!_impl->recording) return {};
+    // Unbalanced groups or clips would leave the next frame's state wrong; drop them before composing.
+    while (!_impl->recordedGroups.empty()) endGroupMasked(1.0f, false);
+    _impl->recordedMasks.clear();
+    while (_impl->clips.size() > _impl->frameClipDepth) popClip();
+    return _impl->composeRecorded(full);
+}
+
+PixelRect Renderer::getDrawnBounds() const {
+    const Box& d = _impl->drawn;
+    return d.empty() ? PixelRect{} : PixelRect{d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0};
+}
+
+void Renderer::markAllDrawn() {
+    _impl->drawn = _impl->bounds();
 }
 
 Renderer* Renderer::current() {

@@ -54,6 +54,19 @@ public:
     void endGroupAsMask();
     void endGroupMasked(float alphaThreshold, bool inverted);
 
+    // Damage-tracked frames: between beginFrame() and endFrame() draws are recorded instead of composed.
+    // endFrame() compares them with the previous frame's draws and composes only the pixels that can differ
+    // (every pixel when `full`), clipped to them; it returns their bounds, empty when nothing changed and
+    // nothing was composed. Equal draws of unchanged textures (Texture2D::getVersion) count as the same.
+    void beginFrame();
+    PixelRect endFrame(bool full);
+
+    // What the target holds apart from transparent black, as far as this renderer drew it: the bounds of
+    // every draw since the last clear to transparent (the whole target after a clear to any other colour).
+    PixelRect getDrawnBounds() const;
+    // The target's pixels were written without this renderer (a restored copy): all of it counts as drawn.
+    void markAllDrawn();
+
     // The renderer that Node::visit() without arguments draws into.
     static Renderer* current();
     static void pushCurrent(Renderer* r);

@@ -5,6 +5,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -70,10 +72,22 @@ void Sprite::setTextureRect(const Rect& rect) {
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
-    if (!_texture || _displayedOpacity == 0) return;
+    drawPart(renderer, nodeToWorld, _rect);
+}
+
+void Sprite::drawPart(Renderer& renderer, const AffineTransform& nodeToWorld, const Rect& texels) {
+    if (!_texture || _displayedOpacity == 0 || _rect.size.width <= 0 || _rect.size.height <= 0) return;
+    float x0 = std::max(texels.getMinX(), _rect.getMinX()), x1 = std::min(texels.getMaxX(), _rect.getMaxX());
+    float y0 = std::max(texels.getMinY(), _rect.getMinY()), y1 = std::min(texels.getMaxY(), _rect.getMaxY());
+    if (x1 <= x0 || y1 <= y0) return;
+    Rect part(x0, y0, x1 - x0, y1 - y0);
+    // Texture rows go down while node space goes up; a flip mirrors the part within the content box.
+    float sx = _contentSize.width / _rect.size.width, sy = _contentSize.height / _rect.size.height;
+    float left = _flipX ? _rect.getMaxX() - x1 : x0 - _rect.getMinX();
+    float bottom = _flipY ? y0 - _rect.getMinY() : _rect.getMaxY() - y1;
+    Rect dest(left * sx, bottom * sy, part.size.width * sx, part.size.height * sy);
     Color4B tint{_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity};
-    renderer.drawTexture(_texture.get(), _rect, Rect(Vec2(), _contentSize), nodeToWorld, tint, _blend, _flipX,
-                         _flipY);
+    renderer.drawTexture(_texture.get(), part, dest, nodeToWorld, tint, _blend, _flipX, _flipY);
 }
 
 } // namespace engine

@@ -34,6 +34,9 @@ public:
     const BlendFunc& getBlendFunc() const { return _blend; }
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+    // Draws only the part of the texture rectangle inside `texels` (texture pixels, top-left origin), where
+    // draw() would put it.
+    void drawPart(Renderer& renderer, const AffineTransform& nodeToWorld, const Rect& texels);
 
 protected:
     RefPtr<Texture2D> _texture;

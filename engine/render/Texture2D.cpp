@@ -21,6 +21,11 @@ constexpr pixman_format_code_t kPixelFormat =
 // The alpha byte (the fourth in memory) within a pixel word.
 constexpr uint32_t kAlphaMask = std::endian::native == std::endian::little ? 0xff000000u : 0x000000ffu;
 
+uint64_t nextVersion() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 // round(c * a / 255) without a division.
 uint8_t premultiply(uint8_t c, uint8_t a) {
     unsigned t = unsigned(c) * a + 128;
@@ -88,8 +93,13 @@ bool Texture2D::initWithSize(int width, int height) {
     _height = height;
     _pixels.assign(size_t(width) * size_t(height), 0);
     _opaque = false;
+    markChanged();
     _image = pixman_image_create_bits(kPixelFormat, width, height, _pixels.data(), getStride());
     return _image != nullptr;
+}
+
+void Texture2D::markChanged() {
+    _version = nextVersion();
 }
 
 const uint8_t* Texture2D::getPixels() const {
@@ -97,6 +107,7 @@ const uint8_t* Texture2D::getPixels() const {
 }
 
 uint8_t* Texture2D::getPixels() {
+    markChanged();
     return reinterpret_cast<uint8_t*>(_pixels.data());
 }
 

@@ -34,9 +34,13 @@ public:
     // Every texel fully opaque as loaded from a picture; render targets never count as opaque.
     bool isOpaque() const { return _opaque; }
 
-    // Premultiplied RGBA8, rows top to bottom, stride getStride().
+    // Premultiplied RGBA8, rows top to bottom, stride getStride(). Writable access counts as a change.
     const uint8_t* getPixels() const;
     uint8_t* getPixels();
+    // Unique across every texture and every change of its pixels: two draws of the same version show the
+    // same texels. Renderers targeting the texture call markChanged() as they draw.
+    uint64_t getVersion() const { return _version; }
+    void markChanged();
     int getStride() const { return _width * 4; }
 
     void setTexParameters(const TexParams& p) { _params = p; }
@@ -52,6 +56,7 @@ private:
     pixman_image_t* _image = nullptr;
     TexParams _params;
     bool _opaque = false;
+    uint64_t _version = 0;
 };
 
 } // namespace engine

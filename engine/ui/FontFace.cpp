@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 
 namespace engine {
 
@@ -41,6 +42,8 @@ struct FontFace::Impl {
     std::vector<uint8_t> data; // FreeType reads the face from this buffer for its whole life
     FT_Face face = nullptr;
     mutable float size = 0;
+    // Keyed by pixel size << 32 | codepoint; node-based, so references survive later insertions.
+    mutable std::unordered_map<uint64_t, Glyph> glyphs;
 };
 
 FontFace::FontFace(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
@@ -79,20 +82,22 @@ void FontFace::purge() {
     cache().clear();
 }
 
+namespace {
+
+FT_UInt pixelSize(float size) {
+    return static_cast<FT_UInt>(std::lround(std::clamp(size, 1.0f, 4096.0f)));
+}
+
+} // namespace
+
 void FontFace::setSize(float size) const {
     if (_impl->size == size) return;
-    FT_Set_Pixel_Sizes(_impl->face, 0, static_cast<FT_UInt>(std::lround(std::max(1.0f, size))));
+    FT_Set_Pixel_Sizes(_impl->face, 0, pixelSize(size));
     _impl->size = size;
 }
 
 bool FontFace::hasGlyph(uint32_t codepoint) const {
     return FT_Get_Char_Index(_impl->face, codepoint) != 0;
-}
-
-float FontFace::advance(uint32_t codepoint, float size) const {
-    setSize(size);
-    if (FT_Load_Char(_impl->face, codepoint, FT_LOAD_DEFAULT) != 0) return 0;
-    return fromFixed(_impl->face->glyph->advance.x);
 }
 
 float FontFace::ascender(float size) const {
@@ -105,8 +110,16 @@ float FontFace::lineHeight(float size) const {
     return fromFixed(_impl->face->size->metrics.height);
 }
 
-FontFace::Glyph FontFace::render(uint32_t codepoint, float size) const {
+const FontFace::Glyph& FontFace::glyph(uint32_t codepoint, float size) const {
+    const uint64_t key = uint64_t(pixelSize(size)) << 32 | codepoint;
+    auto found = _impl->glyphs.find(key);
+    if (found != _impl->glyphs.end()) return found->second;
+    if (_impl->glyphs.size() >= kMaxKeptGlyphs) _impl->glyphs.clear();
     setSize(size);
+    return _impl->glyphs.emplace(key, render(codepoint)).first->second;
+}
+
+FontFace::Glyph FontFace::render(uint32_t codepoint) const {
     Glyph glyph;
     if (FT_Load_Char(_impl->face, codepoint, FT_LOAD_RENDER) != 0) return glyph;
     const FT_GlyphSlot slot = _impl->face->glyph;

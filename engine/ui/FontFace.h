@@ -1,6 +1,7 @@
 // One TrueType font file opened through FreeType, shared by every label that names it. Faces are loaded
 // once per path and live until purge(); a file that cannot be loaded is logged once and remembered as
-// missing.
+// missing. Each face keeps the glyphs it has rendered, per whole pixel size, so a text costs FreeType's
+// work only for characters not seen before.
 #pragma once
 
 #include <cstdint>
@@ -24,17 +25,23 @@ public:
     static void purge();
     ~FontFace();
 
+    // Kept glyphs of one face; past this the face starts afresh, so no text can grow the memory for good.
+    static constexpr size_t kMaxKeptGlyphs = 4096;
+
     bool hasGlyph(uint32_t codepoint) const;
-    float advance(uint32_t codepoint, float size) const;
+    float advance(uint32_t codepoint, float size) const { return glyph(codepoint, size).advance; }
     // Distance from the top of a line to the baseline, and from one baseline to the next.
     float ascender(float size) const;
     float lineHeight(float size) const;
-    Glyph render(uint32_t codepoint, float size) const;
+    // Rendered on first use, then kept. Valid until the face starts afresh (a later glyph() call on this
+    // face when kMaxKeptGlyphs are kept) or purge().
+    const Glyph& glyph(uint32_t codepoint, float size) const;
 
 private:
     struct Impl;
     explicit FontFace(std::unique_ptr<Impl> impl);
     void setSize(float size) const;
+    Glyph render(uint32_t codepoint) const;
     std::unique_ptr<Impl> _impl;
 };
 

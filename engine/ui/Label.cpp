@@ -148,15 +148,13 @@ std::vector<Line> breakLines(const std::vector<Glyph>& glyphs, float maxWidth) {
 
 void blit(const FontFace::Glyph& g, int penX, int baseline, std::vector<uint8_t>& alpha, int width,
           int height) {
-    for (int row = 0; row < g.height; ++row) {
-        const int y = baseline - g.top + row;
-        if (y < 0 || y >= height) continue;
-        for (int col = 0; col < g.width; ++col) {
-            const int x = penX + g.left + col;
-            if (x < 0 || x >= width) continue;
-            uint8_t& dst = alpha[static_cast<size_t>(y) * width + x];
-            dst = std::max(dst, g.coverage[static_cast<size_t>(row) * g.width + col]);
-        }
+    const int x0 = penX + g.left, y0 = baseline - g.top;
+    const int colBegin = std::max(0, -x0), colEnd = std::min(g.width, width - x0);
+    const int rowBegin = std::max(0, -y0), rowEnd = std::min(g.height, height - y0);
+    for (int row = rowBegin; row < rowEnd; ++row) {
+        const uint8_t* src = g.coverage.data() + static_cast<size_t>(row) * g.width;
+        uint8_t* dst = alpha.data() + static_cast<size_t>(y0 + row) * width + x0;
+        for (int col = colBegin; col < colEnd; ++col) dst[col] = std::max(dst[col], src[col]);
     }
 }
 
@@ -273,20 +271,24 @@ void Label::updateTexture() {
     for (size_t l = 0; l < lines.size(); ++l) {
         const Line& line = lines[l];
         float penX = alignOffset(static_cast<float>(width) - line.width, static_cast<int>(_hAlignment));
-        const int baseline =
-            static_cast<int>(std::lround(top + lineHeight * static_cast<float>(l) + ascender));
+        const float lineTop = top + lineHeight * static_cast<float>(l);
+        // Lines a line's height or more outside the box draw nothing (marks reaching past their line stay
+        // within that): a long text in a small box costs only its layout.
+        if (lineTop >= static_cast<float>(height) + lineHeight || lineTop + 2 * lineHeight <= 0) continue;
+        const int baseline = static_cast<int>(std::lround(lineTop + ascender));
         for (size_t g = line.begin; g < line.end; ++g) {
             const Glyph& glyph = glyphs[g];
             if (glyph.face && !isSpace(glyph.cp))
-                blit(glyph.face->render(glyph.cp, _fontSize), static_cast<int>(std::lround(penX)), baseline,
+                blit(glyph.face->glyph(glyph.cp, _fontSize), static_cast<int>(std::lround(penX)), baseline,
                      alpha, width, height);
             penX += glyph.advance;
         }
     }
     auto* texture = new Texture2D();
     texture->initWithSize(width, height);
-    uint8_t* pixels = texture->getPixels();
-    for (size_t i = 0; i < alpha.size(); ++i) std::fill_n(pixels + i * 4, 4, alpha[i]);
+    // White at the coverage, premultiplied: every byte of a texel is the coverage.
+    auto* texels = reinterpret_cast<uint32_t*>(texture->getPixels());
+    for (size_t i = 0; i < alpha.size(); ++i) texels[i] = alpha[i] * 0x01010101u;
     setTexture(texture);
     texture->release();
     setTextureRect(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));

@@ -1,4 +1,4 @@
-#include "BridgeLog.h"
+#include "jni/utils/BridgeLog.h"
 
 #include "engine/base/Log.h"
 

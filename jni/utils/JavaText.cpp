@@ -1,6 +1,6 @@
-#include "JavaText.h"
+#include "jni/utils/JavaText.h"
 
-#include "BridgeLog.h"
+#include "jni/utils/BridgeLog.h"
 
 namespace {
 

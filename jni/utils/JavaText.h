@@ -2,7 +2,7 @@
 // characters beyond the BMP survive and malformed bytes become U+FFFD instead of upsetting the VM.
 #pragma once
 
-#include "JniLocalRef.h"
+#include "jni/utils/JniLocalRef.h"
 
 #include <jni.h>
 #include <string>

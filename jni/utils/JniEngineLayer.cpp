@@ -1,4 +1,4 @@
-#include "JniEngineLayer.h"
+#include "jni/utils/JniEngineLayer.h"
 
 namespace {
 

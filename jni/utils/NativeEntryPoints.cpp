@@ -1,9 +1,9 @@
 // The functions the Java side calls: library load, and the register/unregister calls of the activity and
 // of the platform object. Their exported names are fixed by the Java classes that declare them.
-#include "BridgeLog.h"
-#include "JniEngineLayer.h"
-#include "ST_JNI_Helper.h"
-#include "SystemFunctionManager.h"
+#include "jni/utils/BridgeLog.h"
+#include "jni/utils/JniEngineLayer.h"
+#include "jni/utils/ST_JNI_Helper.h"
+#include "jni/utils/SystemFunctionManager.h"
 
 #include <jni.h>
 

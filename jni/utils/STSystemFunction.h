@@ -2,7 +2,7 @@
 // one where needed. Android forwards to the Java side; the desktop build answers natively. No jni.h here.
 #pragma once
 
-#include "NewsBlastMode.h"
+#include "jni/utils/NewsBlastMode.h"
 
 #include <functional>
 #include <string>

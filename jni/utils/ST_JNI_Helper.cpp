@@ -1,7 +1,7 @@
-#include "ST_JNI_Helper.h"
+#include "jni/utils/ST_JNI_Helper.h"
 
-#include "BridgeLog.h"
-#include "JavaText.h"
+#include "jni/utils/BridgeLog.h"
+#include "jni/utils/JavaText.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
 // The façade on Android: every platform function goes to the Java platform object through
 // SystemFunctionManager; the storage refresh goes to the application's JniHelper class.
-#include "STSystemFunction.h"
+#include "jni/utils/STSystemFunction.h"
 
-#include "BridgeLog.h"
-#include "JavaText.h"
-#include "ST_JNI_Helper.h"
-#include "SystemFunctionManager.h"
 #include "engine/base/Log.h"
+#include "jni/utils/BridgeLog.h"
+#include "jni/utils/JavaText.h"
+#include "jni/utils/ST_JNI_Helper.h"
+#include "jni/utils/SystemFunctionManager.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "SystemFunctionManager.h"
+#include "jni/utils/SystemFunctionManager.h"
 
-#include "BridgeLog.h"
-#include "JavaText.h"
-#include "ST_JNI_Helper.h"
+#include "jni/utils/BridgeLog.h"
+#include "jni/utils/JavaText.h"
+#include "jni/utils/ST_JNI_Helper.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "AlertToast.h"
+#include "platform/desktop/AlertToast.h"
 
 #include "engine/actions/Action.h"
 #include "engine/base/Director.h"

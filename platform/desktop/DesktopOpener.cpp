@@ -1,7 +1,7 @@
-#include "DesktopOpener.h"
+#include "platform/desktop/DesktopOpener.h"
 
-#include "DesktopPlatform.h"
 #include "engine/base/Log.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 #include <cstring>
 #include <spawn.h>

@@ -1,4 +1,4 @@
-#include "DesktopPlatform.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"

@@ -1,12 +1,12 @@
 // The desktop answers to the platform functions: photos in the user's pictures folder, alerts shown in the
 // game, the more-games page opened in the user's browser. Store, mail and rating functions have no desktop
 // counterpart and only say so.
-#include "STSystemFunction.h"
+#include "jni/utils/STSystemFunction.h"
 
-#include "AlertToast.h"
-#include "DesktopOpener.h"
-#include "DesktopPlatform.h"
 #include "engine/base/Log.h"
+#include "platform/desktop/AlertToast.h"
+#include "platform/desktop/DesktopOpener.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 namespace {
 

@@ -65,20 +65,21 @@ int SdlApp::run(const Config& config, const Hooks& hooks) {
             continue;
         }
         Clock::time_point now = Clock::now();
-        double dt = _presented == 0 ? director()->getAnimationInterval()
-                                    : std::chrono::duration<double>(now - _lastFrame).count();
+        double dt = _frames == 0 ? director()->getAnimationInterval()
+                                 : std::chrono::duration<double>(now - _lastFrame).count();
         _lastFrame = now;
         director()->mainLoop(std::min(dt, kMaxFrameSeconds));
         if (director()->isEnded()) break;
+        ++_frames;
         present();
-        if (config.frames && _presented >= *config.frames) break;
+        if (config.frames && _frames >= *config.frames) break;
         waitForNextFrame();
     }
     _touches.cancelAll();
     engine::AudioEngine::getInstance().setBackend(nullptr);
     closeWindow();
     SDL_Quit();
-    engine::log("window: closed after %d frames", _presented);
+    engine::log("window: closed after %d frames (%d shown)", _frames, _presented);
     return 0;
 }
 
@@ -129,6 +130,14 @@ void SdlApp::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
         handleWindowEvent(event);
         break;
+    case SDL_RENDER_TARGETS_RESET:
+        _showAgain = true;
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        // The frame texture's contents are gone with the device.
+        if (_texture) SDL_DestroyTexture(_texture);
+        _texture = nullptr;
+        break;
     case SDL_APP_WILLENTERBACKGROUND:
         enterBackground();
         break;
@@ -170,6 +179,8 @@ void SdlApp::handleWindowEvent(const SDL_Event& event) {
         _touches.cancelAll();
         break;
     case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        _showAgain = true;
         present();
         break;
     default:
@@ -252,6 +263,7 @@ void SdlApp::toggleFullscreen() {
     }
     // Without a window manager the window keeps reporting the screen's size after fullscreen ends.
     if (fullscreen && _windowedWidth > 0) SDL_SetWindowSize(_window, _windowedWidth, _windowedHeight);
+    _showAgain = true;
 }
 
 engine::Vec2 SdlApp::toOutput(float windowX, float windowY) const {
@@ -271,6 +283,7 @@ Letterbox SdlApp::letterbox() const {
 void SdlApp::present() {
     engine::Texture2D* frame = director()->getFrameBuffer();
     if (!frame || frame->getPixelsWide() <= 0 || frame->getPixelsHigh() <= 0) return;
+    engine::PixelRect changed = director()->getFrameDamage();
     if (!_texture || _textureWidth != frame->getPixelsWide() || _textureHeight != frame->getPixelsHigh()) {
         if (_texture) SDL_DestroyTexture(_texture);
         _textureWidth = frame->getPixelsWide();
@@ -284,8 +297,18 @@ void SdlApp::present() {
             return;
         }
         SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
+        changed = {0, 0, _textureWidth, _textureHeight};
     }
-    SDL_UpdateTexture(_texture, nullptr, frame->getPixels(), frame->getStride());
+    if (changed.isEmpty() && !_showAgain) return;
+    _showAgain = false;
+    if (!changed.isEmpty()) {
+        const engine::Texture2D& pixels = *frame;
+        SDL_Rect rect{changed.x, changed.y, changed.width, changed.height};
+        SDL_UpdateTexture(_texture, &rect,
+                          pixels.getPixels() + size_t(changed.y) * size_t(pixels.getStride()) +
+                              size_t(changed.x) * 4,
+                          pixels.getStride());
+    }
     engine::Rect area =
         letterbox().frameBufferArea(*director()->getOpenGLView(), _textureWidth, _textureHeight);
     SDL_FRect dest{area.origin.x, area.origin.y, area.size.width, area.size.height};

@@ -54,6 +54,8 @@ private:
     // Window coordinates (mouse) to drawable pixels.
     engine::Vec2 toOutput(float windowX, float windowY) const;
     Letterbox letterbox() const;
+    // Uploads what the last frame changed and shows it; shows nothing when nothing changed and the window
+    // does not need drawing again.
     void present();
     // One line whenever a frame is first shown at a new window size.
     void logOutputSize();
@@ -68,7 +70,10 @@ private:
     TouchInput _touches;
     bool _running = true;
     bool _inBackground = false;
-    int _presented = 0;
+    int _frames = 0;    // frames run
+    int _presented = 0; // frames shown
+    // The window lost or resized what it showed: the next present() shows the frame even if it is unchanged.
+    bool _showAgain = true;
     int _shownWidth = 0, _shownHeight = 0;
     // The window's size before it went fullscreen.
     int _windowedWidth = 0, _windowedHeight = 0;

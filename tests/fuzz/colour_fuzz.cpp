@@ -1,6 +1,6 @@
 // Colour texts on arbitrary bytes: every text gives a colour, and a colour read from a text is read again
 // from its own "{r,g,b,a}" form.
-#include "Depends/Color4BFromString.h"
+#include "Classes/Depends/Color4BFromString.h"
 #include "engine/base/Log.h"
 
 #include <cstdlib>

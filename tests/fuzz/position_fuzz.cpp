@@ -1,6 +1,6 @@
 // Position texts on arbitrary bytes: every text gives a point, and a point read from a text is read again
 // from its own "{x,y}" form.
-#include "data/DataManager.h"
+#include "Classes/data/DataManager.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "Instruments.h"
+#include "tools/sounds/Instruments.h"
 
 #include <algorithm>
 #include <cmath>

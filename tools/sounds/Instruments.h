@@ -1,7 +1,7 @@
 // The synthesiser's voices: each renders one note as mono samples, including the ring after its release.
 #pragma once
 
-#include "Score.h"
+#include "tools/sounds/Score.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "LoudnessMeter.h"
+#include "tools/sounds/LoudnessMeter.h"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 // LUFS.
 #pragma once
 
-#include "Wave.h"
+#include "tools/sounds/Wave.h"
 
 class LoudnessMeter {
 public:

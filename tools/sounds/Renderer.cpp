@@ -1,8 +1,8 @@
-#include "Renderer.h"
+#include "tools/sounds/Renderer.h"
 
-#include "Instruments.h"
-#include "LoudnessMeter.h"
-#include "Reverb.h"
+#include "tools/sounds/Instruments.h"
+#include "tools/sounds/LoudnessMeter.h"
+#include "tools/sounds/Reverb.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // sounds and sets the level. A loop renders circularly, so its end flows into its start.
 #pragma once
 
-#include "Score.h"
-#include "Wave.h"
+#include "tools/sounds/Score.h"
+#include "tools/sounds/Wave.h"
 
 class Renderer {
 public:

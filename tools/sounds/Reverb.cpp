@@ -1,4 +1,4 @@
-#include "Reverb.h"
+#include "tools/sounds/Reverb.h"
 
 namespace {
 // Delay lengths in samples at 44.1 kHz, mutually prime so that echoes do not pile up.

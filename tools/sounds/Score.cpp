@@ -1,4 +1,4 @@
-#include "Score.h"
+#include "tools/sounds/Score.h"
 
 #include <cstdio>
 #include <sstream>

@@ -2,10 +2,10 @@
 //   mv_synth render SCORE OUT.wav
 //   mv_synth measure IN.wav      (prints key=value lines)
 //   mv_synth gain IN.wav OUT.wav DB
-#include "LoudnessMeter.h"
-#include "Renderer.h"
-#include "Score.h"
-#include "Wave.h"
+#include "tools/sounds/LoudnessMeter.h"
+#include "tools/sounds/Renderer.h"
+#include "tools/sounds/Score.h"
+#include "tools/sounds/Wave.h"
 
 #include <algorithm>
 #include <cmath>

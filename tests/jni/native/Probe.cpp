@@ -1,12 +1,12 @@
 // The native half of the JVM test: calls the façade the way the game does and records the bridge's logs.
-#include "AlumnAdapter.h"
-#include "JniEngineLayer.h"
-#include "STSystemFunction.h"
-#include "ST_JNI_Helper.h"
-#include "SystemFunctionManager.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
+#include "jni/utils/AlumnAdapter.h"
+#include "jni/utils/JniEngineLayer.h"
+#include "jni/utils/STSystemFunction.h"
+#include "jni/utils/ST_JNI_Helper.h"
+#include "jni/utils/SystemFunctionManager.h"
 
 #include <cstdio>
 #include <fcntl.h>

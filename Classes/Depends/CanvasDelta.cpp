@@ -1,0 +1,98 @@
+// The XOR is compressed with zstd in one frame: a doodle repeats its brush along the stroke and from one turn
+// of a scribble to the next, matches that lie further apart than deflate's window reaches, and zstd's
+// repeated offsets suit rows of pixels. A stroke over the whole canvas shrinks about tenfold, and comes back
+// at well over a gigabyte a second.
+#include "Classes/Depends/CanvasDelta.h"
+
+#include "engine/base/Log.h"
+
+#include <zstd.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Fast enough at the end of a stroke (about ten milliseconds for a whole canvas), several times smaller than
+// the fastest level on scribbles.
+constexpr int kLevel = 3;
+
+struct ContextFree {
+    void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
+    void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
+};
+
+// One of each for the whole game, which doodles on its main thread only; reused so that no stroke allocates
+// them again.
+ZSTD_CCtx* compressor() {
+    static std::unique_ptr<ZSTD_CCtx, ContextFree> context(ZSTD_createCCtx());
+    return context.get();
+}
+
+ZSTD_DCtx* decompressor() {
+    static std::unique_ptr<ZSTD_DCtx, ContextFree> context(ZSTD_createDCtx());
+    return context.get();
+}
+
+std::vector<uint32_t>& scratch(size_t pixels) {
+    static std::vector<uint32_t> buffer;
+    if (buffer.size() < pixels) buffer.resize(pixels);
+    return buffer;
+}
+
+bool rowDiffers(const uint32_t* before, const uint32_t* after, int width, int row) {
+    const size_t start = size_t(row) * size_t(width);
+    return std::memcmp(before + start, after + start, size_t(width) * sizeof(uint32_t)) != 0;
+}
+
+} // namespace
+
+CanvasDelta CanvasDelta::between(const uint32_t* before, const uint32_t* after, int width, int height) {
+    CanvasDelta delta;
+    delta._width = width;
+    delta._height = height;
+    int first = 0, last = height - 1;
+    while (first < height && !rowDiffers(before, after, width, first)) ++first;
+    if (first == height) return delta;
+    while (!rowDiffers(before, after, width, last)) --last;
+
+    const size_t offset = size_t(first) * size_t(width);
+    const size_t pixels = size_t(last - first + 1) * size_t(width);
+    std::vector<uint32_t>& band = scratch(pixels);
+    for (size_t i = 0; i < pixels; ++i) band[i] = before[offset + i] ^ after[offset + i];
+    const size_t bytes = pixels * sizeof(uint32_t);
+    delta._packed.resize(ZSTD_compressBound(bytes));
+    const size_t packed = ZSTD_compressCCtx(compressor(), delta._packed.data(), delta._packed.size(),
+                                            band.data(), bytes, kLevel);
+    if (ZSTD_isError(packed)) {
+        engine::log("CanvasDelta: the change could not be compressed (%s); it is not kept",
+                    ZSTD_getErrorName(packed));
+        delta._packed = {};
+        return delta;
+    }
+    delta._packed.resize(packed);
+    delta._packed.shrink_to_fit();
+    delta._firstRow = first;
+    delta._rows = last - first + 1;
+    return delta;
+}
+
+void CanvasDelta::applyTo(uint32_t* pixels, int width, int height) const {
+    if (isEmpty()) return;
+    if (width != _width || height != _height) {
+        engine::log("CanvasDelta: a change of a %d x %d canvas does not fit one of %d x %d", _width, _height,
+                    width, height);
+        return;
+    }
+    const size_t count = size_t(_rows) * size_t(width);
+    std::vector<uint32_t>& band = scratch(count);
+    const size_t bytes = count * sizeof(uint32_t);
+    const size_t unpacked =
+        ZSTD_decompressDCtx(decompressor(), band.data(), bytes, _packed.data(), _packed.size());
+    if (ZSTD_isError(unpacked) || unpacked != bytes) {
+        engine::log("CanvasDelta: the change cannot be read back; the canvas stays as it is");
+        return;
+    }
+    uint32_t* target = pixels + size_t(_firstRow) * size_t(width);
+    for (size_t i = 0; i < count; ++i) target[i] ^= band[i];
+}

@@ -1,0 +1,59 @@
+// Undo and redo of the share scene's doodling. Every action is kept as the child made it (the list a photo's
+// recipe is made of); the last kDepth also keep the change they made to the base canvas, so that stepping
+// back or forth costs one decompression whatever the action drew.
+#pragma once
+
+#include "Classes/Depends/CanvasDelta.h"
+#include "Classes/Depends/DoodleAction.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+class DoodleHistory {
+public:
+    static constexpr size_t kDepth = 50;
+    // The canvas changes kept, beyond which the oldest steps stop being undoable (with one log line).
+    static constexpr size_t kChangeBudgetBytes = 32u << 20;
+
+    // For a canvas of width × height pixels that starts transparent.
+    DoodleHistory(int width, int height, size_t changeBudgetBytes = kChangeBudgetBytes);
+
+    // After an action: `pixels` (rows packed, top down) is the canvas as the action left it. Forgets what was
+    // undone; a stroke that changed no pixel is no step and forgets nothing.
+    void record(DoodleAction action, const uint32_t* pixels);
+
+    bool canUndo() const { return !_changes.empty(); }
+    bool canRedo() const { return !_undone.empty(); }
+    // Turn `pixels` back to before the last action, or forward again, and return that action (null when
+    // there is none): the caller undoes or redoes what is not on the canvas, such as a backdrop.
+    const DoodleAction* undo(uint32_t* pixels);
+    const DoodleAction* redo(uint32_t* pixels);
+
+    // Every action done and not undone, oldest first, those beyond the undo depth included.
+    const std::vector<DoodleAction>& getActions() const { return _actions; }
+    size_t getUndoDepth() const { return _changes.size(); }
+    // Everything the history holds: actions, canvas changes and its copy of the canvas.
+    size_t getByteSize() const;
+
+private:
+    struct Undone {
+        DoodleAction action;
+        CanvasDelta change;
+    };
+
+    void keepWithinBounds();
+    void applyChange(const CanvasDelta& change, uint32_t* pixels);
+    size_t changesByteSize() const;
+
+    int _width, _height;
+    size_t _changeBudgetBytes;
+    // The canvas as the last done action left it, to tell what the next one changes.
+    std::vector<uint32_t> _canvas;
+    std::vector<DoodleAction> _actions;
+    // The changes of the last _changes.size() actions, in the same order.
+    std::deque<CanvasDelta> _changes;
+    // Last undone at the back.
+    std::vector<Undone> _undone;
+};

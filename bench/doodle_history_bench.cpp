@@ -1,0 +1,168 @@
+// Undo and redo at fifty steps deep after fifty strokes of full-screen scribbling on the share scene's
+// 640 x 1137 canvas (a 720 x 1280 surface): every pen and the eraser in turn, each stroke a zigzag over the
+// whole canvas. Reports the time of one undo or redo, the history's memory, and the same for the plain
+// way of keeping a copy of the canvas per step as the peer.
+#include "Classes/Depends/DoodleHistory.h"
+#include "Classes/Depends/WriteNode.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/RenderTexture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const engine::Size kCanvasSize(640, 1137.78f);
+constexpr int kSteps = 50;
+// Rows of the zigzag, and how far a finger moves between two frames.
+constexpr float kRowGap = 36;
+constexpr float kMoveLength = 14;
+
+void quietAssets() {
+    engine::setLogSink([](engine::LogPriority, const std::string&, const std::string&) {});
+    engine::FileUtils::getInstance().setSearchPaths({std::string(MV_ASSET_DIR) + "/"});
+}
+
+// The pens of the share scene in turn, with colours of the pen table and sizes from the slider's range.
+PenSettings penForStep(int step) {
+    const engine::Color3B colours[] = {{240, 84, 100},  {102, 200, 120}, {80, 140, 230}, {255, 183, 77},
+                                       {150, 110, 220}, {50, 44, 60},    {255, 160, 200}};
+    const engine::Color3B colour = colours[step % 7];
+    const float scale = 0.6f + 0.1f * float(step % 9);
+    switch (step % 7) {
+    case 0:
+        return {PenTypePlain, "", "", {0, 0, 0}, 255, {0, 0, 255}, 5, 1.0f};
+    case 1:
+        return {PenTypeHighlighter, "", "", {255, 255, 255}, 255, colour, 60, scale};
+    case 2:
+        return {PenTypeBicolor, "", "", colour, 255, {60, 40, 50}, 255, scale};
+    case 3:
+        return {PenTypeChalk, "", "", colour, 220, {0, 0, 255}, 5, scale};
+    case 4:
+        return {PenTypePlain, "", "", colour, 24, {0, 0, 255}, 5, scale};
+    case 5:
+        return {PenTypeMagic,
+                "UI/share/doodles/magic_pen/magic_pen_" + std::to_string(step % 23 + 1) + ".png",
+                "",
+                {0, 0, 255},
+                255,
+                {0, 0, 255},
+                5,
+                1.0f};
+    default:
+        return {PenTypeEraser, "", "", {0, 0, 255}, 255, {0, 0, 255}, 5, 1.0f};
+    }
+}
+
+// Back and forth across the canvas from top to bottom, a little offset per step so no two strokes coincide.
+void scribble(WriteNode* node, int step) {
+    const float offset = float(step % 5) * kRowGap / 5;
+    std::vector<engine::Vec2> points;
+    bool rightwards = true;
+    for (float y = kCanvasSize.height - 10 - offset; y > 10; y -= kRowGap, rightwards = !rightwards) {
+        for (float x = 0; x <= 620; x += kMoveLength)
+            points.emplace_back(rightwards ? 10 + x : 630 - x, y - x / 620 * kRowGap * 0.5f);
+    }
+    node->touchBegan(points.front());
+    for (size_t i = 1; i < points.size(); ++i) node->touchMoved(points[i], points[i - 1]);
+    node->touchEnded(points.back());
+}
+
+uint32_t* canvasPixels(WriteNode* node) {
+    return reinterpret_cast<uint32_t*>(node->getBaseCanvas()->getTexture()->getPixels());
+}
+
+// A canvas with fifty full-screen strokes in its history; built once for every benchmark.
+struct ScribbledCanvas {
+    engine::RefPtr<WriteNode> node;
+    std::unique_ptr<DoodleHistory> history;
+    std::vector<std::vector<uint32_t>> copies;
+    double worstRecordMs = 0;
+
+    ScribbledCanvas() {
+        quietAssets();
+        engine::Random::seed(5);
+        node = WriteNode::create(kCanvasSize);
+        const engine::Texture2D* texture = node->getBaseCanvas()->getTexture();
+        const int width = texture->getPixelsWide(), height = texture->getPixelsHigh();
+        history = std::make_unique<DoodleHistory>(width, height);
+        node->setStrokeListener([this](DoodleAction&& stroke) {
+            const auto start = std::chrono::steady_clock::now();
+            history->record(std::move(stroke), canvasPixels(node.get()));
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            worstRecordMs = std::max(worstRecordMs, took.count());
+        });
+        for (int step = 0; step < kSteps; ++step) {
+            node->setPenSettings(penForStep(step));
+            scribble(node.get(), step);
+            const uint32_t* p = canvasPixels(node.get());
+            copies.emplace_back(p, p + size_t(width) * size_t(height));
+        }
+        engine::setLogSink(nullptr);
+    }
+
+    static ScribbledCanvas& get() {
+        static ScribbledCanvas canvas;
+        return canvas;
+    }
+};
+
+// Each iteration undoes all fifty steps, then redoes them: a hundred single steps, each timed on its own.
+void BM_UndoRedoFiftyDeep(benchmark::State& state) {
+    ScribbledCanvas& canvas = ScribbledCanvas::get();
+    uint32_t* pixels = canvasPixels(canvas.node.get());
+    std::vector<double> stepMs;
+    auto timed = [&](const DoodleAction* (DoodleHistory::*step)(uint32_t*)) {
+        const auto start = std::chrono::steady_clock::now();
+        const DoodleAction* done = (canvas.history.get()->*step)(pixels);
+        stepMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        return done != nullptr;
+    };
+    for (auto _ : state) {
+        for (int i = 0; i < kSteps; ++i)
+            if (!timed(&DoodleHistory::undo)) state.SkipWithError("no undo");
+        for (int i = 0; i < kSteps; ++i)
+            if (!timed(&DoodleHistory::redo)) state.SkipWithError("no redo");
+    }
+    if (std::memcmp(pixels, canvas.copies.back().data(), canvas.copies.back().size() * 4) != 0)
+        state.SkipWithError("the canvas is not as it was after redoing every step");
+    std::sort(stepMs.begin(), stepMs.end());
+    state.SetItemsProcessed(int64_t(stepMs.size()));
+    state.counters["median_step_ms"] = stepMs[stepMs.size() / 2];
+    state.counters["worst_step_ms"] = stepMs.back();
+    state.counters["history_MB"] = double(canvas.history->getByteSize()) / (1 << 20);
+    state.counters["depth"] = double(canvas.history->getUndoDepth());
+    state.counters["worst_record_ms"] = canvas.worstRecordMs;
+}
+BENCHMARK(BM_UndoRedoFiftyDeep)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5);
+
+// The peer: a copy of the canvas per step, an undo being one copy back.
+void BM_PeerCanvasCopyPerStep(benchmark::State& state) {
+    ScribbledCanvas& canvas = ScribbledCanvas::get();
+    std::vector<uint32_t> pixels = canvas.copies.back();
+    for (auto _ : state) {
+        for (int i = kSteps - 1; i >= 0; --i)
+            std::copy(canvas.copies[size_t(i)].begin(), canvas.copies[size_t(i)].end(), pixels.begin());
+        benchmark::DoNotOptimize(pixels.data());
+        for (int i = 0; i < kSteps; ++i)
+            std::copy(canvas.copies[size_t(i)].begin(), canvas.copies[size_t(i)].end(), pixels.begin());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * kSteps);
+    size_t bytes = 0;
+    for (const auto& copy : canvas.copies) bytes += copy.size() * sizeof(uint32_t);
+    state.counters["history_MB"] = double(bytes) / (1 << 20);
+}
+BENCHMARK(BM_PeerCanvasCopyPerStep)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,204 @@
+// The director's scene stack, the transition hook, the end of the run and the frame buffer.
+#include "tests/support/LogCapture.h"
+#include "tests/support/StageTest.h"
+
+#include "engine/actions/Action.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/render/Texture2D.h"
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+// A scene that writes its life-cycle calls into a shared journal.
+class StageScene : public Scene {
+public:
+    static StageScene* create(std::string name, std::vector<std::string>* journal, bool transition = false) {
+        auto* s = new StageScene();
+        s->init();
+        s->_name = std::move(name);
+        s->_journal = journal;
+        s->_transition = transition;
+        s->autorelease();
+        return s;
+    }
+    bool isTransition() const override { return _transition; }
+    void onEnter() override {
+        _journal->push_back(_name + ".enter");
+        Scene::onEnter();
+    }
+    void onExit() override {
+        _journal->push_back(_name + ".exit");
+        Scene::onExit();
+    }
+    void cleanup() override {
+        _journal->push_back(_name + ".cleanup");
+        Scene::cleanup();
+    }
+    ~StageScene() override { _journal->push_back(_name + ".freed"); }
+
+private:
+    std::string _name;
+    std::vector<std::string>* _journal = nullptr;
+    bool _transition = false;
+};
+
+class DirectorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Director::reset();
+        app.setFrameSize();
+    }
+    void TearDown() override { Director::reset(); }
+    Director* director() { return Director::getInstance(); }
+
+    HeadlessApp app{640, 960};
+    std::vector<std::string> journal;
+};
+
+TEST_F(DirectorTest, ReplaceTakesEffectAtTheNextFrameAndCleansTheOldSceneUp) {
+    director()->runWithScene(StageScene::create("home", &journal));
+    EXPECT_EQ(director()->getRunningScene(), nullptr) << "switches at the next frame";
+    app.step();
+    director()->replaceScene(StageScene::create("select", &journal));
+    EXPECT_EQ(journal, std::vector<std::string>{"home.enter"});
+    app.step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"home.enter", "home.exit", "home.cleanup", "select.enter",
+                                                 "home.freed"}));
+    EXPECT_EQ(director()->getSceneStackSize(), 1u);
+}
+
+TEST_F(DirectorTest, PushKeepsTheCoveredSceneFrozenAndPopResumesIt) {
+    Scene* dress = StageScene::create("dress", &journal);
+    director()->runWithScene(dress);
+    app.step();
+    Node* model = Node::create();
+    dress->addChild(model);
+    model->runAction(MoveBy::create(1, Vec2(60, 0)));
+    app.step(30);
+    director()->pushScene(StageScene::create("share", &journal));
+    app.step(30);
+    EXPECT_NEAR(model->getPositionX(), 31, 1e-3) << "frozen while covered";
+    EXPECT_EQ(director()->getSceneStackSize(), 2u);
+    director()->popScene();
+    app.step(30); // the first of them only switches: timers and actions run before the switch
+    EXPECT_EQ(model->getPositionX(), 60.0f) << "resumed after the pop";
+    EXPECT_EQ(journal, (std::vector<std::string>{"dress.enter", "dress.exit", "share.enter", "share.exit",
+                                                 "share.cleanup", "dress.enter", "share.freed"}));
+    EXPECT_EQ(director()->getRunningScene(), dress);
+}
+
+TEST_F(DirectorTest, PushAndPopWithinOneFrameLeaveTheRunningSceneAlone) {
+    Scene* dress = StageScene::create("dress", &journal);
+    director()->runWithScene(dress);
+    app.step();
+    Node* model = Node::create();
+    dress->addChild(model);
+    model->runAction(MoveBy::create(0.5f, Vec2(30, 0)));
+    director()->pushScene(StageScene::create("share", &journal));
+    director()->popScene();
+    app.step(30);
+    EXPECT_EQ(journal, (std::vector<std::string>{"dress.enter", "share.freed"}));
+    EXPECT_EQ(model->getPositionX(), 30.0f) << "the running scene kept its actions";
+}
+
+TEST_F(DirectorTest, TransitionScenesTakeOverTheExitAndEnterOfTheirNeighbours) {
+    director()->runWithScene(StageScene::create("old", &journal));
+    app.step();
+    RefPtr<Scene> incoming = StageScene::create("new", &journal); // held by the transition in real use
+    director()->replaceScene(StageScene::create("transition", &journal, true));
+    app.step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"old.enter", "transition.enter", "old.freed"}))
+        << "no exit for the outgoing scene at the switch";
+    journal.clear();
+    incoming->onEnter(); // as the transition does when it starts
+    director()->replaceScene(incoming.get());
+    app.step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"new.enter", "transition.exit", "transition.cleanup",
+                                                 "transition.freed"}))
+        << "no second enter for the incoming scene";
+}
+
+TEST_F(DirectorTest, EndExitsEveryScene) {
+    director()->runWithScene(StageScene::create("a", &journal));
+    app.step();
+    director()->pushScene(StageScene::create("b", &journal));
+    app.step();
+    journal.clear();
+    director()->end();
+    EXPECT_TRUE(director()->isEnded());
+    app.step(2);
+    EXPECT_EQ(director()->getRunningScene(), nullptr);
+    EXPECT_FALSE(director()->isAnimating());
+    EXPECT_EQ(journal, (std::vector<std::string>{"b.exit", "a.cleanup", "b.cleanup", "a.freed", "b.freed"}));
+}
+
+TEST_F(DirectorTest, PoppingTheLastSceneEndsTheRun) {
+    director()->runWithScene(StageScene::create("only", &journal));
+    app.step();
+    director()->popScene();
+    EXPECT_TRUE(director()->isEnded());
+}
+
+TEST_F(DirectorTest, StoppedAnimationRunsNoFrames) {
+    director()->runWithScene(Scene::create());
+    app.step();
+    Node* node = Node::create();
+    director()->getRunningScene()->addChild(node);
+    node->runAction(MoveBy::create(0.1f, Vec2(10, 0)));
+    director()->stopAnimation();
+    app.step(10);
+    EXPECT_EQ(node->getPositionX(), 0.0f);
+    EXPECT_EQ(director()->getTotalFrames(), 1u);
+    director()->startAnimation();
+    app.step(6);
+    EXPECT_EQ(node->getPositionX(), 10.0f);
+    EXPECT_NEAR(director()->getTotalTime(), 7.0 / 60, 1e-9);
+}
+
+TEST_F(DirectorTest, FrameBufferFollowsTheVisibleSize) {
+    director()->runWithScene(Scene::create());
+    app.step();
+    ASSERT_NE(director()->getFrameBuffer(), nullptr);
+    EXPECT_EQ(director()->getFrameBuffer()->getPixelsWide(), 640);
+    EXPECT_EQ(director()->getFrameBuffer()->getPixelsHigh(), 960);
+    const uint8_t* p = director()->getFrameBuffer()->getPixels();
+    EXPECT_EQ((Color4B{p[0], p[1], p[2], p[3]}), (Color4B{0, 0, 0, 255})) << "cleared to opaque black";
+
+    struct Case {
+        float frameW, frameH, designW, designH;
+        int wide, high;
+    };
+    // Rounded, not truncated: 1137.78 rows make 1138, and 2048 / 2.1333 (719.99994 in float) makes 720.
+    const Case cases[] = {{720, 1280, 640, 1280 / 1.125f, 640, 1138},
+                          {1536, 2048, 1536 / (1536 / 720.0f), 2048 / (1536 / 720.0f), 720, 960},
+                          {1080, 2340, 640, 2340 / (1080 / 640.0f), 640, 1387}};
+    for (const Case& c : cases) {
+        director()->getOpenGLView()->setFrameSize(c.frameW, c.frameH);
+        director()->getOpenGLView()->setDesignResolutionSize(c.designW, c.designH,
+                                                             ResolutionPolicy::NoBorder);
+        app.step();
+        EXPECT_EQ(director()->getFrameBuffer()->getPixelsWide(), c.wide) << c.frameW << " x " << c.frameH;
+        EXPECT_EQ(director()->getFrameBuffer()->getPixelsHigh(), c.high) << c.frameW << " x " << c.frameH;
+    }
+}
+
+TEST_F(DirectorTest, ResetGivesAFreshEngine) {
+    director()->runWithScene(StageScene::create("s", &journal));
+    app.step();
+    director()->getOpenGLView()->setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll);
+    AudioEngine::getInstance().playBackgroundMusic("Sounds/bg.mp3", true);
+    Director::reset();
+    EXPECT_TRUE(AudioEngine::getInstance().requests().empty());
+    EXPECT_FALSE(AudioEngine::getInstance().isBackgroundMusicPlaying());
+    EXPECT_EQ(journal, (std::vector<std::string>{"s.enter", "s.exit", "s.cleanup", "s.freed"}));
+    EXPECT_EQ(director()->getRunningScene(), nullptr);
+    EXPECT_EQ(director()->getTotalFrames(), 0u);
+    EXPECT_EQ(director()->getWinSize(), Size(0, 0));
+    EXPECT_EQ(AutoreleasePool::getInstance().size(), 0u);
+}
+
+} // namespace

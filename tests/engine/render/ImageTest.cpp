@@ -1,0 +1,241 @@
+// Pictures in and out: PNG and JPEG round trips, format by content, premultiplication at load, bad pictures
+// and failed saves (nothing partial is left behind), and the texture cache's decode-once rule.
+#include "tests/support/DamagedFiles.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/Pixels.h"
+
+#include "engine/io/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+using namespace engine;
+namespace fs = std::filesystem;
+using render_test::str;
+
+namespace {
+
+class ImageFiles : public ::testing::Test {
+protected:
+    ImageFiles() {
+        dir = fs::temp_directory_path() / ("render_image_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~ImageFiles() override {
+        FileUtils::setWriteFaultHook(nullptr);
+        TextureCache::getInstance().removeAllTextures();
+        fs::remove_all(dir);
+    }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    void writeBytes(const std::string& name, const std::vector<uint8_t>& bytes) const {
+        std::ofstream(path(name), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    std::vector<uint8_t> readBytes(const std::string& name) const {
+        return *FileUtils::getInstance().getFileData(path(name));
+    }
+    std::vector<std::string> listing() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    fs::path dir;
+};
+
+// Straight-alpha test card: gradients in every channel, alpha stepping through 0..255.
+std::vector<uint8_t> card(int w, int h) {
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            rgba.insert(rgba.end(), {uint8_t(x * 255 / (w - 1)), uint8_t(y * 255 / (h - 1)),
+                                     uint8_t((x + y) * 4), uint8_t((x * 7 + y * 13) % 256)});
+    return rgba;
+}
+
+TEST_F(ImageFiles, PngKeepsStraightAlphaExactly) {
+    std::vector<uint8_t> rgba = card(13, 9);
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(rgba.data(), 13, 9, false));
+    ASSERT_TRUE(image.saveToFile(path("card.png"), false));
+
+    Image loaded;
+    ASSERT_TRUE(loaded.initWithImageFile(path("card.png")));
+    EXPECT_EQ(loaded.getWidth(), 13);
+    EXPECT_EQ(loaded.getHeight(), 9);
+    EXPECT_TRUE(loaded.hasAlpha());
+    EXPECT_FALSE(loaded.isPremultiplied());
+    EXPECT_EQ(std::vector<uint8_t>(loaded.getData(), loaded.getData() + loaded.getDataLen()), rgba);
+}
+
+TEST_F(ImageFiles, PngWithoutAlphaIsOpaque) {
+    std::vector<uint8_t> rgba = card(5, 4);
+    Image image;
+    image.initWithRawData(rgba.data(), 5, 4, false);
+    ASSERT_TRUE(image.saveToFile(path("rgb.png")));
+    Image loaded;
+    ASSERT_TRUE(loaded.initWithImageFile(path("rgb.png")));
+    EXPECT_FALSE(loaded.hasAlpha());
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        EXPECT_EQ(loaded.getData()[i], rgba[i]);
+        EXPECT_EQ(loaded.getData()[i + 2], rgba[i + 2]);
+        EXPECT_EQ(loaded.getData()[i + 3], 255);
+    }
+}
+
+TEST_F(ImageFiles, PremultipliedPixelsAreSavedStraight) {
+    const uint8_t premultiplied[] = {64, 32, 0, 128, 10, 20, 30, 255, 0, 0, 0, 0};
+    Image image;
+    image.initWithRawData(premultiplied, 3, 1, true);
+    ASSERT_TRUE(image.saveToFile(path("p.png"), false));
+    Image loaded;
+    ASSERT_TRUE(loaded.initWithImageFile(path("p.png")));
+    const uint8_t* p = loaded.getData();
+    EXPECT_NEAR(p[0], 128, 1);
+    EXPECT_NEAR(p[1], 64, 1);
+    EXPECT_EQ(p[3], 128);
+    EXPECT_EQ(std::vector<uint8_t>(p + 4, p + 8), std::vector<uint8_t>({10, 20, 30, 255}));
+}
+
+TEST_F(ImageFiles, JpegRoundTripWithinTolerance) {
+    const int w = 32, h = 24;
+    std::vector<uint8_t> rgba = card(w, h);
+    Image image;
+    image.initWithRawData(rgba.data(), w, h, false);
+    ASSERT_TRUE(image.saveToFile(path("card.JPG")));
+    std::vector<uint8_t> bytes = readBytes("card.JPG");
+    EXPECT_EQ(Image::detectFormat(bytes.data(), bytes.size()), Image::Format::Jpeg);
+
+    Image loaded;
+    ASSERT_TRUE(loaded.initWithImageFile(path("card.JPG")));
+    ASSERT_EQ(loaded.getWidth(), w);
+    ASSERT_EQ(loaded.getHeight(), h);
+    EXPECT_FALSE(loaded.hasAlpha());
+    // Quality 90 on smooth gradients: every channel within 12 levels, alpha dropped to opaque.
+    int worst = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        for (size_t c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(loaded.getData()[i + c] - rgba[i + c]));
+        EXPECT_EQ(loaded.getData()[i + 3], 255);
+    }
+    EXPECT_LE(worst, 12);
+}
+
+TEST_F(ImageFiles, FormatComesFromContentNotName) {
+    std::vector<uint8_t> rgba = card(4, 4);
+    Image image;
+    image.initWithRawData(rgba.data(), 4, 4, false);
+    ASSERT_TRUE(image.saveToFile(path("real.png"), false));
+    writeBytes("misnamed.jpg", readBytes("real.png"));
+    Image loaded;
+    ASSERT_TRUE(loaded.initWithImageFile(path("misnamed.jpg")));
+    EXPECT_EQ(std::vector<uint8_t>(loaded.getData(), loaded.getData() + loaded.getDataLen()), rgba);
+}
+
+TEST_F(ImageFiles, TexturesArePremultipliedAtLoadAndDecodedOnce) {
+    const uint8_t straight[] = {200, 100, 50, 128, 255, 255, 255, 0};
+    Image image;
+    image.initWithRawData(straight, 2, 1, false);
+    ASSERT_TRUE(image.saveToFile(path("t.png"), false));
+
+    FileUtils::getInstance().addSearchPath(dir.string());
+    Texture2D* first = TextureCache::getInstance().addImage(path("t.png"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(str(render_test::pixelAt(*first, 0, 0)), str(Color4B{100, 50, 25, 128}));
+    EXPECT_EQ(str(render_test::pixelAt(*first, 1, 0)), str(Color4B{0, 0, 0, 0}));
+    EXPECT_EQ(TextureCache::getInstance().textureForKey("t.png"), first) << "relative name, same full path";
+    fs::remove(path("t.png"));
+    EXPECT_EQ(TextureCache::getInstance().addImage(path("t.png")), first) << "decoded again";
+}
+
+struct BadPicture {
+    const char* name;
+    std::vector<uint8_t> bytes; // empty: the file does not exist
+};
+
+TEST_F(ImageFiles, BadPicturesGiveNoTextureAndOneLogLineNamingTheFile) {
+    std::vector<uint8_t> rgba = card(8, 8);
+    Image image;
+    image.initWithRawData(rgba.data(), 8, 8, false);
+    image.saveToFile(path("good.png"), false);
+    image.saveToFile(path("good.jpg"));
+    std::vector<uint8_t> png = readBytes("good.png"), jpg = readBytes("good.jpg");
+
+    const BadPicture cases[] = {
+        {"missing.png", {}},
+        {"garbage.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}},
+        {"truncated.png", std::vector<uint8_t>(png.begin(), png.begin() + 40)},
+        {"truncated.jpg", std::vector<uint8_t>(jpg.begin(), jpg.begin() + 30)},
+    };
+    for (const BadPicture& c : cases) {
+        if (!c.bytes.empty()) writeBytes(c.name, c.bytes);
+        LogCapture log;
+        EXPECT_EQ(TextureCache::getInstance().addImage(path(c.name)), nullptr) << c.name;
+        EXPECT_EQ(Sprite::create(path(c.name)), nullptr) << c.name;
+        ASSERT_EQ(log.lines().size(), 2u) << c.name << ": one line per attempt";
+        EXPECT_NE(log.lines()[0].find(c.name), std::string::npos) << log.lines()[0];
+    }
+    EXPECT_EQ(TextureCache::getInstance().count(), 0u);
+}
+
+TEST_F(ImageFiles, DamagedPicturesAreRefusedWithOneLineSayingWhy) {
+    for (const damaged::DamagedFile& c : damaged::pictures()) {
+        LogCapture log;
+        Image image;
+        EXPECT_FALSE(
+            image.initWithImageData(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()))
+            << c.name;
+        EXPECT_EQ(image.getDataLen(), 0u) << c.name;
+        ASSERT_EQ(log.lines().size(), 1u) << c.name;
+        EXPECT_NE(log.lines()[0].find(c.logWord), std::string::npos) << c.name << ": " << log.lines()[0];
+    }
+}
+
+TEST_F(ImageFiles, TheLargestUsablePictureStillLoads) {
+    for (auto [w, h] : {std::pair{4096, 1}, std::pair{1, 4096}}) {
+        std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4, 200);
+        Image image;
+        ASSERT_TRUE(image.initWithRawData(rgba.data(), w, h, false));
+        ASSERT_TRUE(image.saveToFile(path("edge.png"), false));
+        Image again;
+        EXPECT_TRUE(again.initWithImageFile(path("edge.png"))) << w << " x " << h;
+        EXPECT_EQ(again.getWidth(), w);
+        EXPECT_EQ(again.getHeight(), h);
+    }
+}
+
+TEST_F(ImageFiles, FailedSaveLeavesNoPartialFile) {
+    std::vector<uint8_t> rgba = card(16, 16);
+    Image image;
+    image.initWithRawData(rgba.data(), 16, 16, false);
+    ASSERT_TRUE(image.saveToFile(path("kept.png"), false));
+    std::vector<uint8_t> before = readBytes("kept.png");
+
+    for (const char* name : {"kept.png", "new.png", "new.jpg"}) {
+        FileUtils::setWriteFaultHook([](size_t offset) { return offset >= 100; });
+        LogCapture log;
+        EXPECT_FALSE(image.saveToFile(path(name), false)) << name;
+        FileUtils::setWriteFaultHook(nullptr);
+        EXPECT_EQ(log.lines().size(), 1u) << name;
+        EXPECT_EQ(listing(), std::vector<std::string>{"kept.png"})
+            << name << ": a temporary or partial file remains";
+    }
+    EXPECT_EQ(readBytes("kept.png"), before);
+
+    LogCapture log;
+    EXPECT_FALSE(image.saveToFile(path("picture.bmp")));
+    EXPECT_FALSE(image.saveToFile(path("no_such_folder/x.png")));
+    EXPECT_EQ(log.lines().size(), 2u);
+}
+
+} // namespace

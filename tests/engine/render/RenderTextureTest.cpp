@@ -1,0 +1,179 @@
+// Sprites and render textures through the scene graph: what a sprite draws with its colour, opacity and
+// flips, render-texture read-back in row order, drawing a render texture, and its pause/resume copy.
+#include "tests/support/LogCapture.h"
+#include "tests/support/Pixels.h"
+
+#include "engine/base/NotificationCenter.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using render_test::pixelAt;
+using render_test::solidTexture;
+using render_test::str;
+
+namespace {
+
+const Color4B kClear{0, 0, 0, 0};
+
+TEST(SpriteDraw, DefaultsFollowTheTexture) {
+    auto tex = solidTexture(6, 4, {255, 0, 0, 255});
+    RefPtr<Sprite> sprite = Sprite::createWithTexture(tex.get());
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(sprite->getContentSize(), Size(6, 4));
+    sprite->setTextureRect(Rect(1, 1, 2, 3));
+    EXPECT_EQ(sprite->getContentSize(), Size(2, 3));
+    sprite->setTexture(solidTexture(5, 5, {0, 0, 0, 255}).get());
+    EXPECT_EQ(sprite->getTextureRect(), Rect(0, 0, 5, 5));
+    LogCapture log;
+    EXPECT_EQ(Sprite::createWithTexture(nullptr), nullptr);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST(SpriteDraw, ColourOpacityAndEmptySprites) {
+    auto frame = solidTexture(8, 8, kClear);
+    Renderer renderer(frame.get());
+    RefPtr<Sprite> empty = Sprite::create();
+    empty->setContentSize(Size(8, 8));
+    empty->visit(renderer, AffineTransform::identity());
+
+    RefPtr<Sprite> hidden = Sprite::createWithTexture(solidTexture(2, 2, {255, 255, 255, 255}).get());
+    hidden->setOpacity(0);
+    hidden->setPosition(4, 4);
+    hidden->visit(renderer, AffineTransform::identity());
+    std::vector<Color4B> nothing(64, kClear);
+    render_test::expectPixels(*frame, nothing, 0, "empty_sprites");
+
+    RefPtr<Sprite> tinted = Sprite::createWithTexture(solidTexture(2, 2, {200, 100, 50, 255}).get());
+    tinted->setColor(Color3B::GRAY);
+    tinted->setOpacity(128);
+    tinted->setPosition(4, 4); // centre anchor: covers world 3..5
+    tinted->visit(renderer, AffineTransform::identity());
+    // Vertex colour rule: 200·(166/255)·(128/255) = 65.3, 100·… = 32.7, 50·… = 16.3, alpha 128.
+    EXPECT_TRUE(render_test::near(pixelAt(*frame, 3, 3), {65, 33, 16, 128}, 1)) << str(pixelAt(*frame, 3, 3));
+    EXPECT_EQ(str(pixelAt(*frame, 2, 3)), str(kClear));
+}
+
+TEST(RenderTextureReadBack, RowsRunTopDownAndStayPremultiplied) {
+    RefPtr<RenderTexture> rt = RenderTexture::create(8, 8);
+    ASSERT_TRUE(rt);
+    RefPtr<Sprite> bar = Sprite::createWithTexture(solidTexture(8, 2, {128, 0, 0, 128}).get());
+    bar->setAnchorPoint(Vec2(0, 0));
+    bar->setPosition(0, 0); // the bottom of the target
+    rt->beginWithClear(0, 0, 1, 0.5f);
+    EXPECT_EQ(Renderer::current(), rt->getRenderer());
+    bar->visit();
+    rt->end();
+    EXPECT_EQ(Renderer::current(), nullptr);
+
+    Image* image = rt->newImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->isPremultiplied());
+    ASSERT_EQ(image->getWidth(), 8);
+    ASSERT_EQ(image->getHeight(), 8);
+    auto at = [&](int x, int row) {
+        const uint8_t* p = image->getData() + (row * 8 + x) * 4;
+        return Color4B{p[0], p[1], p[2], p[3]};
+    };
+    const Color4B clearColour{0, 0, 128, 128};   // straight (0, 0, 1, 0.5) premultiplied
+    const Color4B barOverClear{128, 0, 64, 192}; // 128 + 0, 0, 128·127/255, 128 + 128·127/255
+    for (int row = 0; row < 8; ++row)
+        for (int x = 0; x < 8; ++x) {
+            Color4B want = row >= 6 ? barOverClear : clearColour;
+            EXPECT_TRUE(render_test::near(at(x, row), want, 1))
+                << "(" << x << ", row " << row << ") " << str(at(x, row));
+        }
+    image->release();
+}
+
+TEST(RenderTextureReadBack, DrawnThroughItsSpriteLikeAChild) {
+    RefPtr<RenderTexture> rt = RenderTexture::create(4, 2);
+    rt->getRenderer()->fillRect(Rect(0, 0, 2, 2), AffineTransform::identity(), {0, 255, 0, 255});
+    auto frame = solidTexture(8, 8, kClear);
+    Renderer renderer(frame.get());
+    RefPtr<Node> parent = Node::create();
+    parent->setPosition(1, 0);
+    parent->addChild(rt.get());
+    rt->setPosition(3, 2); // the sprite is centred on the render texture's position: world 2..6, 1..3
+    parent->visit(renderer, AffineTransform::identity());
+    std::vector<Color4B> expected(64, kClear);
+    for (int row = 5; row < 7; ++row)
+        for (int x = 2; x < 4; ++x) expected[size_t(row) * 8 + size_t(x)] = {0, 255, 0, 255};
+    render_test::expectPixels(*frame, expected, 0, "render_texture_sprite");
+    parent->removeAllChildren();
+}
+
+TEST(RenderTextureReadBack, PixelsSurviveAPause) {
+    RefPtr<RenderTexture> rt = RenderTexture::create(3, 3);
+    rt->clear(1, 0, 0, 1);
+    NotificationCenter::getInstance().postNotification("event_come_to_background");
+    rt->clear(0, 0, 0, 0); // what a lost context would leave
+    NotificationCenter::getInstance().postNotification("event_come_to_foreground");
+    EXPECT_EQ(str(pixelAt(*rt->getTexture(), 2, 2)), str(Color4B{255, 0, 0, 255}));
+
+    RenderTexture* raw = rt.get();
+    EXPECT_TRUE(NotificationCenter::getInstance().isObserving(raw, "event_come_to_background"));
+    rt.reset();
+    AutoreleasePool::getInstance().drain();
+    EXPECT_FALSE(NotificationCenter::getInstance().isObserving(raw, "event_come_to_background"));
+    EXPECT_FALSE(NotificationCenter::getInstance().isObserving(raw, "event_come_to_foreground"));
+}
+
+// A canvas is composited only where something was drawn into it: what it shows must not change with that,
+// whatever the sprite's flips.
+TEST(RenderTextureCanvas, ShowsTheSameAsItsWholePicture) {
+    RefPtr<RenderTexture> rt = RenderTexture::create(6, 4);
+    ASSERT_TRUE(rt);
+    EXPECT_TRUE(rt->getRenderer()->getDrawnBounds().isEmpty()) << "a new canvas";
+    auto dot = render_test::makeTexture(2, 1, [](int x, int) {
+        return Color4B{0, 0, uint8_t(100 + 100 * x), 255};
+    });
+    rt->getRenderer()->drawTexture(dot.get(), Rect(0, 0, 2, 1), Rect(1, 2, 2, 1), AffineTransform::identity(),
+                                   {255, 255, 255, 255}, {});
+    EXPECT_EQ(rt->getRenderer()->getDrawnBounds(), (PixelRect{1, 1, 2, 1}));
+    for (auto [flipX, flipY] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(std::string("flips ") + (flipX ? "x" : "-") + (flipY ? "y" : "-"));
+        rt->getSprite()->setFlipX(flipX);
+        rt->getSprite()->setFlipY(flipY);
+        rt->setPosition(4, 3);
+        auto part = solidTexture(8, 6, kClear), whole = solidTexture(8, 6, kClear);
+        Renderer partRenderer(part.get()), wholeRenderer(whole.get());
+        rt->visit(partRenderer, AffineTransform::identity());
+        rt->getSprite()->visit(wholeRenderer, rt->nodeToParentTransform());
+        std::vector<Color4B> expected;
+        for (int row = 0; row < 6; ++row)
+            for (int x = 0; x < 8; ++x) expected.push_back(pixelAt(*whole, x, row));
+        render_test::expectPixels(*part, expected, 0, "canvas_part");
+    }
+    rt->clear(0, 0, 0, 0);
+    EXPECT_TRUE(rt->getRenderer()->getDrawnBounds().isEmpty()) << "cleared to transparent";
+    rt->getRenderer()->drawTexture(dot.get(), Rect(0, 0, 2, 1), Rect(1, 2, 2, 1), AffineTransform::identity(),
+                                   {255, 255, 255, 255}, BlendFunc::ERASE);
+    EXPECT_TRUE(rt->getRenderer()->getDrawnBounds().isEmpty()) << "erasing nothing";
+}
+
+// Tinted stamps are tinted once and kept; a change of the picture must show in the next stamp.
+TEST(RenderTextureCanvas, TintedStampsFollowTheirPicture) {
+    auto brush = solidTexture(2, 2, {255, 255, 255, 255});
+    auto canvas = solidTexture(4, 4, kClear);
+    Renderer renderer(canvas.get());
+    const Color4B magenta{255, 0, 255, 255};
+    auto stamp = [&] {
+        renderer.drawTexture(brush.get(), Rect(0, 0, 2, 2), Rect(1, 1, 2, 2), AffineTransform::identity(),
+                             magenta, {});
+        return pixelAt(*canvas, 1, 1);
+    };
+    EXPECT_EQ(str(stamp()), str({255, 0, 255, 255}));
+    render_test::fillTarget(*brush, {255, 0, 0, 255});
+    EXPECT_EQ(str(stamp()), str({255, 0, 0, 255}));
+    renderer.drawTexture(brush.get(), Rect(0, 0, 2, 2), Rect(1, 1, 2, 2), AffineTransform::identity(),
+                         {0, 0, 255, 128}, {});
+    EXPECT_EQ(str(pixelAt(*canvas, 1, 1)), str({127, 0, 0, 255})) << "half opaque black over red";
+}
+
+} // namespace

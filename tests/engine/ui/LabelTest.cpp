@@ -1,0 +1,182 @@
+// Labels: wrapping inside the box (words, over-long words, CJK), alignment in the box, glyphs from the
+// fallback fonts, re-rendering only on changes, and missing fonts or glyphs.
+#include "tests/support/WidgetSupport.h"
+
+#include "engine/ui/FontFace.h"
+#include "engine/ui/Label.h"
+
+#include <string>
+
+using namespace engine;
+using ui_test::inkOf;
+
+namespace {
+
+const std::string kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const std::string kCjkFont = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+
+class LabelTest : public StageTest {
+protected:
+    void SetUp() override {
+        StageTest::SetUp();
+        saved = Label::getFallbackFonts();
+        Label::setFallbackFonts({kCjkFont});
+    }
+    void TearDown() override {
+        Label::setFallbackFonts(saved);
+        StageTest::TearDown();
+    }
+    // Lines of a label without a box height, counted by its height against a one-line label's.
+    static int lineCount(Label* label) {
+        Label* one = Label::create("Ag", label->getFontName(), label->getFontSize());
+        return static_cast<int>(std::lround(label->getContentSize().height / one->getContentSize().height));
+    }
+    std::vector<std::string> saved;
+};
+
+TEST_F(LabelTest, ALongTextWrapsAtSpacesAndStaysInsideTheBox) {
+    Label* label = Label::create("The quick brown fox jumps over the lazy dog and runs far away", kFont, 20,
+                                 Size(200, 0));
+    EXPECT_EQ(label->getContentSize().width, 200);
+    EXPECT_GE(lineCount(label), 3);
+    ui_test::Ink ink = inkOf(*label->getTexture());
+    ASSERT_FALSE(ink.empty());
+    EXPECT_GE(ink.minX, 0);
+    EXPECT_LT(ink.maxX, 200);
+
+    Label* boxed = Label::create("The quick brown fox jumps over the lazy dog and runs far away", kFont, 20,
+                                 Size(200, 60));
+    EXPECT_EQ(boxed->getContentSize(), Size(200, 60)) << "a box with a height keeps its size";
+}
+
+TEST_F(LabelTest, AWordLongerThanTheBoxIsSplitAcrossLines) {
+    Label* label = Label::create("Supercalifragilisticexpialidocious", kFont, 20, Size(100, 0));
+    EXPECT_GE(lineCount(label), 3);
+    EXPECT_LT(inkOf(*label->getTexture()).maxX, 100);
+}
+
+TEST_F(LabelTest, CjkTextBreaksBetweenAnyTwoCharacters) {
+    Label* single = Label::create("你", kFont, 20);
+    const float glyph = single->getContentSize().width;
+    ASSERT_GT(glyph, 0) << "the fallback font supplies the glyph";
+    // Room for three characters a line: twelve characters make four lines.
+    Label* label = Label::create("你好世界你好世界你好世界", kFont, 20, Size(glyph * 3.5f, 0));
+    EXPECT_EQ(lineCount(label), 4);
+    EXPECT_LT(inkOf(*label->getTexture()).maxX, static_cast<int>(glyph * 3.5f));
+}
+
+TEST_F(LabelTest, AlignmentPlacesTheTextInTheBox) {
+    struct Case {
+        TextHAlignment h;
+        TextVAlignment v;
+        // Expected ink centre in the 300 × 120 box, texture rows from the top, ± 12.
+        int x, row;
+    };
+    const Case cases[] = {
+        {TextHAlignment::Left, TextVAlignment::Top, 15, 12},
+        {TextHAlignment::Center, TextVAlignment::Top, 150, 12},
+        {TextHAlignment::Right, TextVAlignment::Top, 285, 12},
+        {TextHAlignment::Left, TextVAlignment::Center, 15, 60},
+        {TextHAlignment::Center, TextVAlignment::Bottom, 150, 108},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.h)) + "/" + std::to_string(int(c.v)));
+        Label* label = Label::create("HH", kFont, 20, Size(300, 120), c.h, c.v);
+        ui_test::Ink ink = inkOf(*label->getTexture());
+        ASSERT_FALSE(ink.empty());
+        EXPECT_NEAR((ink.minX + ink.maxX) / 2, c.x, 12);
+        EXPECT_NEAR((ink.minRow + ink.maxRow) / 2, c.row, 12);
+    }
+}
+
+TEST_F(LabelTest, RendersAgainOnlyWhenTextFontSizeOrBoxChange) {
+    Label* label = Label::create("Hello", kFont, 20);
+    Texture2D* first = label->getTexture();
+    label->setString("Hello");
+    label->setColor(Color3B{255, 0, 0});
+    label->setPosition(30, 40);
+    label->setFontSize(20);
+    EXPECT_EQ(label->getTexture(), first);
+
+    label->setString("Hello!");
+    Texture2D* second = label->getTexture();
+    EXPECT_NE(second, first);
+    label->setDimensions(Size(300, 0));
+    EXPECT_NE(label->getTexture(), second);
+    EXPECT_EQ(label->getContentSize().width, 300);
+}
+
+std::vector<uint8_t> pixelsOf(const Label* label) {
+    const Texture2D* t = label->getTexture();
+    return {t->getPixels(), t->getPixels() + size_t(t->getStride()) * size_t(t->getPixelsHigh())};
+}
+
+TEST_F(LabelTest, KeptGlyphsDrawWhatFreshOnesDrewAtTheirOwnSize) {
+    FontFace::purge();
+    const std::string text = "Hello 你好世界";
+    const std::vector<uint8_t> fresh = pixelsOf(Label::create(text, kFont, 20));
+    const float small = Label::create(text, kFont, 20)->getContentSize().width;
+    EXPECT_GT(Label::create(text, kFont, 40)->getContentSize().width, small * 1.8f) << "glyphs kept per size";
+
+    // More distinct glyphs than a face keeps, in the face that draws the CJK part.
+    std::string flood;
+    for (uint32_t cp = 0x4E00; cp < 0x4E00 + FontFace::kMaxKeptGlyphs + 100; ++cp)
+        flood += {char(0xE0 | cp >> 12), char(0x80 | (cp >> 6 & 0x3F)), char(0x80 | (cp & 0x3F))};
+    EXPECT_NE(Label::create(flood, kCjkFont, 20, Size(1000, 0))->getTexture(), nullptr);
+    EXPECT_EQ(pixelsOf(Label::create(text, kFont, 20)), fresh);
+}
+
+TEST_F(LabelTest, TheNodeColourTintsTheText) {
+    Label* label = Label::create("MMMM", kFont, 40);
+    label->setColor(Color3B{255, 255, 218});
+    label->setAnchorPoint(Vec2(0, 0));
+    label->setPosition(100, 100);
+    scene->addChild(label);
+    app.step();
+    const ui_test::Ink ink = inkOf(*label->getTexture());
+    // Scan the middle line of the ink for a fully covered pixel.
+    const int y = 100 + static_cast<int>(label->getContentSize().height) - 1 - (ink.minRow + ink.maxRow) / 2;
+    bool found = false;
+    for (int x = 100 + ink.minX; x <= 100 + ink.maxX && !found; ++x)
+        found = ui_test::framePixel(x, y) == Color4B{255, 255, 218, 255};
+    EXPECT_TRUE(found);
+}
+
+TEST_F(LabelTest, AGlyphNoFontHasIsLoggedOnceAndLeftBlank) {
+    Label::setFallbackFonts({});
+    LogCapture log;
+    Label* label = Label::create("A你", kFont, 20);
+    label->setString("你A");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("U+4F60"), std::string::npos);
+    EXPECT_GT(label->getContentSize().width, 0) << "the rest of the text still shows";
+}
+
+TEST_F(LabelTest, ACarriageReturnBeforeANewlineDrawsNothing) {
+    LogCapture log;
+    Label* crlf = Label::create("Start again\r\nwith her?", kFont, 20);
+    Label* lf = Label::create("Start again\nwith her?", kFont, 20);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    EXPECT_EQ(crlf->getContentSize(), lf->getContentSize());
+    EXPECT_EQ(inkOf(*crlf->getTexture()).maxX, inkOf(*lf->getTexture()).maxX);
+}
+
+TEST_F(LabelTest, AMissingFontIsLoggedOnceAndTheLabelStaysUsable) {
+    Label::setFallbackFonts({kCjkFont, kFont});
+    LogCapture log;
+    Label* withFallback = Label::create("Hi", "fonts/missing-font.ttf", 20);
+    Label* again = Label::create("Ho", "fonts/missing-font.ttf", 20);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("fonts/missing-font.ttf"), std::string::npos);
+    EXPECT_FALSE(inkOf(*withFallback->getTexture()).empty()) << "the fallback font draws the text";
+    EXPECT_NE(again->getTexture(), nullptr);
+
+    Label::setFallbackFonts({});
+    Label* bare = Label::create("Hi", "fonts/missing-font.ttf", 20, Size(50, 30));
+    EXPECT_EQ(bare->getTexture(), nullptr);
+    EXPECT_EQ(bare->getContentSize(), Size(50, 30));
+    scene->addChild(bare);
+    app.step();
+}
+
+} // namespace

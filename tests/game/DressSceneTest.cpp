@@ -1,0 +1,216 @@
+// The dress scene's look and picks on the real catalogue: the default dress of every model, the category
+// bar and its icon bar, replacing a category's layers, stars, words of praise and the draggable pets.
+#include "Classes/Layer/DragSprite.h"
+#include "engine/ui/ParticleSystem.h"
+#include "tests/support/DressFixture.h"
+
+namespace {
+
+// Bar indexes of the catalogue's categories (the same order for every model).
+constexpr unsigned kHair = 0, kTop = 2, kPets = 4;
+
+struct DefaultLook {
+    int model;
+    std::vector<int> components;
+};
+
+class DefaultDress : public DressFixture, public testing::WithParamInterface<DefaultLook> {};
+
+TEST_P(DefaultDress, AFreshSceneWearsTheModelsThreeDefaultComponents) {
+    const DefaultLook& c = GetParam();
+    DressScene* scene = open(c.model);
+    ASSERT_NE(scene, nullptr);
+    for (int id : c.components) expectWears(scene, id);
+    EXPECT_EQ(scene->getBody()->getTexture(), contentTexture(scene->getBodyPictureName()));
+    EXPECT_EQ(scene->getCategories().size(), 8u);
+    EXPECT_FALSE(scene->getIconPanel()->isVisible());
+    EXPECT_FALSE(scene->getClosedEyes()->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, DefaultDress,
+                         testing::Values(DefaultLook{1, {1, 15, 73}}, DefaultLook{2, {107, 121, 179}},
+                                         DefaultLook{3, {213, 227, 285}}, DefaultLook{4, {319, 333, 391}}));
+
+class DressTest : public DressFixture {};
+
+TEST_F(DressTest, EnteringPlaysTheDressMusicAndTheModelStandsOnHerShadow) {
+    DressScene* scene = open(2);
+    EXPECT_EQ(requestsOf("music", "Sounds/dress.mp3"), 1u);
+    EXPECT_EQ(linesWith("spascene model name is: model/full_02.png"), 1u);
+    const engine::Vec2 body = scene->getBody()->getPosition();
+    EXPECT_NEAR(body.x, 326, 0.01);
+    EXPECT_NEAR(body.y, 671.89, 0.01);
+}
+
+TEST_F(DressTest, ThereIsNoSceneForAModelOutsideOneToFour) {
+    for (int model : {0, 5, -1}) {
+        EXPECT_EQ(DressScene::scene(model), nullptr) << model;
+        EXPECT_EQ(linesWith("DressScene::scene: there is no model " + std::to_string(model)), 1u);
+    }
+}
+
+TEST_F(DressTest, TheModelBlinksForAFifthOfASecondEveryFourPointFourSeconds) {
+    // Timed from the scene's first frame, without the wait for touches that open() adds.
+    engine::Director::getInstance()->replaceScene(DressScene::scene(1));
+    app->step();
+    DressScene* scene = running<DressScene>();
+    ASSERT_NE(scene, nullptr);
+    engine::Sprite* closed = scene->getClosedEyes();
+    app->advance(0.25);
+    EXPECT_TRUE(closed->isVisible());
+    app->advance(0.2);
+    EXPECT_FALSE(closed->isVisible());
+    app->advance(4.0);
+    EXPECT_FALSE(closed->isVisible());
+    app->advance(0.2);
+    EXPECT_TRUE(closed->isVisible());
+}
+
+TEST_F(DressTest, TheCategoryBarShowsThreeButtonsAPageWithTheWiderSeventhCell) {
+    DressScene* scene = open(2);
+    TableView* bar = scene->getCategoryBar();
+    EXPECT_EQ(bar->getCountPage(), 3);
+    EXPECT_EQ(bar->getContentSize().width, 7 * 213 + 320);
+    for (unsigned i = 0; i < 3; ++i) {
+        const engine::Node* button = bar->cellAtIndex(i)->getChildren()[0]->getChildren()[0];
+        const engine::Vec2 centre = centreOf(button);
+        EXPECT_NEAR(centre.x, 96 + 213 * i, 0.01) << "cell " << i;
+        EXPECT_NEAR(centre.y, i == 1 ? 276.89 : 251.89, 0.01) << "cell " << i;
+    }
+}
+
+TEST_F(DressTest, ACategoryButtonOpensItsIconsAndASecondTouchClosesThem) {
+    DressScene* scene = open(2);
+    tapCategory(scene, kHair);
+    EXPECT_TRUE(scene->getIconPanel()->isVisible());
+    EXPECT_EQ(linesWith("=========table touched 0"), 1u);
+    EXPECT_EQ(scene->getIconBar()->getMenu()->getChildrenCount(), scene->getComponents().size());
+    EXPECT_EQ(scene->getComponents().size(), 14u);
+    tapCategory(scene, kHair);
+    EXPECT_FALSE(scene->getIconPanel()->isVisible());
+    tapCategory(scene, kTop);
+    EXPECT_TRUE(scene->getIconPanel()->isVisible());
+    EXPECT_EQ(scene->getComponents().front().ID, 137);
+    const auto& all = engine::AudioEngine::getInstance().requests();
+    const size_t selects = std::count_if(all.begin(), all.end(), [](const engine::AudioEngine::Request& r) {
+        return r.path.rfind("Sounds/tools/dress/select_filtericon", 0) == 0;
+    });
+    EXPECT_EQ(selects, 3u);
+}
+
+TEST_F(DressTest, APickReplacesEveryLayerOfItsCategoryAndKeepsTheOthers) {
+    DressScene* scene = open(2);
+    pick(scene, kHair, 1);
+    expectWears(scene, 108);
+    expectWears(scene, 121);
+    expectWears(scene, 179);
+    EXPECT_FALSE(scene->getIconPanel()->isVisible());
+    pick(scene, kTop, 0);
+    expectWears(scene, 137);
+    expectWears(scene, 108);
+}
+
+TEST_F(DressTest, AOneLayerPickAfterATwoLayerOneLeavesNoSecondLayer) {
+    DressScene* scene = open(2);
+    const ComponentInfo twoLayers = DataManager::sharedDataManager()->getComponentInfo(192);
+    ASSERT_EQ(twoLayers.textures.size(), 2u);
+    scene->onDress(192);
+    ASSERT_NE(worn(scene, 28 + 1000), nullptr);
+    scene->onDress(191);
+    expectWears(scene, 191);
+    EXPECT_EQ(worn(scene, 28 + 1000), nullptr);
+}
+
+TEST_F(DressTest, StarsBurstWhereSheStandsAndLeaveWhenTheyAreDone) {
+    DressScene* scene = open(2);
+    pick(scene, kHair, 2);
+    std::vector<engine::ParticleSystem*> bursts;
+    for (engine::Node* child : scene->getContentLayer()->getChildren())
+        if (auto* stars = dynamic_cast<engine::ParticleSystem*>(child)) bursts.push_back(stars);
+    ASSERT_EQ(bursts.size(), 1u);
+    EXPECT_NEAR(bursts[0]->getPosition().x, 320, 0.01);
+    EXPECT_NEAR(bursts[0]->getPosition().y, 581.89, 0.01);
+    EXPECT_EQ(bursts[0]->getZOrder(), DressScene::kStarsZOrder);
+    app->advance(2.5);
+    for (engine::Node* child : scene->getContentLayer()->getChildren())
+        EXPECT_EQ(dynamic_cast<engine::ParticleSystem*>(child), nullptr) << "a finished burst stayed";
+}
+
+struct WordCase {
+    const char* name;
+    // Seconds before each pick, the first counted from the scene's opening.
+    std::vector<double> waits;
+    size_t words;
+};
+
+class Words : public DressFixture, public testing::WithParamInterface<WordCase> {};
+
+TEST_P(Words, AtMostOneWordOfPraiseEveryTwoSeconds) {
+    const WordCase& c = GetParam();
+    DressScene* scene = open(2);
+    for (double wait : c.waits) {
+        app->advance(wait);
+        pick(scene, kHair, 3);
+    }
+    EXPECT_EQ(wordsPlayed(), c.words);
+}
+
+INSTANTIATE_TEST_SUITE_P(Picks, Words,
+                         testing::Values(WordCase{"RightAfterOpening", {0.1}, 0},
+                                         WordCase{"TwoWithinTwoSeconds", {2.1, 1.5}, 1},
+                                         WordCase{"TwoSecondsApart", {2.1, 2.0}, 2}),
+                         [](const testing::TestParamInfo<WordCase>& info) { return info.param.name; });
+
+class PetTest : public DressFixture {
+protected:
+    // Pages the bar once, so the pets button is in sight.
+    DressScene* openOnPetsPage(int model) {
+        DressScene* scene = open(model);
+        tapNext(scene);
+        app->advance(0.6);
+        return scene;
+    }
+};
+
+TEST_F(PetTest, TheSecondPetOfModelTwoStandsBesideHerLegs) {
+    DressScene* scene = openOnPetsPage(2);
+    pick(scene, kPets, 1);
+    auto* pet = dynamic_cast<DragSprite*>(scene->getContentLayer()->getChildByTag(25));
+    ASSERT_NE(pet, nullptr);
+    EXPECT_EQ(pet->getTexture(), contentTexture("pet/02/pet_2.png"));
+    const engine::Vec2 at = layout(scene, {537, 360});
+    EXPECT_NEAR(pet->getPosition().x, at.x, 0.01);
+    EXPECT_NEAR(pet->getPosition().y, at.y, 0.01);
+    EXPECT_EQ(pet->getZOrder(), DressScene::kPetZOrder);
+    EXPECT_FALSE(pet->returnHome);
+    // The model's own pet picture is not dressed by the convention.
+    EXPECT_EQ(worn(scene, 25 + 1000), nullptr);
+}
+
+TEST_F(PetTest, APetIsDraggedAnywhereAndStaysWhereItIsDropped) {
+    DressScene* scene = openOnPetsPage(2);
+    pick(scene, kPets, 1);
+    auto* pet = dynamic_cast<DragSprite*>(scene->getContentLayer()->getChildByTag(25));
+    ASSERT_NE(pet, nullptr);
+    const engine::Vec2 drop(150, 700);
+    app->drag(pet->getPosition(), drop);
+    app->advance(1);
+    EXPECT_NEAR(pet->getPosition().x, drop.x, 0.5);
+    EXPECT_NEAR(pet->getPosition().y, drop.y, 0.5);
+}
+
+TEST_F(PetTest, AnotherPetReplacesTheFirst) {
+    DressScene* scene = openOnPetsPage(3);
+    pick(scene, kPets, 1);
+    pick(scene, kPets, 0);
+    const int petsId = scene->getCategories()[kPets].ID;
+    ASSERT_EQ(childrenTagged(scene->getContentLayer(), petsId), 1);
+    auto* pet = dynamic_cast<DragSprite*>(scene->getContentLayer()->getChildByTag(petsId));
+    ASSERT_NE(pet, nullptr);
+    EXPECT_EQ(pet->getTexture(), contentTexture("pet/03/pet_1.png"));
+    const engine::Vec2 at = layout(scene, {459, 740});
+    EXPECT_NEAR(pet->getPosition().x, at.x, 0.01);
+    EXPECT_NEAR(pet->getPosition().y, at.y, 0.01);
+}
+
+} // namespace

@@ -1,0 +1,266 @@
+// GridView: item layout in both directions, the snap after a drag and its timing, taps told from drags,
+// the lock during a snap, and the marker behind the tapped item.
+#include "tests/support/StageTest.h"
+
+#include "Classes/Layer/GridView.h"
+#include "engine/base/Values.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+using engine::ScrollView;
+using engine::Size;
+using engine::Vec2;
+
+namespace {
+
+class Clicks : public GridViewItemClickCallBack {
+public:
+    void onGridItemClick(engine::Ref* item, int index) override {
+        items.push_back(item);
+        indexes.push_back(index);
+    }
+    std::vector<engine::Ref*> items;
+    std::vector<int> indexes;
+};
+
+engine::Array* blankItems(int count, Size size) {
+    auto* items = engine::Array::create();
+    for (int i = 0; i < count; ++i)
+        items->addObject(blankSprite(static_cast<int>(size.width), static_cast<int>(size.height)));
+    return items;
+}
+
+engine::MenuItem* itemWithIndex(GridView* grid, int index) {
+    for (engine::Node* child : grid->getMenu()->getChildren())
+        if (reinterpret_cast<intptr_t>(child->getUserData()) == index)
+            return dynamic_cast<engine::MenuItem*>(child);
+    return nullptr;
+}
+
+// A one-row icon bar as the dress scene builds it: ten 50 x 100 icons with the default column gap of 50,
+// so one step is 100 and the 950 wide row scrolls in a 400 wide view. Its lower-left corner is at (100, 200).
+class IconBarTest : public StageTest {
+protected:
+    void SetUp() override {
+        StageTest::SetUp();
+        grid = GridView::create(Size(400, 100));
+        ASSERT_NE(grid, nullptr);
+        grid->setDirection(ScrollView::Direction::Horizontal);
+        grid->rowCount = 1;
+        grid->rowGap = 0;
+        data = blankItems(10, Size(50, 100));
+        grid->setContentData(data.get());
+        grid->setPosition(100, 200);
+        scene->addChild(grid);
+    }
+    float offset() const { return grid->getScrollView()->getContentOffset().x; }
+    // World point inside icon i.
+    static Vec2 onIcon(int i) { return Vec2(125 + 100 * i, 250); }
+    // Drags the content by `distance` (after the scroll view's start slack) and lifts the finger.
+    void dragBy(float distance) {
+        press(Vec2(300, 250), Vec2(distance < 0 ? -1 : 1, 0), ScrollView::kMoveThreshold, std::fabs(distance),
+              10);
+        app.touchUp(1, fingerAt);
+    }
+
+    GridView* grid = nullptr;
+    engine::RefPtr<engine::Array> data;
+    Clicks clicks;
+};
+
+TEST_F(IconBarTest, ADragSnapsToAWholeStepInTheShareOfAStepItStillHasToGo) {
+    ASSERT_EQ(grid->getStep(), 100);
+    struct Case {
+        float start, drag, target;
+        int frames;
+    };
+    for (const Case c : {Case{0, -130, -100, 18}, Case{0, -170, -200, 18}, Case{0, -150, -200, 30},
+                         Case{0, -145, -100, 27}, Case{-400, 170, -200, 18}}) {
+        SCOPED_TRACE(testing::Message() << "drag " << c.drag << " from " << c.start);
+        grid->getScrollView()->setContentOffset(Vec2(c.start, 0));
+        dragBy(c.drag);
+        ASSERT_EQ(offset(), c.start + c.drag) << "the content followed the finger";
+        EXPECT_TRUE(grid->isLocked());
+        app.step(c.frames - 1);
+        EXPECT_NE(offset(), c.target);
+        EXPECT_TRUE(grid->isLocked());
+        app.step();
+        EXPECT_EQ(offset(), c.target);
+        EXPECT_FALSE(grid->isLocked());
+        app.step(30);
+        EXPECT_EQ(offset(), c.target) << "no deceleration after the snap";
+    }
+}
+
+TEST_F(IconBarTest, ACancelledDragSnapsToo) {
+    press(Vec2(300, 250), Vec2(-1, 0), ScrollView::kMoveThreshold, 170, 10);
+    app.touchCancel(1);
+    EXPECT_TRUE(grid->isLocked());
+    app.step(18);
+    EXPECT_EQ(offset(), -200);
+    EXPECT_FALSE(grid->isLocked());
+}
+
+TEST_F(IconBarTest, ADragPastEitherEndDoesNotSnapAndBouncesBack) {
+    struct Case {
+        float start, drag;
+    };
+    for (const Case c : {Case{0, 60}, Case{-550, -60}}) {
+        SCOPED_TRACE(c.drag);
+        grid->getScrollView()->setContentOffset(Vec2(c.start, 0));
+        dragBy(c.drag);
+        EXPECT_FALSE(grid->isLocked());
+        app.step(120);
+        EXPECT_EQ(offset(), c.start);
+    }
+}
+
+TEST_F(IconBarTest, ATouchDuringASnapIsRefusedUntilTheSnapEnds) {
+    auto* below = TouchRecorder::create(0);
+    scene->addChild(below);
+    dragBy(-130);
+    ASSERT_EQ(below->began, 0) << "the grid swallows the touches it takes";
+    app.step(17);
+    app.tap(onIcon(2), 2);
+    EXPECT_EQ(below->began, 1) << "refused during the snap";
+    app.step();
+    ASSERT_FALSE(grid->isLocked());
+    app.tap(onIcon(2), 2);
+    EXPECT_EQ(below->began, 1) << "taken again once the snap ended";
+}
+
+TEST_F(IconBarTest, OnlyAFingerTravelBelowTenPointsIsATap) {
+    grid->setItemClickCallback(&clicks);
+    struct Case {
+        float travel;
+        bool taps;
+    };
+    for (const Case c : {Case{9.9f, true}, Case{10, false}, Case{-9.9f, true}, Case{-10, false}}) {
+        SCOPED_TRACE(c.travel);
+        clicks.indexes.clear();
+        const Vec2 start(120, 250), end(120 + c.travel, 250);
+        app.touchDown(1, start);
+        app.touchMove(1, end);
+        app.step();
+        app.touchUp(1, end);
+        app.step(2);
+        EXPECT_EQ(clicks.indexes, c.taps ? std::vector<int>{0} : std::vector<int>{});
+    }
+}
+
+TEST_F(IconBarTest, ATapReportsTheDataNodeAndItsIndex) {
+    grid->setItemClickCallback(&clicks);
+    app.tap(onIcon(3));
+    ASSERT_EQ(clicks.indexes, std::vector<int>{3});
+    EXPECT_EQ(clicks.items[0], data->objectAtIndex(3));
+}
+
+TEST_F(IconBarTest, WithoutAListenerATapDoesNotMoveTheMarker) {
+    engine::Sprite* marker = blankSprite(60, 110);
+    grid->addSelectedNode(marker);
+    app.tap(onIcon(1));
+    app.step();
+    EXPECT_EQ(marker->getParent(), nullptr);
+}
+
+TEST_F(IconBarTest, TheFirstTapPutsTheMarkerBehindTheItemAndLaterTapsSlideIt) {
+    engine::Sprite* marker = blankSprite(60, 110);
+    grid->addSelectedNode(marker);
+    grid->setItemClickCallback(&clicks);
+    app.tap(onIcon(0));
+    ASSERT_EQ(marker->getParent(), grid->getContainer());
+    EXPECT_EQ(marker->getZOrder(), -1);
+    EXPECT_EQ(marker->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    EXPECT_EQ(marker->getPosition(), Vec2(25, 50));
+    app.step();
+    app.tap(onIcon(2));
+    EXPECT_EQ(marker->getPosition(), Vec2(25, 50));
+    app.step(5);
+    EXPECT_NE(marker->getPosition(), Vec2(225, 50));
+    app.step();
+    EXPECT_EQ(marker->getPosition(), Vec2(225, 50));
+}
+
+TEST_F(IconBarTest, TheGridTakesTouchesAtMinus129OnlyWhileOnTheStage) {
+    engine::TouchDispatcher* touches = engine::Director::getInstance()->getTouchDispatcher();
+    ASSERT_TRUE(touches->isRegistered(grid));
+    EXPECT_EQ(touches->getPriority(grid), GridView::kTouchPriority);
+    EXPECT_FALSE(touches->isRegistered(grid->getScrollView()));
+    EXPECT_FALSE(touches->isRegistered(grid->getMenu()));
+    engine::RefPtr<GridView> keep(grid);
+    grid->removeFromParent();
+    EXPECT_FALSE(touches->isRegistered(grid));
+}
+
+class GridLayoutTest : public StageTest {};
+
+TEST_F(GridLayoutTest, ItemsFillRowsWhenVerticalAndColumnsWhenHorizontal) {
+    struct Case {
+        const char* name;
+        ScrollView::Direction direction;
+        Size view;
+        int index;
+        Vec2 position;
+        Size container;
+        float step;
+        bool scrollable;
+        Vec2 offset;
+    };
+    // Seven 50 x 40 items, margins top 5, left 7, right 3, bottom 2, gaps 10 across and 15 down.
+    for (const Case c : {
+             // Four columns give two rows; item 5 is in row 1, column 1.
+             Case{"vertical item 5", ScrollView::Direction::Vertical, Size(400, 80), 5, Vec2(67, 42),
+                  Size(400, 102), 55, true, Vec2(0, -22)},
+             Case{"vertical item 3", ScrollView::Direction::Vertical, Size(400, 80), 3, Vec2(187, 97),
+                  Size(400, 102), 55, true, Vec2(0, -22)},
+             Case{"vertical, short", ScrollView::Direction::Vertical, Size(400, 300), 4, Vec2(7, 42),
+                  Size(400, 102), 55, false, Vec2(0, 198)},
+             // Two rows filled column by column: item 3 is in row 1, column 1.
+             Case{"horizontal item 3", ScrollView::Direction::Horizontal, Size(200, 100), 3, Vec2(67, 40),
+                  Size(240, 100), 60, true, Vec2(0, 0)},
+             Case{"horizontal item 6", ScrollView::Direction::Horizontal, Size(200, 100), 6, Vec2(187, 95),
+                  Size(240, 100), 60, true, Vec2(0, 0)},
+         }) {
+        SCOPED_TRACE(c.name);
+        GridView* grid = GridView::create(c.view);
+        ASSERT_NE(grid, nullptr);
+        grid->setDirection(c.direction);
+        grid->topMargin = 5;
+        grid->leftMargin = 7;
+        grid->rightMargin = 3;
+        grid->bottomMargin = 2;
+        grid->columnGap = 10;
+        grid->rowGap = 15;
+        grid->rowCount = 2;
+        grid->setContentData(blankItems(7, Size(50, 40)));
+        scene->addChild(grid);
+        EXPECT_EQ(grid->getMenu()->getChildrenCount(), 7u);
+        engine::MenuItem* item = itemWithIndex(grid, c.index);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->getPosition(), c.position);
+        EXPECT_EQ(item->getAnchorPoint(), Vec2(0, 1));
+        EXPECT_EQ(grid->getContainer()->getContentSize(), c.container);
+        EXPECT_EQ(grid->getStep(), c.step);
+        EXPECT_EQ(grid->isScrollable(), c.scrollable);
+        EXPECT_EQ(grid->getScrollView()->getContentOffset(), c.offset);
+        grid->removeFromParent();
+    }
+}
+
+TEST_F(GridLayoutTest, NewDataReplacesEveryItemAndEmptyDataLeavesNone) {
+    GridView* grid = GridView::create(Size(400, 100));
+    grid->setContentData(blankItems(7, Size(50, 40)));
+    grid->setContentData(blankItems(3, Size(50, 40)));
+    EXPECT_EQ(grid->getMenu()->getChildrenCount(), 3u);
+    grid->setContentData(nullptr);
+    EXPECT_EQ(grid->getMenu()->getChildrenCount(), 3u) << "a null array is ignored";
+    grid->setContentData(engine::Array::create());
+    EXPECT_EQ(grid->getMenu()->getChildrenCount(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+// Saving the finished picture on the desktop: a JPEG that decodes, never an overwritten photo, and an honest
+// alert when the album cannot be written.
+#include "jni/utils/AlumnAdapter.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/Image.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "tests/support/BridgeScratchFolder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kSaved = "alert: Your image was saved to your Camera Roll!";
+const std::string kUnsaved =
+    "alert: Your image was unable to be saved. Please check your device storage and try again.";
+// 1700000000.125 s in wrapping 32-bit milliseconds.
+const std::string kPhotoName = "-807049091";
+
+// Left half red, right half blue, opaque.
+engine::RefPtr<engine::Image> makePicture(int width, int height) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        const bool left = static_cast<int>(i / 4 % width) < width / 2;
+        pixels[i] = left ? 255 : 0;
+        pixels[i + 1] = 0;
+        pixels[i + 2] = left ? 0 : 255;
+        pixels[i + 3] = 255;
+    }
+    engine::RefPtr<engine::Image> image(new engine::Image());
+    image->release();
+    image->initWithRawData(pixels.data(), width, height, false);
+    return image;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> folderNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class AlumnAdapterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Clock::useVirtual(1700000000.125);
+        DesktopPlatform::setExternalStoragePath(_storage.path());
+        engine::setLogSink([this](engine::LogPriority, const std::string&, const std::string& line) {
+            _log.push_back(line);
+        });
+    }
+    void TearDown() override { engine::setLogSink(nullptr); }
+
+    bool logged(const std::string& line) const {
+        return std::find(_log.begin(), _log.end(), line) != _log.end();
+    }
+    std::string album() const { return _storage / "Mirthvale"; }
+
+    BridgeScratchFolder _storage;
+    std::vector<std::string> _log;
+};
+
+TEST_F(AlumnAdapterTest, WritesAJpegThatDecodesToThePicture) {
+    ASSERT_TRUE(AlumnAdapter::saveToAlumn(makePicture(40, 20).get()));
+    const std::string path = album() + "/" + kPhotoName + ".jpg";
+    EXPECT_TRUE(logged("Android: AlumnAdapter::saveToAlumn at " + path));
+    EXPECT_TRUE(logged(kSaved));
+
+    const std::string bytes = readFile(path);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(engine::Image::Format::Jpeg,
+              engine::Image::detectFormat(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    engine::RefPtr<engine::Image> decoded(new engine::Image());
+    decoded->release();
+    ASSERT_TRUE(decoded->initWithImageFile(path));
+    ASSERT_EQ(40, decoded->getWidth());
+    ASSERT_EQ(20, decoded->getHeight());
+    const uint8_t* leftPixel = decoded->getData() + (10 * 40 + 8) * 4;
+    const uint8_t* rightPixel = decoded->getData() + (10 * 40 + 32) * 4;
+    EXPECT_GT(leftPixel[0], 220);
+    EXPECT_LT(leftPixel[2], 40);
+    EXPECT_LT(rightPixel[0], 40);
+    EXPECT_GT(rightPixel[2], 220);
+}
+
+TEST_F(AlumnAdapterTest, NeverOverwritesAnEarlierPhotoOfTheSameName) {
+    std::filesystem::create_directories(album());
+    std::ofstream(album() + "/" + kPhotoName + ".jpg") << "older photo";
+    std::ofstream(album() + "/" + kPhotoName + "-1.jpg") << "second older photo";
+    // A link to nothing holds its name too: saving through it would put the photo wherever it points.
+    std::filesystem::create_symlink(_storage / "elsewhere.jpg", album() + "/" + kPhotoName + "-2.jpg");
+
+    ASSERT_TRUE(AlumnAdapter::saveToAlumn(makePicture(8, 8).get()));
+    EXPECT_TRUE(logged("Android: AlumnAdapter::saveToAlumn at " + album() + "/" + kPhotoName + "-3.jpg"));
+    EXPECT_EQ("older photo", readFile(album() + "/" + kPhotoName + ".jpg"));
+    EXPECT_EQ("second older photo", readFile(album() + "/" + kPhotoName + "-1.jpg"));
+    EXPECT_TRUE(std::filesystem::is_symlink(album() + "/" + kPhotoName + "-2.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(_storage / "elsewhere.jpg"));
+    EXPECT_EQ((std::vector<std::string>{kPhotoName + "-1.jpg", kPhotoName + "-2.jpg", kPhotoName + "-3.jpg",
+                                        kPhotoName + ".jpg"}),
+              folderNames(album()))
+        << "the new photo takes the first free suffix and no temporary file is left";
+}
+
+TEST_F(AlumnAdapterTest, ReportsFailureWhenTheAlbumCannotBeMade) {
+    // Under a regular file no folder can be made, whoever runs the test.
+    std::ofstream(_storage / "blocker") << "not a folder";
+    DesktopPlatform::setExternalStoragePath(_storage / "blocker");
+
+    EXPECT_FALSE(AlumnAdapter::saveToAlumn(makePicture(8, 8).get()));
+    EXPECT_TRUE(logged(kUnsaved));
+    EXPECT_FALSE(logged(kSaved));
+    EXPECT_EQ(std::vector<std::string>{"blocker"}, folderNames(_storage.path()));
+}
+
+TEST_F(AlumnAdapterTest, ReportsFailureForAMissingPicture) {
+    EXPECT_FALSE(AlumnAdapter::saveToAlumn(nullptr));
+    EXPECT_TRUE(logged(kUnsaved));
+}
+
+} // namespace

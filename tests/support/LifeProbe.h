@@ -1,0 +1,18 @@
+// Sets a flag when destroyed, so tests can see exactly when the last reference went.
+#pragma once
+
+#include "engine/scene/Node.h"
+
+class LifeProbe : public engine::Node {
+public:
+    static LifeProbe* create(bool* destroyed) {
+        auto* node = new LifeProbe();
+        node->_destroyed = destroyed;
+        node->autorelease();
+        return node;
+    }
+    ~LifeProbe() override { *_destroyed = true; }
+
+private:
+    bool* _destroyed = nullptr;
+};
