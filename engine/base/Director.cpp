@@ -23,6 +23,8 @@ namespace {
 // Objects released by a drain may autorelease others; a few rounds empty the pool for good.
 constexpr int kMaxDrainRounds = 16;
 constexpr double kTimeEpsilon = 1e-5;
+// Pixels of pictures no scene uses that stay decoded after a scene change, for a quick way back.
+constexpr size_t kUnusedTextureBytes = size_t(4) << 20;
 } // namespace
 
 Director* Director::getInstance() {
@@ -63,7 +65,6 @@ void Director::reset() {
     d->_sendCleanupToScene = false;
     d->_ended = false;
     d->_animating = true;
-    d->_displayStats = false;
     d->_interval = 1.0 / 60;
     d->_totalTime = 0;
     d->_touchSettleEnd = 0;
@@ -72,7 +73,7 @@ void Director::reset() {
     d->_frames = 0;
 }
 
-void Director::setOpenGLView(View* view) {
+void Director::setView(View* view) {
     if (view && view != &_view) _view = *view;
     _viewSet = true;
 }
@@ -206,13 +207,16 @@ void Director::mainLoop(double dt) {
     if (!_animating) return;
     _totalTime += dt;
     _scheduler->update(static_cast<float>(dt));
-    if (_nextScene) setNextScene();
+    bool sceneChanged = _nextScene != nullptr;
+    if (sceneChanged) setNextScene();
     // Within 1e-5 s, as actions and timers count time: 30 frames of 1/60 s make the half second.
     _touchDispatcher->setRefusingNewTouches(_totalTime + kTimeEpsilon < _touchSettleEnd);
     // Timers and actions may have hidden or disabled a widget that holds a touch.
     _touchDispatcher->cancelUnreachableTouches();
     drawScene();
     AutoreleasePool::getInstance().drain();
+    // The scene that left is gone with the drain; its pictures go too, but for a few recent ones.
+    if (sceneChanged) TextureCache::getInstance().removeUnusedTextures(kUnusedTextureBytes);
     ++_frames;
 }
 

@@ -55,7 +55,7 @@ protected:
     void TearDown() override { Director::reset(); }
     Director* director() { return Director::getInstance(); }
 
-    HeadlessApp app{640, 960};
+    platform::HeadlessApp app{640, 960};
     std::vector<std::string> journal;
 };
 
@@ -177,9 +177,8 @@ TEST_F(DirectorTest, FrameBufferFollowsTheVisibleSize) {
                           {1536, 2048, 1536 / (1536 / 720.0f), 2048 / (1536 / 720.0f), 720, 960},
                           {1080, 2340, 640, 2340 / (1080 / 640.0f), 640, 1387}};
     for (const Case& c : cases) {
-        director()->getOpenGLView()->setFrameSize(c.frameW, c.frameH);
-        director()->getOpenGLView()->setDesignResolutionSize(c.designW, c.designH,
-                                                             ResolutionPolicy::NoBorder);
+        director()->getView()->setFrameSize(c.frameW, c.frameH);
+        director()->getView()->setDesignResolutionSize(c.designW, c.designH, ResolutionPolicy::NoBorder);
         app.step();
         EXPECT_EQ(director()->getFrameBuffer()->getPixelsWide(), c.wide) << c.frameW << " x " << c.frameH;
         EXPECT_EQ(director()->getFrameBuffer()->getPixelsHigh(), c.high) << c.frameW << " x " << c.frameH;
@@ -189,7 +188,7 @@ TEST_F(DirectorTest, FrameBufferFollowsTheVisibleSize) {
 TEST_F(DirectorTest, ResetGivesAFreshEngine) {
     director()->runWithScene(StageScene::create("s", &journal));
     app.step();
-    director()->getOpenGLView()->setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll);
+    director()->getView()->setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll);
     AudioEngine::getInstance().playBackgroundMusic("Sounds/bg.mp3", true);
     Director::reset();
     EXPECT_TRUE(AudioEngine::getInstance().requests().empty());
