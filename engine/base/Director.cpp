@@ -65,6 +65,7 @@ void Director::reset() {
     d->_sendCleanupToScene = false;
     d->_ended = false;
     d->_animating = true;
+    d->_composing = true;
     d->_interval = 1.0 / 60;
     d->_totalTime = 0;
     d->_touchSettleEnd = 0;
@@ -213,7 +214,7 @@ void Director::mainLoop(double dt) {
     _touchDispatcher->setRefusingNewTouches(_totalTime + kTimeEpsilon < _touchSettleEnd);
     // Timers and actions may have hidden or disabled a widget that holds a touch.
     _touchDispatcher->cancelUnreachableTouches();
-    drawScene();
+    if (_composing) drawScene();
     AutoreleasePool::getInstance().drain();
     // The scene that left is gone with the drain; its pictures go too, but for a few recent ones.
     if (sceneChanged) TextureCache::getInstance().removeUnusedTextures(kUnusedTextureBytes);
