@@ -5,10 +5,8 @@
 #include "engine/ui/Menu.h"
 
 ExtensionLayer* ExtensionLayer::create(const engine::Color4B& color) {
-    auto* layer = new ExtensionLayer();
-    if (layer->initWithColor(color)) return static_cast<ExtensionLayer*>(layer->autorelease());
-    delete layer;
-    return nullptr;
+    auto layer = engine::adopt(new ExtensionLayer());
+    return layer->initWithColor(color) ? engine::autoreleased(layer) : nullptr;
 }
 
 bool ExtensionLayer::initWithColor(const engine::Color4B& color, float width, float height) {
