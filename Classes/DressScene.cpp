@@ -126,7 +126,7 @@ void DressScene::initHome() {
     addModel();
     eyeAction();
     dressCategories = DataManager::sharedDataManager()->getCategoryByTag("3", std::to_string(model));
-    addBackdrop();
+    addCentredBackdrop("dress/bg_dress.jpg");
     for (int id : kModels[model - 1].defaultComponents) onDress(id);
     if (engine::Sprite* table = uiPicture("dress/tool_table.png")) {
         table->setAnchorPoint(engine::Vec2(0, 0));
@@ -169,14 +169,6 @@ void DressScene::addRollingEyes(engine::Sprite* eyes) {
     }
     if (eyes) eyeLayer->setEye(eyes);
     addChild(eyeLayer, kEyeLayerZOrder);
-}
-
-void DressScene::addBackdrop() {
-    engine::Sprite* backdrop = uiPicture("dress/bg_dress.jpg");
-    if (!backdrop) return;
-    const engine::Size layer = bgLayer->getContentSize();
-    backdrop->setPosition(layer.width * 0.5f, layer.height * 0.5f);
-    addChildToBgLayer(backdrop);
 }
 
 void DressScene::addCategoryBar() {
@@ -446,8 +438,9 @@ void DressScene::gotoNextScene() {
 }
 
 engine::RenderTexture* DressScene::renderContent() {
-    const int width = static_cast<int>(screenSize.width);
-    const int height = static_cast<int>(screenSize.height);
+    const engine::Size frame = engine::Director::getInstance()->getFramePixelSize();
+    const int width = static_cast<int>(frame.width);
+    const int height = static_cast<int>(frame.height);
     engine::RenderTexture* shot =
         width > 0 && height > 0 ? engine::RenderTexture::create(width, height) : nullptr;
     if (!shot) {

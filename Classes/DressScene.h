@@ -97,7 +97,6 @@ private:
 
     void addModel();
     void addRollingEyes(engine::Sprite* eyes);
-    void addBackdrop();
     void addCategoryBar();
     void addIconPanel();
     void addPageDots();

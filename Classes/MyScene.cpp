@@ -116,8 +116,11 @@ void MyScene::onMenuClick(int index, engine::Ref* item) {
     case 0: {
         playSound("up.mp3", false);
         soundOn = SoundUtil::getInstance()->changeMusic();
-        if (auto* image = dynamic_cast<engine::MenuItemImage*>(item))
-            image->setNormalImage(buttonPicture(soundOn ? "set_btn_sound_on.png" : "set_btn_sound_off.png"));
+        if (auto* image = dynamic_cast<engine::MenuItemImage*>(item)) {
+            const char* picture = soundOn ? "set_btn_sound_on.png" : "set_btn_sound_off.png";
+            image->setNormalImage(buttonPicture(picture));
+            image->setSelectedImage(getGray(picture, 1));
+        }
         break;
     }
     case 1:

@@ -50,7 +50,11 @@ TEST_F(DressTest, ThereIsNoSceneForAModelOutsideOneToFour) {
 }
 
 TEST_F(DressTest, TheModelBlinksForAFifthOfASecondEveryFourPointFourSeconds) {
-    DressScene* scene = open(1);
+    // Timed from the scene's first frame, without the wait for touches that open() adds.
+    engine::Director::getInstance()->replaceScene(DressScene::scene(1));
+    app->step();
+    DressScene* scene = running<DressScene>();
+    ASSERT_NE(scene, nullptr);
     engine::Sprite* closed = scene->getClosedEyes();
     app->advance(0.25);
     EXPECT_TRUE(closed->isVisible());
