@@ -1,8 +1,14 @@
 // The dress scene's look and picks on the real catalogue: the default dress of every model, the category
 // bar and its icon bar, replacing a category's layers, stars, words of praise and the draggable pets.
 #include "Classes/Layer/DragSprite.h"
+#include "engine/base/Random.h"
+#include "engine/ui/MenuItem.h"
 #include "engine/ui/ParticleSystem.h"
 #include "tests/support/DressFixture.h"
+
+#include <map>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -207,6 +213,99 @@ TEST_F(PetTest, AnotherPetReplacesTheFirst) {
     const engine::Vec2 at = layout(scene, {459, 740});
     EXPECT_NEAR(pet->getPosition().x, at.x, 0.01);
     EXPECT_NEAR(pet->getPosition().y, at.y, 0.01);
+}
+
+class SurpriseTest : public DressFixture {
+protected:
+    void surprise(DressScene* scene) { tap(centreOf(scene->getSurpriseButton())); }
+
+    // The worn component of the category of that name, 0 when none is worn.
+    static int wornIn(DressScene* scene, const char* name) {
+        for (const Category& category : scene->getCategories()) {
+            if (category.Name != name) continue;
+            const auto found = scene->getWornComponents().find(category.ID);
+            return found == scene->getWornComponents().end() ? 0 : found->second;
+        }
+        return 0;
+    }
+};
+
+TEST_F(SurpriseTest, EverySurpriseIsACompleteOutfitWithADressOrATopAndSkirtAndThePetStays) {
+    std::set<std::string> kinds;
+    for (int model = 1; model <= 4; ++model) {
+        SCOPED_TRACE(model);
+        engine::Random::seed(unsigned(model));
+        DressScene* scene = open(model);
+        tapNext(scene);
+        app->advance(0.6);
+        pick(scene, kPets, 2);
+        const int petsId = scene->getCategories()[kPets].ID;
+        engine::Node* pet = scene->getContentLayer()->getChildByTag(petsId);
+        ASSERT_NE(pet, nullptr);
+        const engine::Vec2 petPlace = pet->getPosition();
+        for (int n = 0; n < 12; ++n) {
+            surprise(scene);
+            ASSERT_NE(wornIn(scene, "hair"), 0);
+            ASSERT_NE(wornIn(scene, "shoes"), 0);
+            const bool dress = wornIn(scene, "dress") != 0;
+            EXPECT_EQ(wornIn(scene, "top") != 0, !dress);
+            EXPECT_EQ(wornIn(scene, "skirt") != 0, !dress);
+            for (const Category& category : scene->getCategories()) {
+                if (category.ID == petsId) continue;
+                const bool on = scene->getWornComponents().count(category.ID) != 0;
+                EXPECT_EQ(scene->getContentLayer()->getChildByTag(category.ID) != nullptr, on)
+                    << category.Name;
+            }
+            for (const auto& [category, component] : scene->getWornComponents())
+                expectWears(scene, component);
+            EXPECT_EQ(scene->getContentLayer()->getChildByTag(petsId), pet);
+            EXPECT_EQ(pet->getPosition(), petPlace);
+            kinds.insert(std::string(dress ? "dress" : "top and skirt") +
+                         (wornIn(scene, "necklace") ? " necklace" : "") +
+                         (wornIn(scene, "accessory") ? " accessory" : ""));
+        }
+    }
+    EXPECT_EQ(kinds.size(), 8u) << "both kinds of outfit, with and without each extra, all come up";
+}
+
+TEST_F(SurpriseTest, ASurpriseChangesHerHairAndShoesBurstsStarsAndPraisesWithTheTwoSecondSpacing) {
+    DressScene* scene = open(2);
+    pick(scene, kHair, 3);
+    tapCategory(scene, kTop);
+    ASSERT_TRUE(scene->getIconPanel()->isVisible());
+    engine::AudioEngine::getInstance().clearRequests();
+    app->advance(2.1);
+    const int hair = wornIn(scene, "hair"), shoes = wornIn(scene, "shoes");
+    surprise(scene);
+    EXPECT_NE(wornIn(scene, "hair"), hair) << "a surprise never puts back what she wears";
+    EXPECT_NE(wornIn(scene, "shoes"), shoes);
+    EXPECT_FALSE(scene->getIconPanel()->isVisible());
+    EXPECT_EQ(requestsOf("effect", "Sounds/button_common1.mp3"), 1u);
+    EXPECT_EQ(wordsPlayed(), 1u);
+    int bursts = 0;
+    for (engine::Node* child : scene->getContentLayer()->getChildren())
+        bursts += dynamic_cast<engine::ParticleSystem*>(child) != nullptr;
+    EXPECT_EQ(bursts, 1);
+    app->advance(1.5);
+    surprise(scene);
+    EXPECT_EQ(wordsPlayed(), 1u) << "1.5 s after the last word";
+    app->advance(0.6);
+    surprise(scene);
+    EXPECT_EQ(wordsPlayed(), 2u);
+}
+
+TEST_F(SurpriseTest, TheSameSeedGivesTheSameOutfits) {
+    std::vector<std::map<int, int>> runs[2];
+    for (auto& run : runs) {
+        engine::Random::seed(21);
+        DressScene* scene = open(3);
+        for (int n = 0; n < 6; ++n) {
+            surprise(scene);
+            run.push_back(scene->getWornComponents());
+        }
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_NE(runs[0][0], runs[0][1]);
 }
 
 } // namespace
