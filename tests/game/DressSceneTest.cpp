@@ -1,8 +1,10 @@
 // The dress scene's look and picks on the real catalogue: the default dress of every model, the category
 // bar and its icon bar, replacing a category's layers, stars, words of praise and the draggable pets.
 #include "Classes/Layer/DragSprite.h"
+#include "Classes/Layer/ShrinkMenu.h"
 #include "engine/base/Random.h"
 #include "engine/ui/MenuItem.h"
+#include "engine/ui/MenuItemImage.h"
 #include "engine/ui/ParticleSystem.h"
 #include "tests/support/DressFixture.h"
 
@@ -306,6 +308,33 @@ TEST_F(SurpriseTest, TheSameSeedGivesTheSameOutfits) {
     }
     EXPECT_EQ(runs[0], runs[1]);
     EXPECT_NE(runs[0][0], runs[0][1]);
+}
+
+TEST_F(SurpriseTest, TheButtonSitsClearOfTheBarsTheToolButtonsAndTheOpenSettings) {
+    DressScene* scene = open(2);
+    auto box = [](const engine::Node* node) {
+        const engine::Vec2 low = node->convertToWorldSpace({0, 0});
+        const engine::Size size = node->getContentSize();
+        const engine::Vec2 high = node->convertToWorldSpace({size.width, size.height});
+        return engine::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+    };
+    tapCategory(scene, kHair);
+    ShrinkMenu* settings = nullptr;
+    for (engine::Node* child : scene->getUILayer()->getChildren())
+        if (auto* menu = dynamic_cast<ShrinkMenu*>(child)) settings = menu;
+    ASSERT_NE(settings, nullptr);
+    tap(centreOf(settings->getToggle()));
+    app->advance(1);
+    ASSERT_TRUE(settings->isOpen());
+    std::vector<std::pair<std::string, engine::Rect>> others = {
+        {"icon panel", box(scene->getIconPanel())},
+        {"category bar", box(scene->getCategoryBar())},
+        {"settings", box(settings->getBackground())}};
+    for (engine::Node* item : scene->getToolMenu()->getChildren())
+        others.push_back({"tool button", box(item)});
+    const engine::Rect mine = box(scene->getSurpriseButton());
+    EXPECT_GE(mine.getMinX(), 0);
+    for (const auto& [what, other] : others) EXPECT_FALSE(mine.intersectsRect(other)) << what;
 }
 
 } // namespace
