@@ -9,17 +9,30 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/input/KeypadDispatcher.h"
+#include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
+#include "jni/utils/AlumnAdapter.h"
 #include "jni/utils/STSystemFunction.h"
+
+#include <chrono>
 
 void GameDelegate::onStart() {
     engine::Director::getInstance()->getKeypadDispatcher()->addDelegate(KeypadDispatchCenter::getInstance());
+    removeStaleTemporaries();
     soundOn = engine::UserDefault::getInstance().getBoolForKey("sound", true);
     DataManager::sharedDataManager()->setDBFile("Database/data.sqlite");
     setupVisibleArea();
     loadCategories();
     runFirstScene();
     STSystemFunction().showNewsBlast();
+}
+
+// A write cut short by a crash or a kill leaves its temporary file; an hour is far longer than any write.
+void GameDelegate::removeStaleTemporaries() {
+    constexpr std::chrono::hours kStale{1};
+    const engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.removeStaleTemporaries(files.getWritablePath(), kStale);
+    files.removeStaleTemporaries(AlumnAdapter::albumFolder(), kStale);
 }
 
 // The real design size has the surface's aspect ratio, so the no-border policy shows all of it uncropped.

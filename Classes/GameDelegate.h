@@ -1,4 +1,5 @@
-// The game's application delegate: after the launch it opens the content database, loads the category map
+// The game's application delegate: after the launch it clears what interrupted writes left behind, opens
+// the content database, loads the category map
 // and shows the first scene. Sent to the background it also silences the sound.
 #pragma once
 
@@ -12,6 +13,7 @@ public:
     void applicationWillEnterForeground() override;
 
 private:
+    static void removeStaleTemporaries();
     static void setupVisibleArea();
     static void loadCategories();
     static void runFirstScene();

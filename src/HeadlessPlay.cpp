@@ -29,21 +29,26 @@ bool readFile(const std::string& path, std::string& text) {
 
 } // namespace
 
-int HeadlessPlay::run(const CommandLine& options, const std::string& language, const Launch& launch) {
+std::optional<std::vector<ScriptCommand>> HeadlessPlay::load(const std::string& file) {
     std::string text;
-    if (!readFile(options.scriptFile, text)) {
-        engine::log("script: cannot read %s", options.scriptFile.c_str());
-        return 2;
+    if (!readFile(file, text)) {
+        engine::log("script: cannot read %s", file.c_str());
+        return std::nullopt;
     }
     ScriptParser::Result script = ScriptParser::parse(text);
     if (!script.ok()) {
-        engine::log("script: %s:%d: %s", options.scriptFile.c_str(), script.errorLine, script.error.c_str());
-        return 2;
+        engine::log("script: %s:%d: %s", file.c_str(), script.errorLine, script.error.c_str());
+        return std::nullopt;
     }
+    return std::move(script.commands);
+}
+
+int HeadlessPlay::run(const CommandLine& options, const std::vector<ScriptCommand>& script,
+                      const std::string& language, const Launch& launch) {
     // The window's default surface, unshrunk.
     int width = platform::WindowSize::kDefaultWidth, height = platform::WindowSize::kDefaultHeight;
     std::string lang = language;
-    for (const ScriptCommand& c : script.commands) {
+    for (const ScriptCommand& c : script) {
         if (c.kind == ScriptCommand::Kind::Size) {
             width = c.width;
             height = c.height;
@@ -57,7 +62,7 @@ int HeadlessPlay::run(const CommandLine& options, const std::string& language, c
     launch(width, height);
     // The first frame puts the first scene on the stage before the first command.
     app.step();
-    int status = ScriptRunner(app, options.outDir).run(script.commands);
+    int status = ScriptRunner(app, options.outDir).run(script);
     if (!options.soundLogFile.empty() &&
         !SoundLog::write(options.soundLogFile, engine::AudioEngine::getInstance().requests()) && status == 0)
         status = 1;

@@ -82,6 +82,10 @@ int main(int argc, char** argv) {
         break;
     }
 
+    // A script that will not play stops the start before any folder is made.
+    std::optional<std::vector<ScriptCommand>> script;
+    if (options.headless && !options.monkeyEvents && !(script = HeadlessPlay::load(options.scriptFile)))
+        return 2;
     Environment::Lookup env = Environment::process();
     useFolders(options, env);
     std::string language = options.lang.empty() ? LocaleLanguage::fromEnvironment(env) : options.lang;
@@ -91,7 +95,7 @@ int main(int argc, char** argv) {
         DesktopPlatform::setOpenerProgram("true");
         const auto launch = [](int width, int height) { onSurfaceCreated(width, height); };
         status = options.monkeyEvents ? MonkeyPlay::run(options, language, launch)
-                                      : HeadlessPlay::run(options, language, launch);
+                                      : HeadlessPlay::run(options, *script, language, launch);
     } else {
         if (options.seed) engine::Random::seed(*options.seed);
         engine::Application::setLanguageCode(language);

@@ -4,17 +4,26 @@
 #include "engine/base/Log.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
 
 namespace {
+
+constexpr char kTemporaryMark[] = ".tmp-";
+constexpr size_t kTemporaryTagLength = 6;
+constexpr char kTagAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// Names tried before a write gives up: temporary tags (random, so a clash is rare) and final names.
+constexpr int kMaxTemporaryAttempts = 100;
+constexpr int kMaxNameAttempts = 10000;
 
 std::function<bool(size_t)>& faultHook() {
     static std::function<bool(size_t)> hook;
@@ -31,6 +40,11 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::string parentFolder(const std::string& path) {
+    std::filesystem::path target(path);
+    return target.has_parent_path() ? target.parent_path().string() : ".";
+}
+
 // How many bytes the write may put down before the injected fault; `size` when there is none.
 size_t faultOffset(size_t size, bool& faulted) {
     faulted = false;
@@ -44,18 +58,139 @@ size_t faultOffset(size_t size, bool& faulted) {
     return size;
 }
 
-bool writeAll(FILE* file, const uint8_t* data, size_t size) {
-    return size == 0 || std::fwrite(data, 1, size, file) == size;
+std::string temporaryName(const std::string& path) {
+    thread_local std::mt19937 pick{std::random_device{}()};
+    std::uniform_int_distribution<size_t> letter(0, sizeof kTagAlphabet - 2);
+    std::string name = path + kTemporaryMark;
+    for (size_t i = 0; i < kTemporaryTagLength; ++i) name += kTagAlphabet[letter(pick)];
+    return name;
+}
+
+bool isTemporaryName(const std::string& name) {
+    const size_t markLength = sizeof kTemporaryMark - 1;
+    if (name.size() <= markLength + kTemporaryTagLength) return false;
+    const size_t mark = name.size() - kTemporaryTagLength - markLength;
+    if (name.compare(mark, markLength, kTemporaryMark) != 0) return false;
+    return name.find_first_not_of(kTagAlphabet, mark + markLength) == std::string::npos;
+}
+
+// POSIX specifics, each behind one small function.
+
+// A write past the file-size limit (ulimit -f) raises SIGXFSZ, which ends the process by default. With a
+// handler in place the write fails with EFBIG instead, like any other write error; unlike an ignored
+// signal, a handler does not pass on to programs the game starts.
+void keepRunningPastFileSizeLimit() {
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction handler {};
+    handler.sa_handler = [](int) {};
+    sigemptyset(&handler.sa_mask);
+    handler.sa_flags = SA_RESTART;
+    ::sigaction(SIGXFSZ, &handler, nullptr);
+}
+
+// A new file under a fresh temporary name beside `path`, mode 0666 less the umask; -1 with errno set.
+int createTemporary(const std::string& path, std::string& tmp) {
+    for (int attempt = 0; attempt < kMaxTemporaryAttempts; ++attempt) {
+        tmp = temporaryName(path);
+        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// 0, or the errno of the first failed write.
+int writeAll(int fd, const uint8_t* data, size_t size) {
+    while (size > 0) {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return 0;
+}
+
+// 0 when `from` now has the name `to`; EEXIST when anything held that name, which is then left alone.
+int renameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+    // File systems without the no-replace rename: a hard link to a taken name fails the same way.
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    ::unlink(from.c_str());
+    return 0;
 }
 
 void syncDirectory(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
 
+int notRegularError(const struct stat& st) {
+    return S_ISREG(st.st_mode) ? 0 : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+}
+
+// 0 with the whole file in `out`, or an errno. Opened without blocking, so a named pipe in place of a file
+// is refused instead of waiting for a writer.
+int readAll(const std::string& path, std::vector<uint8_t>& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno;
+    struct stat st {};
+    int error = ::fstat(fd, &st) != 0 ? errno : notRegularError(st);
+    out.clear();
+    uint8_t chunk[64 * 1024];
+    while (error == 0) {
+        ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno != EINTR) error = errno;
+            continue;
+        }
+        out.insert(out.end(), chunk, chunk + got);
+    }
+    ::close(fd);
+    return error;
+}
+
+bool untouchedFor(const struct stat& st, std::chrono::seconds minAge) {
+    // File times are wall-clock times, whatever clock the game runs on.
+    return std::time(nullptr) - st.st_mtime >= minAge.count();
+}
+
+// Writes the data into a new temporary file beside `path`, synced and closed, and names it in `tmp`. On
+// failure nothing is left and `reason` says why.
+bool writeTemporary(const std::string& path, const uint8_t* data, size_t size, std::string& tmp,
+                    std::string& reason) {
+    int fd = createTemporary(path, tmp);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    bool faulted = false;
+    const size_t writable = faultOffset(size, faulted);
+    int error = writeAll(fd, data, writable);
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && !faulted) return true;
+    ::unlink(tmp.c_str());
+    reason = error != 0 ? std::strerror(error) : "write fault injected";
+    return false;
+}
+
+bool failWrite(const std::string& path, const std::string& reason) {
+    log("FileUtils: cannot write %s: %s", path.c_str(), reason.c_str());
+    return false;
+}
+
 } // namespace
+
+FileUtils::FileUtils() {
+    keepRunningPastFileSizeLimit();
+}
 
 FileUtils& FileUtils::getInstance() {
     static FileUtils utils;
@@ -76,6 +211,11 @@ bool FileUtils::isFileExist(const std::string& path) const {
     return isRegularFile(fullPathForFilename(path));
 }
 
+bool FileUtils::isNameTaken(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& path) const {
     if (path.empty() || isAbsolutePath(path)) return path;
     for (const std::string& root : _roots) {
@@ -85,13 +225,12 @@ std::string FileUtils::fullPathForFilename(const std::string& path) const {
     return path;
 }
 
-std::optional<std::vector<uint8_t>> FileUtils::getFileData(const std::string& path) const {
-    std::string full = fullPathForFilename(path);
-    if (!isRegularFile(full)) return std::nullopt;
-    std::ifstream in(full, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+std::optional<std::vector<uint8_t>> FileUtils::getFileData(const std::string& path,
+                                                           std::error_code* error) const {
+    std::vector<uint8_t> data;
+    const int failure = path.empty() ? ENOENT : readAll(fullPathForFilename(path), data);
+    if (error) *error = std::error_code(failure, std::generic_category());
+    if (failure != 0) return std::nullopt;
     return data;
 }
 
@@ -109,41 +248,55 @@ void FileUtils::setWriteFaultHook(std::function<bool(size_t offset)> hook) {
 }
 
 bool FileUtils::writeFileAtomically(const std::string& path, const uint8_t* data, size_t size) const {
-    std::filesystem::path target(path);
-    std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
-    std::string tmp = path + ".tmp-XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) {
-        log("FileUtils: cannot write %s: %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    auto fail = [&](const char* reason) {
+    std::string tmp, reason;
+    if (!writeTemporary(path, data, size, tmp, reason)) return failWrite(path, reason);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        reason = std::strerror(errno);
         ::unlink(tmp.c_str());
-        log("FileUtils: cannot write %s: %s", path.c_str(), reason);
-        return false;
-    };
-    ::fchmod(fd, 0644);
-    FILE* file = ::fdopen(fd, "wb");
-    if (!file) {
-        int err = errno;
-        ::close(fd);
-        return fail(std::strerror(err));
+        return failWrite(path, reason);
     }
-    bool faulted = false;
-    size_t writable = faultOffset(size, faulted);
-    if (!writeAll(file, data, writable) || std::fflush(file) != 0 || ::fsync(fd) != 0) {
-        int err = errno;
-        std::fclose(file);
-        return fail(std::strerror(err));
-    }
-    if (faulted) {
-        std::fclose(file);
-        return fail("write fault injected");
-    }
-    if (std::fclose(file) != 0) return fail(std::strerror(errno));
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail(std::strerror(errno));
-    syncDirectory(dir);
+    syncDirectory(parentFolder(path));
     return true;
+}
+
+std::string FileUtils::writeNewFile(const std::function<std::string(int attempt)>& nameFor,
+                                    const uint8_t* data, size_t size) const {
+    const std::string first = nameFor(0);
+    std::string tmp, reason = "no free name";
+    if (!writeTemporary(first, data, size, tmp, reason)) {
+        failWrite(first, reason);
+        return "";
+    }
+    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+        const std::string path = nameFor(attempt);
+        const int error = renameWithoutReplacing(tmp, path);
+        if (error == 0) {
+            syncDirectory(parentFolder(path));
+            return path;
+        }
+        if (error != EEXIST) {
+            reason = std::strerror(error);
+            break;
+        }
+    }
+    ::unlink(tmp.c_str());
+    failWrite(first, reason);
+    return "";
+}
+
+int FileUtils::removeStaleTemporaries(const std::string& folder, std::chrono::seconds minAge) const {
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string path = it->path().string();
+        struct stat st {};
+        if (!isTemporaryName(it->path().filename().string()) || ::lstat(path.c_str(), &st) != 0 ||
+            !S_ISREG(st.st_mode) || !untouchedFor(st, minAge))
+            continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    if (removed > 0) log("FileUtils: removed %d unfinished temporary files from %s", removed, folder.c_str());
+    return removed;
 }
 
 } // namespace engine

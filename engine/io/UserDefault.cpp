@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <pugixml.hpp>
 #include <sstream>
@@ -34,6 +35,7 @@ UserDefault& UserDefault::getInstance() {
 void UserDefault::reset() {
     UserDefault& store = getInstance();
     store._loaded = false;
+    store._keepFile = false;
     store._values.clear();
     store._types.clear();
 }
@@ -45,19 +47,25 @@ std::string UserDefault::filePath() const {
 void UserDefault::load() {
     if (_loaded) return;
     _loaded = true;
+    _keepFile = false;
     _values.clear();
     _types.clear();
     const std::string path = filePath();
-    auto data = FileUtils::getInstance().getFileData(path);
-    if (!data) return;
+    std::error_code error;
+    auto data = FileUtils::getInstance().getFileData(path, &error);
+    if (!data) {
+        // A missing file is a first start; anything else under the name is to be kept as it is.
+        if (error != std::errc::no_such_file_or_directory)
+            keepUnreadable(path, error.message());
+        else if (FileUtils::isNameTaken(path))
+            keepUnreadable(path, "a link to a missing file");
+        return;
+    }
     pugi::xml_document doc;
     pugi::xml_parse_result parsed = doc.load_buffer(data->data(), data->size());
     pugi::xml_node root = doc.child("settings");
     if (!parsed || !root) {
-        const std::string bad = path + ".bad";
-        std::rename(path.c_str(), bad.c_str());
-        log("UserDefault: %s cannot be read (%s); set aside as %s, defaults apply", path.c_str(),
-            parsed ? "no settings element" : parsed.description(), bad.c_str());
+        setAside(path, parsed ? "no settings element" : parsed.description());
         return;
     }
     for (pugi::xml_node entry : root.children("entry")) {
@@ -66,6 +74,23 @@ void UserDefault::load() {
         _values[key] = entry.text().as_string();
         _types[key] = entry.attribute("type").as_string("string");
     }
+}
+
+void UserDefault::keepUnreadable(const std::string& path, const std::string& reason) {
+    _keepFile = true;
+    log("UserDefault: %s cannot be read (%s); defaults apply and changes are not saved over it", path.c_str(),
+        reason.c_str());
+}
+
+void UserDefault::setAside(const std::string& path, const std::string& reason) {
+    const std::string bad = path + ".bad";
+    if (std::rename(path.c_str(), bad.c_str()) != 0) {
+        keepUnreadable(path,
+                       reason + ", and it could not be renamed to " + bad + ": " + std::strerror(errno));
+        return;
+    }
+    log("UserDefault: %s cannot be read (%s); set aside as %s, defaults apply", path.c_str(), reason.c_str(),
+        bad.c_str());
 }
 
 const std::string* UserDefault::find(const std::string& key) {
@@ -132,6 +157,7 @@ void UserDefault::set(const std::string& key, const std::string& type, const std
 
 void UserDefault::flush() {
     load();
+    if (_keepFile) return;
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("settings");
     for (const auto& [key, value] : _values) {

@@ -1,5 +1,6 @@
 // The settings store: typed values by key, persisted to "settings.xml" in the writable directory after every
-// change (atomically). An unreadable file is set aside as "settings.xml.bad" and defaults apply.
+// change (atomically). A file that does not parse is set aside as "settings.xml.bad" and defaults apply; a
+// file that cannot be read, or not be set aside, is never written over: changes then live in memory only.
 #pragma once
 
 #include <map>
@@ -28,7 +29,11 @@ private:
     void load();
     void set(const std::string& key, const std::string& type, const std::string& value);
     const std::string* find(const std::string& key);
+    // One log line; the file stays as it is for the rest of the run.
+    void keepUnreadable(const std::string& path, const std::string& reason);
+    void setAside(const std::string& path, const std::string& reason);
     bool _loaded = false;
+    bool _keepFile = false;
     std::map<std::string, std::string> _values;
     std::map<std::string, std::string> _types; // "bool", "int", "float" or "string" per key
 };

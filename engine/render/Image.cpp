@@ -278,13 +278,12 @@ bool Image::initWithRawData(const uint8_t* rgba, int width, int height, bool pre
     return true;
 }
 
-bool Image::saveToFile(const std::string& path, bool toRGB) const {
+bool Image::encode(const std::string& path, bool toRGB, std::vector<uint8_t>& encoded) const {
     if (_data.empty()) {
         log("Image: nothing to save to \"%s\"", path.c_str());
         return false;
     }
     std::string ext = lowerExtension(path);
-    std::vector<uint8_t> encoded;
     bool ok = false;
     if (ext == "png") {
         ok = encodePng(*this, !toRGB, encoded);
@@ -294,12 +293,21 @@ bool Image::saveToFile(const std::string& path, bool toRGB) const {
         log("Image: cannot save \"%s\": unknown extension", path.c_str());
         return false;
     }
-    if (!ok) {
-        log("Image: cannot encode \"%s\"", path.c_str());
-        return false;
-    }
+    if (!ok) log("Image: cannot encode \"%s\"", path.c_str());
+    return ok;
+}
+
+bool Image::saveToFile(const std::string& path, bool toRGB) const {
+    std::vector<uint8_t> encoded;
     // writeFileAtomically logs its own failure line.
-    return FileUtils::getInstance().writeFileAtomically(path, encoded.data(), encoded.size());
+    return encode(path, toRGB, encoded) &&
+           FileUtils::getInstance().writeFileAtomically(path, encoded.data(), encoded.size());
+}
+
+std::string Image::saveToNewFile(const std::function<std::string(int attempt)>& nameFor) const {
+    std::vector<uint8_t> encoded;
+    if (!encode(nameFor(0), true, encoded)) return "";
+    return FileUtils::getInstance().writeNewFile(nameFor, encoded.data(), encoded.size());
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/base/Ref.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
     // Writes PNG or JPEG by the extension (.png/.jpg/.jpeg) through a temporary file and a rename, so no
     // half-written file is ever visible. JPEG drops alpha (quality 90); toRGB drops it for PNG too.
     bool saveToFile(const std::string& path, bool toRGB = true) const;
+    // Saves like saveToFile (alpha dropped), never over an existing file: under the first of nameFor(0),
+    // nameFor(1), ... that is free when the complete file is put in place. The path taken, or empty.
+    std::string saveToNewFile(const std::function<std::string(int attempt)>& nameFor) const;
 
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
@@ -38,6 +42,8 @@ public:
     static Format detectFormat(const uint8_t* data, size_t size);
 
 private:
+    // The picture as PNG or JPEG by the extension of `path`; false with one log line.
+    bool encode(const std::string& path, bool toRGB, std::vector<uint8_t>& encoded) const;
     // Replaces the pixels with the decoded picture; on failure `error` says why and nothing changes.
     bool decodeInto(const uint8_t* data, size_t size, std::string& error);
 

@@ -6,8 +6,8 @@
 #include "engine/render/Image.h"
 #include "jni/utils/STSystemFunction.h"
 
-#include <filesystem>
-#include <system_error>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -15,22 +15,20 @@ const char* const kSavedText = "Your image was saved to your Camera Roll!";
 const char* const kFailedText =
     "Your image was unable to be saved. Please check your device storage and try again.";
 
-// An unreadable folder counts as free: the save then fails and says so.
-bool pathTaken(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(path, error);
-}
-
 // The clock repeats every 49.7 days, so a name may already be in use: then "<name>-1.jpg", "<name>-2.jpg",
-// ...
-std::string freePhotoPath(const std::string& folder, const std::string& name) {
-    std::string path = folder + name + ".jpg";
-    for (int suffix = 1; pathTaken(path); ++suffix)
-        path = folder + name + "-" + std::to_string(suffix) + ".jpg";
-    return path;
+// ... The name is settled only when the complete photo is put in place, so a file that appears under it
+// meanwhile is never replaced.
+std::function<std::string(int)> photoNames(const std::string& folder, const std::string& name) {
+    return [folder, name](int attempt) {
+        return folder + name + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".jpg";
+    };
 }
 
 } // namespace
+
+std::string AlumnAdapter::albumFolder() {
+    return STSystemFunction().getSdCardPath() + "/Mirthvale/";
+}
 
 bool AlumnAdapter::saveToAlumn(engine::Image* image) {
     const std::string name = std::to_string(Util::getCurrentTime());
@@ -38,13 +36,15 @@ bool AlumnAdapter::saveToAlumn(engine::Image* image) {
     STFileUtility::createDirectory(STFileUtility::getStoragePath() + "/Mirthvale");
 
     STSystemFunction platform;
-    const std::string path = freePhotoPath(platform.getSdCardPath() + "/Mirthvale/", name);
-    engine::log("Android: AlumnAdapter::saveToAlumn at %s", path.c_str());
-    // saveToFile writes a temporary file beside the target and renames it: the gallery never sees half a
-    // photo.
-    const bool saved = image != nullptr && image->saveToFile(path, true);
-    if (!saved) engine::log("AlumnAdapter::saveToAlumn: %s not saved", path.c_str());
-    platform.popAlertDialog(saved ? kSavedText : kFailedText);
+    const auto names = photoNames(albumFolder(), name);
+    // The gallery never sees half a photo: it is written to a temporary file and named when complete.
+    const std::string saved = image != nullptr ? image->saveToNewFile(names) : "";
+    const std::string path = saved.empty() ? names(0) : saved;
+    if (saved.empty())
+        engine::log("AlumnAdapter::saveToAlumn: %s not saved", path.c_str());
+    else
+        engine::log("Android: AlumnAdapter::saveToAlumn at %s", path.c_str());
+    platform.popAlertDialog(saved.empty() ? kFailedText : kSavedText);
     platform.refreshStorage(path);
-    return saved;
+    return !saved.empty();
 }

@@ -5,8 +5,12 @@ namespace engine {
 class Image;
 } // namespace engine
 
+#include <string>
+
 class AlumnAdapter {
 public:
+    // Where the photos go: "<storage>/Mirthvale/".
+    static std::string albumFolder();
     // Never overwrites an earlier photo; the alert says "saved" only once the file is complete.
     // True when the photo was written.
     static bool saveToAlumn(engine::Image* image);

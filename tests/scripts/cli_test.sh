@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program's exit statuses: help and version, bad flags, unreadable and malformed scripts, failed
-# expectations. Usage: cli_test.sh MIRTHVALE
+# expectations. A start that fails on its command line or script creates no folder. Usage: cli_test.sh
+# MIRTHVALE
 source "$(dirname "$0")/lib.sh"
 bin=$1
 dirs=(--data-dir "$work/data" --photos-dir "$work/photos")
@@ -27,6 +28,13 @@ expect_text "$work/err" "cannot read $work" "a folder as the script"
 printf '# fine so far\nwait 0.1\n\ntap 320\n' >"$work/bad.txt"
 expect_status 2 "malformed line" -- "$bin" --headless --script "$work/bad.txt" "${dirs[@]}"
 expect_text "$work/err" "$work/bad.txt:4: usage: tap X Y" "malformed line"
+
+for flag in --bogus "--monkey 0" "--size 0x0" "--lang english"; do
+  # shellcheck disable=SC2086
+  expect_status 2 "$flag with the folders named" -- "$bin" --headless $flag "${dirs[@]}"
+done
+[[ ! -e "$work/data" && ! -e "$work/photos" ]] ||
+  fail "a failed start created the data or photos folder: $(ls "$work")"
 
 printf 'wait 0.1\nexpect-scene NoSuchScene\nshot never.png\n' >"$work/scene.txt"
 expect_status 1 "wrong scene" -- "$bin" --headless --script "$work/scene.txt" --out "$work/shots" "${dirs[@]}"

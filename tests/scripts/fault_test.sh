@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The game under damaged or locked files, played by the monkey: a corrupt, truncated, empty or schema-less
-# content database in the writable folder, a settings file of garbage, a read-only writable folder and an
-# unwritable photos folder. Every run ends normally, the failure is reported in the log, and nothing
-# half-written is left behind.
+# content database in the writable folder (set aside and replaced by the shipped one), a settings file of
+# garbage, a read-only writable folder and an unwritable photos folder. Every run ends normally, the failure
+# is reported in the log, and nothing half-written is left behind.
 # Usage: fault_test.sh MIRTHVALE
 source "$(dirname "$0")/lib.sh"
 bin=$1
@@ -42,8 +42,12 @@ head -c $(($(stat -c %s "$database") / 3)) "$database" >"$work/truncated/data/da
 python3 -c 'import sqlite3, sys; sqlite3.connect(sys.argv[1]).execute("CREATE TABLE Unrelated (x)")' \
   "$work/schemaless/data/data.sqlite"
 for name in corrupt truncated empty schemaless; do
+  cp "$work/$name/data/data.sqlite" "$work/$name/damaged"
   play $name
-  expect_line $name "QueryWithString.sqlite3_prepare error"
+  expect_line $name "set aside as $work/$name/data/data.sqlite.bad, installing the shipped one"
+  cmp -s "$database" "$work/$name/data/data.sqlite" || fail "$name: the shipped database was not installed"
+  cmp -s "$work/$name/damaged" "$work/$name/data/data.sqlite.bad" || fail "$name: the damaged copy was not kept"
+  ! grep -q "sqlite3_prepare error" "$work/$name.out" || fail "$name: the game still read the damaged copy"
 done
 
 mkdir -p "$work/garbage/data"

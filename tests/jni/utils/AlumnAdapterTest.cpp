@@ -101,11 +101,17 @@ TEST_F(AlumnAdapterTest, NeverOverwritesAnEarlierPhotoOfTheSameName) {
     std::filesystem::create_directories(album());
     std::ofstream(album() + "/" + kPhotoName + ".jpg") << "older photo";
     std::ofstream(album() + "/" + kPhotoName + "-1.jpg") << "second older photo";
+    // A link to nothing holds its name too: saving through it would put the photo wherever it points.
+    std::filesystem::create_symlink(_storage / "elsewhere.jpg", album() + "/" + kPhotoName + "-2.jpg");
 
     ASSERT_TRUE(AlumnAdapter::saveToAlumn(makePicture(8, 8).get()));
+    EXPECT_TRUE(logged("Android: AlumnAdapter::saveToAlumn at " + album() + "/" + kPhotoName + "-3.jpg"));
     EXPECT_EQ("older photo", readFile(album() + "/" + kPhotoName + ".jpg"));
     EXPECT_EQ("second older photo", readFile(album() + "/" + kPhotoName + "-1.jpg"));
-    EXPECT_EQ((std::vector<std::string>{kPhotoName + "-1.jpg", kPhotoName + "-2.jpg", kPhotoName + ".jpg"}),
+    EXPECT_TRUE(std::filesystem::is_symlink(album() + "/" + kPhotoName + "-2.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(_storage / "elsewhere.jpg"));
+    EXPECT_EQ((std::vector<std::string>{kPhotoName + "-1.jpg", kPhotoName + "-2.jpg", kPhotoName + "-3.jpg",
+                                        kPhotoName + ".jpg"}),
               folderNames(album()))
         << "the new photo takes the first free suffix and no temporary file is left";
 }
