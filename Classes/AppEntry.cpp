@@ -12,11 +12,10 @@ GameDelegate* gameDelegate() {
     return delegate;
 }
 
-// The CPU renderer keeps no GL state or shader programs, so only textures and the defaults are renewed.
+// The compositor keeps no device state, so only the textures are renewed.
 void restoreRenderingContext() {
     engine::TextureCache::getInstance().reloadAllTextures();
     engine::NotificationCenter::getInstance().postNotification("event_come_to_foreground");
-    engine::Director::getInstance()->setGLDefaultValues();
 }
 
 } // namespace
@@ -27,7 +26,7 @@ void onSurfaceCreated(int width, int height) {
         restoreRenderingContext();
         return;
     }
-    director->getOpenGLView()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    director->getView()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
     gameDelegate()->run();
 }
 

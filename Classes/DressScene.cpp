@@ -22,7 +22,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/TransitionSlideInL.h"
+#include "engine/scene/TransitionSlideIn.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/ParticleSystem.h"
@@ -607,11 +607,13 @@ void DressScene::onPositiveClick(void* code) {
         break;
     case kBackDialog:
         if (SelectScene* select = SelectScene::scene())
-            director->replaceScene(engine::TransitionSlideInL::create(0.25f, select));
+            director->replaceScene(
+                engine::TransitionSlideIn::create(0.25f, select, engine::TransitionSide::Left));
         break;
     default:
         if (HomeScene* home = HomeScene::scene(2))
-            director->replaceScene(engine::TransitionSlideInL::create(0.25f, home));
+            director->replaceScene(
+                engine::TransitionSlideIn::create(0.25f, home, engine::TransitionSide::Left));
         break;
     }
 }

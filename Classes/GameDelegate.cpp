@@ -38,8 +38,8 @@ void GameDelegate::removeStaleTemporaries() {
 // The real design size has the surface's aspect ratio, so the no-border policy shows all of it uncropped.
 void GameDelegate::setupVisibleArea() {
     engine::Director* director = engine::Director::getInstance();
-    engine::View* view = director->getOpenGLView();
-    director->setOpenGLView(view);
+    engine::View* view = director->getView();
+    director->setView(view);
     engine::Size design = resourceType == 1 ? engine::Size(1280, 1920) : engine::Size(640, 960);
     KSVisibleRect::setupVisibleRect(view->getFrameSize(), design);
     engine::Size real = KSVisibleRect::getRealDesignSize();

@@ -14,8 +14,8 @@ bool LaunchDelegate::choosesHighResolution(const engine::Size& surface) {
 
 bool LaunchDelegate::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();
-    engine::View* view = director->getOpenGLView();
-    director->setOpenGLView(view);
+    engine::View* view = director->getView();
+    director->setView(view);
 
     screenSize = director->getWinSizeInPixels();
     resourceType = choosesHighResolution(screenSize) ? 1 : 0;
@@ -35,7 +35,6 @@ bool LaunchDelegate::applicationDidFinishLaunching() {
     blankArea_width = std::fabs((screenSize.width - design.width) * 0.5f);
     blankArea_height = std::fabs((screenSize.height - design.height) * 0.5f);
 
-    director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
     onStart();
     return true;

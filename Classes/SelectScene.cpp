@@ -11,8 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/TransitionSlideInL.h"
-#include "engine/scene/TransitionSlideInR.h"
+#include "engine/scene/TransitionSlideIn.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 
@@ -97,7 +96,8 @@ void SelectScene::menuCallback(engine::Ref* sender) {
 
 void SelectScene::showDressScene(int model) {
     if (engine::Scene* dress = DressScene::scene(model))
-        engine::Director::getInstance()->replaceScene(engine::TransitionSlideInR::create(0.25f, dress));
+        engine::Director::getInstance()->replaceScene(
+            engine::TransitionSlideIn::create(0.25f, dress, engine::TransitionSide::Right));
 }
 
 void SelectScene::unLockMenu() {
@@ -106,5 +106,6 @@ void SelectScene::unLockMenu() {
 
 void SelectScene::backPreScene() {
     if (HomeScene* home = HomeScene::scene(2))
-        engine::Director::getInstance()->replaceScene(engine::TransitionSlideInL::create(0.25f, home));
+        engine::Director::getInstance()->replaceScene(
+            engine::TransitionSlideIn::create(0.25f, home, engine::TransitionSide::Left));
 }

@@ -133,9 +133,9 @@ void BM_SavePhoto(benchmark::State& state) {
     const std::string scratch = mkdtemp(pattern.data());
     quietAssets();
     engine::FileUtils::getInstance().setWritablePath(scratch + "/writable/");
-    DesktopPlatform::setExternalStoragePath(scratch);
-    DesktopPlatform::setOpenerProgram("true");
-    engine::HeadlessApp app(720, 1280, 1);
+    platform::DesktopPlatform::setExternalStoragePath(scratch);
+    platform::DesktopPlatform::setOpenerProgram("true");
+    platform::HeadlessApp app(720, 1280, 1);
     onSurfaceCreated(720, 1280);
     app.step();
     ShareScene* share = ShareScene::scene(1);

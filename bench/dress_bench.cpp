@@ -54,9 +54,9 @@ public:
         engine::Director::reset();
         engine::FileUtils::getInstance().setSearchPaths({std::string(MV_ASSET_DIR) + "/"});
         engine::FileUtils::getInstance().setWritablePath((folder / "data").string() + "/");
-        DesktopPlatform::setExternalStoragePath(folder.string());
-        DesktopPlatform::setOpenerProgram("true");
-        app = std::make_unique<engine::HeadlessApp>(720, 1280);
+        platform::DesktopPlatform::setExternalStoragePath(folder.string());
+        platform::DesktopPlatform::setOpenerProgram("true");
+        app = std::make_unique<platform::HeadlessApp>(720, 1280);
         onSurfaceCreated(720, 1280);
         app->step();
         engine::Director::getInstance()->replaceScene(DressScene::scene(2));
@@ -86,7 +86,7 @@ public:
     }
 
     std::filesystem::path folder;
-    std::unique_ptr<engine::HeadlessApp> app;
+    std::unique_ptr<platform::HeadlessApp> app;
     DressScene* scene = nullptr;
 };
 

@@ -96,7 +96,7 @@ void BM_EngineVisitAndCompose(benchmark::State& state) {
     View view;
     view.setFrameSize(kWidth, kHeight);
     Director* director = Director::getInstance();
-    director->setOpenGLView(&view);
+    director->setView(&view);
     Scene* scene = Scene::create();
     for (const Layer& l : layers()) {
         Sprite* sprite = Sprite::createWithTexture(l.texture.get());

@@ -37,7 +37,7 @@ engine::RefPtr<engine::Image> makePicture(int width, int height) {
 void BM_SaveToAlumn(benchmark::State& state) {
     std::string pattern = (std::filesystem::temp_directory_path() / "mv-photo-bench-XXXXXX").string();
     const std::string storage = mkdtemp(pattern.data());
-    DesktopPlatform::setExternalStoragePath(storage);
+    platform::DesktopPlatform::setExternalStoragePath(storage);
     engine::Clock::useVirtual(1'700'000'000);
     // The alert has no scene to show on here; its log line is not what is measured.
     engine::setLogSink([](engine::LogPriority, const std::string&, const std::string&) {});

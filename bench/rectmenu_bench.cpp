@@ -73,7 +73,7 @@ BENCHMARK(DrawAndReadBack);
 } // namespace
 
 int main(int argc, char** argv) {
-    engine::HeadlessApp app(720, 1280);
+    platform::HeadlessApp app(720, 1280);
     app.setFrameSize();
     engine::FileUtils::getInstance().setSearchPaths({std::string(MV_ASSET_DIR) + "/"});
     engine::Sprite* picture = engine::Sprite::create(kPicture);

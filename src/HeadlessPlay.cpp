@@ -58,7 +58,7 @@ int HeadlessPlay::run(const CommandLine& options, const std::vector<ScriptComman
     }
     engine::Application::setLanguageCode(lang);
     // The virtual clock starts at a fixed wall-clock time, so runs repeat exactly.
-    engine::HeadlessApp app(width, height, options.seed);
+    platform::HeadlessApp app(width, height, options.seed);
     launch(width, height);
     // The first frame puts the first scene on the stage before the first command.
     app.step();

@@ -54,7 +54,7 @@ engine::Rect padded(const engine::Rect& box) {
 
 } // namespace
 
-Monkey::Monkey(engine::HeadlessApp& app, uint64_t seed, bool allowQuit)
+Monkey::Monkey(platform::HeadlessApp& app, uint64_t seed, bool allowQuit)
     : _app(app), _random(seed), _allowQuit(allowQuit) {
     noteScene();
 }
@@ -148,7 +148,7 @@ void Monkey::wait() {
     if (uniform(0, 9) == 0)
         frames(uniform(2, 6), 0.5);
     else
-        frames(1, seconds(engine::HeadlessApp::kFrameSeconds, 0.5));
+        frames(1, seconds(platform::HeadlessApp::kFrameSeconds, 0.5));
 }
 
 void Monkey::backgroundTrip() {
@@ -168,7 +168,7 @@ void Monkey::frames(int count, double frameSeconds) {
         ++_frames;
         noteScene();
     }
-    _app.setFrameSeconds(engine::HeadlessApp::kFrameSeconds);
+    _app.setFrameSeconds(platform::HeadlessApp::kFrameSeconds);
 }
 
 double Monkey::seconds(double shortest, double longest) {

@@ -16,7 +16,7 @@
 
 class Monkey {
 public:
-    Monkey(engine::HeadlessApp& app, uint64_t seed, bool allowQuit);
+    Monkey(platform::HeadlessApp& app, uint64_t seed, bool allowQuit);
 
     // Sends one random event and the frames it takes; false once the game has ended.
     bool sendEvent();
@@ -40,7 +40,7 @@ private:
     void backgroundTrip();
     // Runs frames of `frameSeconds` while the game goes on, noting every scene change. Fewer, longer frames
     // keep long runs affordable: the time, not the number of frames, is what the game reacts to.
-    void frames(int count, double frameSeconds = engine::HeadlessApp::kFrameSeconds);
+    void frames(int count, double frameSeconds = platform::HeadlessApp::kFrameSeconds);
     double seconds(double shortest, double longest);
     void noteScene();
     // The app's inputs, remembered in the recent inputs.
@@ -59,7 +59,7 @@ private:
     int uniform(int lowest, int highest);
     bool ended() const;
 
-    engine::HeadlessApp& _app;
+    platform::HeadlessApp& _app;
     std::mt19937_64 _random;
     bool _allowQuit;
     long _events = 0;

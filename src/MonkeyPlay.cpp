@@ -50,10 +50,10 @@ std::string joined(const std::set<std::string>& names) {
 int MonkeyPlay::run(const CommandLine& options, const std::string& language, const Launch& launch) {
     const uint64_t seed = options.seed.value_or(kDefaultSeed);
     engine::Application::setLanguageCode(language);
-    engine::HeadlessApp app(kWidth, kHeight, seed);
+    platform::HeadlessApp app(kWidth, kHeight, seed);
     launch(kWidth, kHeight);
     app.step();
-    const std::string photos = DesktopPlatform::getExternalStoragePath();
+    const std::string photos = platform::DesktopPlatform::getExternalStoragePath();
     const long photosBefore = filesUnder(photos);
     Monkey monkey(app, seed, options.monkeyAllowQuit);
     while (monkey.eventsSent() < *options.monkeyEvents && monkey.sendEvent()) {

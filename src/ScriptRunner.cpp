@@ -16,11 +16,11 @@
 namespace fs = std::filesystem;
 using Kind = ScriptCommand::Kind;
 
-ScriptRunner::ScriptRunner(engine::HeadlessApp& app, std::string outDir)
+ScriptRunner::ScriptRunner(platform::HeadlessApp& app, std::string outDir)
     : _app(app), _outDir(std::move(outDir)) {}
 
 int ScriptRunner::framesFor(double seconds) {
-    return int(std::llround(seconds / engine::HeadlessApp::kFrameSeconds));
+    return int(std::llround(seconds / platform::HeadlessApp::kFrameSeconds));
 }
 
 bool ScriptRunner::gameEnded() {

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-namespace engine {
+namespace platform {
 class HeadlessApp;
 }
 
 class ScriptRunner {
 public:
     // Shots are written relative to outDir (empty: the current folder).
-    ScriptRunner(engine::HeadlessApp& app, std::string outDir);
+    ScriptRunner(platform::HeadlessApp& app, std::string outDir);
 
     // 0 when every command ran or the game ended itself; 1 when an expectation or a shot failed. The
     // setup commands (size, lang) are applied before the game starts and skipped here.
@@ -36,7 +36,7 @@ private:
     Outcome expectSound(const ScriptCommand& c);
     static bool gameEnded();
 
-    engine::HeadlessApp& _app;
+    platform::HeadlessApp& _app;
     std::string _outDir;
     // Requests before this index were looked at by an earlier expect-sound.
     size_t _soundMark = 0;

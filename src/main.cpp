@@ -39,7 +39,7 @@ void useFolders(const CommandLine& options, const Environment::Lookup& env) {
     engine::FileUtils::getInstance().setWritablePath(data);
     std::string photos = options.photosDir.empty() ? DesktopFolders::picturesDir(env) : options.photosDir;
     DesktopFolders::create(photos);
-    DesktopPlatform::setExternalStoragePath(photos);
+    platform::DesktopPlatform::setExternalStoragePath(photos);
 }
 
 int playInWindow(const CommandLine& options, std::chrono::steady_clock::time_point started) {
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     int status = 0;
     if (options.headless) {
         // Scripted play never opens pages on the desktop ("true" accepts any address and does nothing).
-        DesktopPlatform::setOpenerProgram("true");
+        platform::DesktopPlatform::setOpenerProgram("true");
         const auto launch = [](int width, int height) { onSurfaceCreated(width, height); };
         status = options.monkeyEvents ? MonkeyPlay::run(options, language, launch)
                                       : HeadlessPlay::run(options, *script, language, launch);

@@ -61,13 +61,12 @@ void Director::reset() {
     d->_sendCleanupToScene = false;
     d->_ended = false;
     d->_animating = true;
-    d->_displayStats = false;
     d->_interval = 1.0 / 60;
     d->_totalTime = 0;
     d->_frames = 0;
 }
 
-void Director::setOpenGLView(View* view) {
+void Director::setView(View* view) {
     if (view && view != &_view) _view = *view;
     _viewSet = true;
 }

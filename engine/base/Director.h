@@ -29,9 +29,9 @@ public:
     // settings held in memory and the pool: a fresh engine for tests.
     static void reset();
 
-    View* getOpenGLView() { return &_view; }
+    View* getView() { return &_view; }
     bool hasView() const { return _viewSet; }
-    void setOpenGLView(View* view);
+    void setView(View* view);
 
     // Design resolution size (the frame size until one is set); one unit per pixel of the frame buffer.
     Size getWinSize() const;
@@ -55,13 +55,9 @@ public:
 
     void setAnimationInterval(double seconds) { _interval = seconds; }
     double getAnimationInterval() const { return _interval; }
-    void setDisplayStats(bool on) { _displayStats = on; }
     void stopAnimation() { _animating = false; }
     void startAnimation() { _animating = true; }
     bool isAnimating() const { return _animating; }
-    void setDepthTest(bool) {}
-    void setDefaultValues() {}
-    void setGLDefaultValues() {}
 
     // One frame. Does nothing while the animation is stopped.
     void mainLoop(double dt);
@@ -105,7 +101,6 @@ private:
     bool _ended = false;
     bool _purgePending = false;
     bool _animating = true;
-    bool _displayStats = false;
     double _interval = 1.0 / 60;
     double _totalTime = 0;
     unsigned _frames = 0;

@@ -8,6 +8,14 @@
 
 namespace engine {
 
+// The side of the window an incoming scene comes in from.
+enum class TransitionSide { Left, Right };
+
+// -1 for the left, +1 for the right: the incoming scene's starting offset in window widths.
+inline float sideSign(TransitionSide side) {
+    return side == TransitionSide::Left ? -1.0f : 1.0f;
+}
+
 class TransitionScene : public Scene {
 public:
     bool isTransition() const override { return true; }

@@ -12,6 +12,8 @@
 #include <numbers>
 #include <vector>
 
+namespace platform {
+
 namespace {
 
 constexpr float kFontSize = 36;
@@ -93,3 +95,5 @@ bool AlertToast::init(const std::string& message) {
     }));
     return true;
 }
+
+} // namespace platform

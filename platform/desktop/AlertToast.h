@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace platform {
+
 class AlertToast : public engine::Node {
 public:
     // Shown over the running scene, replacing a toast still on screen; nullptr (logged) without a scene.
@@ -23,3 +25,5 @@ public:
 private:
     std::string _message;
 };
+
+} // namespace platform

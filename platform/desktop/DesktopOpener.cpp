@@ -10,6 +10,8 @@
 
 extern char** environ;
 
+namespace platform {
+
 pid_t DesktopOpener::spawn(const std::string& program, const std::string& address) {
     std::string programArg = program;
     std::string addressArg = address;
@@ -30,3 +32,5 @@ bool DesktopOpener::open(const std::string& address) {
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
     return true;
 }
+
+} // namespace platform

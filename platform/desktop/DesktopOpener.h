@@ -4,6 +4,8 @@
 #include <string>
 #include <sys/types.h>
 
+namespace platform {
+
 class DesktopOpener {
 public:
     // Starts `program address`; the child's id, or -1 (logged) when it could not be started.
@@ -12,3 +14,5 @@ public:
     // Starts the configured opener and reaps it in the background.
     static bool open(const std::string& address);
 };
+
+} // namespace platform

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+namespace platform {
+
 namespace {
 
 std::string& externalStoragePath() {
@@ -46,3 +48,5 @@ std::string DesktopPlatform::getMoreGamesAddress() {
     if (configured.find("://") != std::string::npos) return configured;
     return engine::FileUtils::getInstance().fullPathForFilename(configured);
 }
+
+} // namespace platform

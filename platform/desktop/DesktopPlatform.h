@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace platform {
+
 class DesktopPlatform {
 public:
     // The folder that plays the device's external storage; the photo album lives under it.
@@ -21,3 +23,5 @@ public:
     static const char* const kMoreGamesKey;
     static const char* const kDefaultMoreGamesPage;
 };
+
+} // namespace platform

@@ -22,13 +22,13 @@ void STSystemFunction::sendEmail(const std::string&, const std::string&) {
 
 void STSystemFunction::popAlertDialog(const std::string& message) {
     engine::log("alert: %s", message.c_str());
-    AlertToast::show(message);
+    platform::AlertToast::show(message);
 }
 
 void STSystemFunction::makeToast(const std::string&) {}
 
 void STSystemFunction::showMoreGame() {
-    DesktopOpener::open(DesktopPlatform::getMoreGamesAddress());
+    platform::DesktopOpener::open(platform::DesktopPlatform::getMoreGamesAddress());
 }
 
 void STSystemFunction::rating() {
@@ -85,7 +85,7 @@ void STSystemFunction::showNewsBlast(NewsBlastMode) {
 }
 
 std::string STSystemFunction::getSdCardPath() {
-    return DesktopPlatform::getExternalStoragePath();
+    return platform::DesktopPlatform::getExternalStoragePath();
 }
 
 void STSystemFunction::endSession() {

@@ -13,7 +13,9 @@
 
 #include <cmath>
 
-namespace engine {
+namespace platform {
+
+using namespace engine;
 
 namespace {
 TouchDispatcher* touches() {
@@ -28,8 +30,7 @@ HeadlessApp::HeadlessApp(int widthPixels, int heightPixels, std::optional<uint64
 }
 
 void HeadlessApp::setFrameSize() {
-    Director::getInstance()->getOpenGLView()->setFrameSize(static_cast<float>(_width),
-                                                           static_cast<float>(_height));
+    Director::getInstance()->getView()->setFrameSize(static_cast<float>(_width), static_cast<float>(_height));
 }
 
 void HeadlessApp::step(int frames) {
@@ -137,4 +138,4 @@ bool HeadlessApp::saveFrame(const std::string& path) const {
     return image->saveToFile(path);
 }
 
-} // namespace engine
+} // namespace platform

@@ -13,8 +13,10 @@
 #include <string>
 
 namespace engine {
-
 class Texture2D;
+}
+
+namespace platform {
 
 class HeadlessApp {
 public:
@@ -39,30 +41,30 @@ public:
     double getFrameSeconds() const { return _frameSeconds; }
 
     // Fingers by id, at world positions (design units, y up).
-    void touchDown(int finger, Vec2 world);
-    void touchMove(int finger, Vec2 world);
-    void touchUp(int finger, Vec2 world);
+    void touchDown(int finger, engine::Vec2 world);
+    void touchMove(int finger, engine::Vec2 world);
+    void touchUp(int finger, engine::Vec2 world);
     void touchCancel(int finger);
     // Down and up at one place, with no frame between.
-    void tap(Vec2 world, int finger = 0);
+    void tap(engine::Vec2 world, int finger = 0);
     // Down at `from`, `moves` evenly spaced moves with one frame after each, up at `to`.
-    void drag(Vec2 from, Vec2 to, int moves = 10, int finger = 0);
-    void key(Key key);
+    void drag(engine::Vec2 from, engine::Vec2 to, int moves = 10, int finger = 0);
+    void key(engine::Key key);
 
     // Forwarded to the application (when one exists); going to the background also posts
     // "event_come_to_background".
     void enterBackground();
     void enterForeground();
 
-    Texture2D* frame() const;
+    engine::Texture2D* frame() const;
     bool saveFrame(const std::string& path) const;
 
 private:
-    Touch* fingerTouch(int finger, const char* phase);
+    engine::Touch* fingerTouch(int finger, const char* phase);
 
     int _width, _height;
     double _frameSeconds = kFrameSeconds;
-    std::map<int, RefPtr<Touch>> _touches;
+    std::map<int, engine::RefPtr<engine::Touch>> _touches;
 };
 
-} // namespace engine
+} // namespace platform

@@ -309,8 +309,7 @@ void SdlApp::present() {
                               size_t(changed.x) * 4,
                           pixels.getStride());
     }
-    engine::Rect area =
-        letterbox().frameBufferArea(*director()->getOpenGLView(), _textureWidth, _textureHeight);
+    engine::Rect area = letterbox().frameBufferArea(*director()->getView(), _textureWidth, _textureHeight);
     SDL_FRect dest{area.origin.x, area.origin.y, area.size.width, area.size.height};
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
     SDL_RenderClear(_renderer);

@@ -9,7 +9,7 @@
 namespace platform {
 
 engine::Vec2 TouchInput::toWorld(const engine::Vec2& surfacePixel) {
-    return engine::Director::getInstance()->getOpenGLView()->frameToWorld(surfacePixel);
+    return engine::Director::getInstance()->getView()->frameToWorld(surfacePixel);
 }
 
 int TouchInput::freeId() const {

@@ -109,7 +109,7 @@ TEST_F(NavigationTest, CancellingPlaysTheButtonSoundAndBackAsksAgain) {
 
 struct ConfirmCase {
     const char* name;
-    std::function<void(DressScene*, engine::HeadlessApp&)> ask;
+    std::function<void(DressScene*, platform::HeadlessApp&)> ask;
     const char* expectedText;
     bool oneLineBreak;
     std::function<bool(engine::Scene*)> isNext;
@@ -144,13 +144,14 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, Confirmations,
     testing::Values(
         ConfirmCase{"BackToTheSelection",
-                    [](DressScene*, engine::HeadlessApp& app) { app.key(engine::Key::Back); }, "return_txt",
+                    [](DressScene*, platform::HeadlessApp& app) { app.key(engine::Key::Back); }, "return_txt",
                     true, [](engine::Scene* s) { return dynamic_cast<SelectScene*>(s) != nullptr; }},
-        ConfirmCase{
-            "HomeToTheTitle", [](DressScene* scene, engine::HeadlessApp&) { scene->onMenuClick(1, nullptr); },
-            "home_txt", true, [](engine::Scene* s) { return dynamic_cast<HomeScene*>(s) != nullptr; }},
+        ConfirmCase{"HomeToTheTitle",
+                    [](DressScene* scene, platform::HeadlessApp&) { scene->onMenuClick(1, nullptr); },
+                    "home_txt", true,
+                    [](engine::Scene* s) { return dynamic_cast<HomeScene*>(s) != nullptr; }},
         ConfirmCase{"ResetToAFreshScene",
-                    [](DressScene* scene, engine::HeadlessApp&) { scene->onMenuClick(2, nullptr); },
+                    [](DressScene* scene, platform::HeadlessApp&) { scene->onMenuClick(2, nullptr); },
                     "reset_txt", false,
                     [](engine::Scene* s) { return dynamic_cast<DressScene*>(s) != nullptr; }}),
     [](const testing::TestParamInfo<ConfirmCase>& info) { return info.param.name; });

@@ -11,7 +11,7 @@ namespace {
 // Sets up the visible area for a surface as the start-up does.
 void fitSurface(float width, float height) {
     engine::Director::reset();
-    engine::View* view = engine::Director::getInstance()->getOpenGLView();
+    engine::View* view = engine::Director::getInstance()->getView();
     view->setFrameSize(width, height);
     KSVisibleRect::setupVisibleRect(view->getFrameSize(), engine::Size(640, 960));
     engine::Size real = KSVisibleRect::getRealDesignSize();

@@ -77,7 +77,7 @@ class LaunchExamples : public StartupTest, public testing::WithParamInterface<Su
 
 TEST_P(LaunchExamples, FitTheDesignAreaIntoTheSurface) {
     const SurfaceCase& c = GetParam();
-    engine::HeadlessApp app(c.width, c.height);
+    platform::HeadlessApp app(c.width, c.height);
     onSurfaceCreated(c.width, c.height);
 
     EXPECT_EQ(design_size, engine::Size(640, 960));
@@ -97,7 +97,7 @@ TEST_P(LaunchExamples, FitTheDesignAreaIntoTheSurface) {
     engine::Director* director = engine::Director::getInstance();
     EXPECT_NEAR(director->getVisibleSize().width, c.screen.width, 0.01);
     EXPECT_NEAR(director->getVisibleSize().height, c.screen.height, 0.01);
-    EXPECT_EQ(director->getOpenGLView()->getResolutionPolicy(), engine::ResolutionPolicy::NoBorder);
+    EXPECT_EQ(director->getView()->getResolutionPolicy(), engine::ResolutionPolicy::NoBorder);
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
     app.step();
     EXPECT_NE(director->getRunningScene(), nullptr);
@@ -145,7 +145,7 @@ TEST_F(StartupTest, HighResolutionNeedsSupportTheTabletAndMoreThan2000Pixels) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " hd " << c.hd);
         engine::Director::reset();
         resetGlobals();
-        engine::Director::getInstance()->getOpenGLView()->setFrameSize(c.width, c.height);
+        engine::Director::getInstance()->getView()->setFrameSize(c.width, c.height);
         ProbeDelegate delegate(c.hd);
         delegate.setTargetPlatform(c.platform);
         EXPECT_TRUE(delegate.run());
@@ -165,7 +165,7 @@ TEST_F(StartupTest, FirstStartInstallsTheDatabaseAndKeepsTheFirstOfDuplicateCate
         "INSERT INTO Category VALUES (3, 'second', 3, 1, 1), (3, 'first', 3, 1, 0), (4, 'hats', 3, 1, 2);");
     engine::UserDefault::getInstance().setBoolForKey("sound", false);
     engine::UserDefault::reset();
-    engine::HeadlessApp app(720, 1280);
+    platform::HeadlessApp app(720, 1280);
     onSurfaceCreated(720, 1280);
 
     EXPECT_EQ(ScratchDirectory::readFile(scratch.writable() + "data.sqlite"),
@@ -177,7 +177,7 @@ TEST_F(StartupTest, FirstStartInstallsTheDatabaseAndKeepsTheFirstOfDuplicateCate
 }
 
 TEST_F(StartupTest, WithoutADatabaseTheStartGoesOnWithNoCategories) {
-    engine::HeadlessApp app(640, 960);
+    platform::HeadlessApp app(640, 960);
     onSurfaceCreated(640, 960);
     EXPECT_TRUE(categories.empty());
     EXPECT_TRUE(soundOn);
@@ -194,7 +194,7 @@ TEST_F(StartupTest, RealCatalogueFillsTheCategories) {
     std::string asset = std::string(MV_ASSET_DIR) + "/Database/data.sqlite";
     if (!std::filesystem::exists(asset)) GTEST_SKIP() << "no generated catalogue at " << asset;
     engine::FileUtils::getInstance().setSearchPaths({std::string(MV_ASSET_DIR) + "/"});
-    engine::HeadlessApp app(720, 1280);
+    platform::HeadlessApp app(720, 1280);
     onSurfaceCreated(720, 1280);
     EXPECT_EQ(ScratchDirectory::readFile(scratch.writable() + "data.sqlite"),
               ScratchDirectory::readFile(asset));
@@ -206,7 +206,7 @@ TEST_F(StartupTest, RealCatalogueFillsTheCategories) {
 }
 
 TEST_F(StartupTest, SurfaceRecreationReloadsWithoutStartingAgain) {
-    engine::HeadlessApp app(720, 1280);
+    platform::HeadlessApp app(720, 1280);
     onSurfaceCreated(720, 1280);
     app.step();
     engine::Scene* first = engine::Director::getInstance()->getRunningScene();
@@ -223,7 +223,7 @@ TEST_F(StartupTest, SurfaceRecreationReloadsWithoutStartingAgain) {
 }
 
 TEST_F(StartupTest, BackgroundSilencesAndForegroundResumesOnlyWithSoundOn) {
-    engine::HeadlessApp app(640, 960);
+    platform::HeadlessApp app(640, 960);
     onSurfaceCreated(640, 960);
     engine::AudioEngine& audio = engine::AudioEngine::getInstance();
     auto kinds = [&audio] {

@@ -103,7 +103,7 @@ TEST_F(WriteFaultTest, TheSettingsFileIsNeverMixed) {
 TEST_F(WriteFaultTest, APhotoIsWholeOrAbsent) {
     engine::Clock::useVirtual(1700000000.5);
     BridgeScratchFolder storage;
-    DesktopPlatform::setExternalStoragePath(storage.path());
+    platform::DesktopPlatform::setExternalStoragePath(storage.path());
     const std::string album = storage / "Mirthvale";
     std::vector<uint8_t> pixels(24 * 16 * 4);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i % 4 == 3 ? 255 : i * 7);

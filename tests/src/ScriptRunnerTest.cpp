@@ -11,7 +11,7 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/TransitionSlideInR.h"
+#include "engine/scene/TransitionSlideIn.h"
 #include "platform/headless/HeadlessApp.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +77,8 @@ protected:
         engine::AudioEngine::getInstance().clearRequests();
         engine::Director* d = engine::Director::getInstance();
         app.setFrameSize();
-        d->getOpenGLView()->setDesignResolutionSize(640, 1280 / 1.125f, engine::ResolutionPolicy::NoBorder);
-        d->setOpenGLView(d->getOpenGLView());
+        d->getView()->setDesignResolutionSize(640, 1280 / 1.125f, engine::ResolutionPolicy::NoBorder);
+        d->setView(d->getView());
         probe = ProbeScene::create();
         engine::LayerColor* backdrop = engine::LayerColor::create(engine::Color4B{200, 100, 50, 255});
         probe->addChild(backdrop);
@@ -116,7 +116,7 @@ protected:
         EXPECT_FLOAT_EQ(e.at.y, y) << i;
     }
 
-    engine::HeadlessApp app{720, 1280};
+    platform::HeadlessApp app{720, 1280};
     engine::RefPtr<ProbeScene> probe;
     std::vector<std::string> log;
     fs::path out;
@@ -177,7 +177,7 @@ TEST_F(ScriptRunnerTest, ExpectSceneComparesTheRunningScenesClass) {
 
 TEST_F(ScriptRunnerTest, ATransitionIsNotItsIncomingScene) {
     engine::Director::getInstance()->replaceScene(
-        engine::TransitionSlideInR::create(0.5f, OtherScene::create()));
+        engine::TransitionSlideIn::create(0.5f, OtherScene::create(), engine::TransitionSide::Right));
     EXPECT_EQ(play("wait 0.25\nexpect-scene OtherScene"), 1);
     EXPECT_TRUE(logged("line 2: expected the scene OtherScene, a transition to OtherScene is running"));
     EXPECT_EQ(play("wait 0.5\nexpect-scene OtherScene"), 0);

@@ -49,12 +49,12 @@ protected:
         categories.clear();
         engine::FileUtils::getInstance().setSearchPaths({std::string(MV_ASSET_DIR) + "/"});
         engine::FileUtils::getInstance().setWritablePath(scratch.writable());
-        DesktopPlatform::setExternalStoragePath(scratch.path());
-        DesktopPlatform::setOpenerProgram("true");
+        platform::DesktopPlatform::setExternalStoragePath(scratch.path());
+        platform::DesktopPlatform::setOpenerProgram("true");
         SoundUtil* soundUtil = SoundUtil::getInstance();
         if (soundUtil->isEnabled() != sound) soundUtil->changeMusic();
         soundOn = sound;
-        app = std::make_unique<engine::HeadlessApp>(width, height);
+        app = std::make_unique<platform::HeadlessApp>(width, height);
         onSurfaceCreated(width, height);
         app->step();
         engine::AudioEngine::getInstance().clearRequests();
@@ -110,5 +110,5 @@ protected:
     const std::string savedWritable;
     ScratchDirectory scratch;
     LogCapture log;
-    std::unique_ptr<engine::HeadlessApp> app;
+    std::unique_ptr<platform::HeadlessApp> app;
 };

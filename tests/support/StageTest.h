@@ -1,5 +1,5 @@
-// The stage most tests start from: a fresh engine on the headless backend with a running scene, blank pictures
-// of a given size, and a layer that records the touches reaching it.
+// The stage most tests start from: a fresh engine on the headless backend with a running scene, blank
+// pictures of a given size, and a layer that records the touches reaching it.
 #pragma once
 
 #include "engine/base/Director.h"
@@ -42,7 +42,7 @@ protected:
         fingerAt = at;
     }
 
-    engine::HeadlessApp app{640, 960, 1};
+    platform::HeadlessApp app{640, 960, 1};
     engine::Scene* scene = nullptr;
     engine::Vec2 fingerAt;
 };

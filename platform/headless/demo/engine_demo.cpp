@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     View view;
     view.setFrameSize(kWidth, kHeight);
     Director* director = Director::getInstance();
-    director->setOpenGLView(&view);
+    director->setView(&view);
     Scene* scene = Scene::create();
     buildScene(scene);
     director->runWithScene(scene);

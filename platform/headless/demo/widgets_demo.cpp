@@ -19,6 +19,7 @@
 #include "engine/ui/Scale9Sprite.h"
 #include "platform/headless/HeadlessApp.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -182,11 +183,16 @@ int main(int argc, char** argv) {
         log("usage: widgets_demo OUT.png");
         return 2;
     }
-    HeadlessApp app(640, 960, 7);
+    platform::HeadlessApp app(640, 960, 7);
     app.setFrameSize();
     Label::setFallbackFonts({kFallbackFont});
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "mv_widgets_demo";
-    std::filesystem::create_directories(dir);
+    // A folder of its own: two runs at once must not remove each other's pictures.
+    std::string pattern = (std::filesystem::temp_directory_path() / "mv_widgets_demo-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        log("widgets_demo: cannot make a scratch folder under %s", pattern.c_str());
+        return 1;
+    }
+    const std::filesystem::path dir = pattern;
 
     Scene* scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B{170, 215, 245, 255}, 640, 960), -10);

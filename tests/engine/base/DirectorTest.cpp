@@ -55,7 +55,7 @@ protected:
     void TearDown() override { Director::reset(); }
     Director* director() { return Director::getInstance(); }
 
-    HeadlessApp app{640, 960};
+    platform::HeadlessApp app{640, 960};
     std::vector<std::string> journal;
 };
 
@@ -168,8 +168,8 @@ TEST_F(DirectorTest, FrameBufferFollowsTheVisibleSize) {
     const uint8_t* p = director()->getFrameBuffer()->getPixels();
     EXPECT_EQ((Color4B{p[0], p[1], p[2], p[3]}), (Color4B{0, 0, 0, 255})) << "cleared to opaque black";
 
-    director()->getOpenGLView()->setFrameSize(720, 1280);
-    director()->getOpenGLView()->setDesignResolutionSize(640, 1280 / 1.125f, ResolutionPolicy::NoBorder);
+    director()->getView()->setFrameSize(720, 1280);
+    director()->getView()->setDesignResolutionSize(640, 1280 / 1.125f, ResolutionPolicy::NoBorder);
     app.step();
     EXPECT_EQ(director()->getFrameBuffer()->getPixelsWide(), 640);
     EXPECT_EQ(director()->getFrameBuffer()->getPixelsHigh(), 1137) << "whole units of the visible height";
@@ -178,7 +178,7 @@ TEST_F(DirectorTest, FrameBufferFollowsTheVisibleSize) {
 TEST_F(DirectorTest, ResetGivesAFreshEngine) {
     director()->runWithScene(StageScene::create("s", &journal));
     app.step();
-    director()->getOpenGLView()->setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll);
+    director()->getView()->setDesignResolutionSize(320, 480, ResolutionPolicy::ShowAll);
     AudioEngine::getInstance().playBackgroundMusic("Sounds/bg.mp3", true);
     Director::reset();
     EXPECT_TRUE(AudioEngine::getInstance().requests().empty());

@@ -5,7 +5,8 @@
 
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Transition.h"
+#include "engine/scene/TransitionMoveIn.h"
+#include "engine/scene/TransitionSlideIn.h"
 
 #include <algorithm>
 #include <functional>
@@ -60,18 +61,21 @@ struct Kind {
 };
 
 const Kind kKinds[] = {
-    {"slide in from the left", [](float d, Scene* s) { return TransitionSlideInL::create(d, s); }, -320, 320},
-    {"slide in from the right", [](float d, Scene* s) { return TransitionSlideInR::create(d, s); }, 320,
-     -320},
-    {"move in from the left", [](float d, Scene* s) { return TransitionMoveInL::create(d, s); }, -320, 0},
-    {"move in from the right", [](float d, Scene* s) { return TransitionMoveInR::create(d, s); }, 320, 0},
+    {"slide in from the left",
+     [](float d, Scene* s) { return TransitionSlideIn::create(d, s, TransitionSide::Left); }, -320, 320},
+    {"slide in from the right",
+     [](float d, Scene* s) { return TransitionSlideIn::create(d, s, TransitionSide::Right); }, 320, -320},
+    {"move in from the left",
+     [](float d, Scene* s) { return TransitionMoveIn::create(d, s, TransitionSide::Left); }, -320, 0},
+    {"move in from the right",
+     [](float d, Scene* s) { return TransitionMoveIn::create(d, s, TransitionSide::Right); }, 320, 0},
 };
 
 TEST(TransitionTest, EachKindEntersTheNewSceneFirstAndLetsTheOldOneGoAtTheEnd) {
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(kind.name);
         Director::reset();
-        HeadlessApp app(640, 960, 1);
+        platform::HeadlessApp app(640, 960, 1);
         app.setFrameSize();
         Director* director = Director::getInstance();
         std::vector<std::string> journal;
@@ -115,7 +119,7 @@ TEST(TransitionTest, EachKindEntersTheNewSceneFirstAndLetsTheOldOneGoAtTheEnd) {
 
 TEST(TransitionTest, BothScenesAreDrawnDuringTheTransition) {
     Director::reset();
-    HeadlessApp app(640, 960, 1);
+    platform::HeadlessApp app(640, 960, 1);
     app.setFrameSize();
     Director* director = Director::getInstance();
     Scene* from = Scene::create();
@@ -124,7 +128,7 @@ TEST(TransitionTest, BothScenesAreDrawnDuringTheTransition) {
     app.step();
     Scene* to = Scene::create();
     to->addChild(LayerColor::create(Color4B{0, 255, 0, 255}, 640, 960));
-    director->replaceScene(TransitionSlideInR::create(0.5f, to));
+    director->replaceScene(TransitionSlideIn::create(0.5f, to, TransitionSide::Right));
     app.step(16);
     EXPECT_EQ(ui_test::framePixel(100, 480), (Color4B{255, 0, 0, 255})) << "the old scene on the left";
     EXPECT_EQ(ui_test::framePixel(500, 480), (Color4B{0, 255, 0, 255}))
@@ -138,7 +142,7 @@ TEST(TransitionTest, ASceneThatReplacesARunningTransitionTakesTheStageAndBothOth
     for (bool byTransition : {false, true}) {
         SCOPED_TRACE(byTransition ? "replaced by another transition" : "replaced by a plain scene");
         Director::reset();
-        HeadlessApp app(640, 960, 1);
+        platform::HeadlessApp app(640, 960, 1);
         app.setFrameSize();
         Director* director = Director::getInstance();
         std::vector<std::string> journal;
@@ -148,9 +152,11 @@ TEST(TransitionTest, ASceneThatReplacesARunningTransitionTakesTheStageAndBothOth
         JournalScene* b = JournalScene::create("B", &journal);
         JournalScene* c = JournalScene::create("C", &journal);
         RefPtr<Scene> keepA(a), keepB(b), keepC(c);
-        director->replaceScene(TransitionSlideInR::create(0.5f, b));
+        director->replaceScene(TransitionSlideIn::create(0.5f, b, TransitionSide::Right));
         app.step(10);
-        director->replaceScene(byTransition ? static_cast<Scene*>(TransitionSlideInL::create(0.25f, c)) : c);
+        director->replaceScene(
+            byTransition ? static_cast<Scene*>(TransitionSlideIn::create(0.25f, c, TransitionSide::Left))
+                         : c);
         app.step(60);
 
         EXPECT_EQ(director->getRunningScene(), c);

@@ -60,7 +60,7 @@ protected:
     const std::vector<std::string> savedRoots;
     const std::string savedWritable;
     ScratchDirectory scratch; // the writable folder the database is installed into
-    engine::HeadlessApp app{640, 960, 1};
+    platform::HeadlessApp app{640, 960, 1};
     DataManager manager;
 };
 

@@ -58,7 +58,7 @@ class AlumnAdapterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Clock::useVirtual(1700000000.125);
-        DesktopPlatform::setExternalStoragePath(_storage.path());
+        platform::DesktopPlatform::setExternalStoragePath(_storage.path());
         engine::setLogSink([this](engine::LogPriority, const std::string&, const std::string& line) {
             _log.push_back(line);
         });
@@ -119,7 +119,7 @@ TEST_F(AlumnAdapterTest, NeverOverwritesAnEarlierPhotoOfTheSameName) {
 TEST_F(AlumnAdapterTest, ReportsFailureWhenTheAlbumCannotBeMade) {
     // Under a regular file no folder can be made, whoever runs the test.
     std::ofstream(_storage / "blocker") << "not a folder";
-    DesktopPlatform::setExternalStoragePath(_storage / "blocker");
+    platform::DesktopPlatform::setExternalStoragePath(_storage / "blocker");
 
     EXPECT_FALSE(AlumnAdapter::saveToAlumn(makePicture(8, 8).get()));
     EXPECT_TRUE(logged(kUnsaved));

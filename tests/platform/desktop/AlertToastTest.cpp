@@ -46,7 +46,9 @@ protected:
         engine::FileUtils::getInstance().setSearchPaths(_savedRoots);
     }
 
-    AlertToast* toast() const { return dynamic_cast<AlertToast*>(_scene->getChildByTag(AlertToast::kTag)); }
+    platform::AlertToast* toast() const {
+        return dynamic_cast<platform::AlertToast*>(_scene->getChildByTag(platform::AlertToast::kTag));
+    }
 
     // Premultiplied RGBA of the composed frame at a world position.
     std::vector<uint8_t> pixel(float x, float y) const {
@@ -57,7 +59,7 @@ protected:
         return {p[0], p[1], p[2], p[3]};
     }
 
-    engine::HeadlessApp _app{640, 960, 1};
+    platform::HeadlessApp _app{640, 960, 1};
     engine::Scene* _scene = nullptr;
     std::vector<std::string> _savedRoots;
 };
@@ -82,11 +84,11 @@ TEST_F(AlertToastTest, ShowsTheAlertOverTheSceneForAboutThreeSeconds) {
 }
 
 TEST_F(AlertToastTest, ANewAlertReplacesTheOneOnScreen) {
-    AlertToast::show("first");
+    platform::AlertToast::show("first");
     _app.advance(1.0);
-    AlertToast::show("second");
+    platform::AlertToast::show("second");
     size_t toasts = 0;
-    for (engine::Node* child : _scene->getChildren()) toasts += child->getTag() == AlertToast::kTag;
+    for (engine::Node* child : _scene->getChildren()) toasts += child->getTag() == platform::AlertToast::kTag;
     EXPECT_EQ(1u, toasts);
     EXPECT_EQ("second", toast()->getMessage());
     _app.advance(2.5);
@@ -97,7 +99,7 @@ TEST_F(AlertToastTest, TouchesGoThroughToTheScene) {
     TouchCounter* layer = TouchCounter::create();
     layer->setTouchEnabled(true);
     _scene->addChild(layer);
-    AlertToast::show(kSaved);
+    platform::AlertToast::show(kSaved);
     _app.advance(1.0);
     const engine::Vec2 centre = toast()->getPosition();
     _app.touchDown(0, centre);
@@ -110,7 +112,7 @@ TEST(AlertToastWithoutScene, LogsTheMessage) {
     std::vector<std::string> log;
     engine::setLogSink(
         [&](engine::LogPriority, const std::string&, const std::string& line) { log.push_back(line); });
-    EXPECT_EQ(nullptr, AlertToast::show("hello"));
+    EXPECT_EQ(nullptr, platform::AlertToast::show("hello"));
     engine::setLogSink(nullptr);
     EXPECT_EQ(std::vector<std::string>{"AlertToast: no running scene to show \"hello\""}, log);
 }

@@ -27,7 +27,7 @@ TEST(DesktopOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
     BridgeScratchFolder scratch;
     // A shell would split this at the blanks, run the substitution and stop at the semicolon.
     const std::string address = scratch / "more games; $(touch hacked) `x`.html";
-    const pid_t pid = DesktopOpener::spawn("touch", address);
+    const pid_t pid = platform::DesktopOpener::spawn("touch", address);
     ASSERT_GT(pid, 0);
     ASSERT_EQ(0, exitStatusOf(pid));
     EXPECT_TRUE(std::filesystem::exists(address));
@@ -38,10 +38,10 @@ TEST(DesktopOpener, AMissingOpenerIsLoggedAndReported) {
     std::vector<std::string> log;
     engine::setLogSink(
         [&](engine::LogPriority, const std::string&, const std::string& line) { log.push_back(line); });
-    const pid_t pid = DesktopOpener::spawn("mirthvale-no-such-opener", "more.html");
-    DesktopPlatform::setOpenerProgram("mirthvale-no-such-opener");
-    const bool opened = DesktopOpener::open("more.html");
-    DesktopPlatform::setOpenerProgram("xdg-open");
+    const pid_t pid = platform::DesktopOpener::spawn("mirthvale-no-such-opener", "more.html");
+    platform::DesktopPlatform::setOpenerProgram("mirthvale-no-such-opener");
+    const bool opened = platform::DesktopOpener::open("more.html");
+    platform::DesktopPlatform::setOpenerProgram("xdg-open");
     engine::setLogSink(nullptr);
     EXPECT_EQ(-1, pid);
     EXPECT_FALSE(opened);
@@ -71,21 +71,22 @@ protected:
 
 TEST_F(MoreGamesAddressTest, DefaultsToThePageShippedWithTheGame) {
     std::ofstream(_folder / "more.html") << "<html></html>";
-    EXPECT_EQ(_folder / "more.html", DesktopPlatform::getMoreGamesAddress());
+    EXPECT_EQ(_folder / "more.html", platform::DesktopPlatform::getMoreGamesAddress());
 }
 
 TEST_F(MoreGamesAddressTest, TakesTheConfiguredAddress) {
     std::ofstream(_folder / "other.html") << "<html></html>";
-    engine::UserDefault::getInstance().setStringForKey(DesktopPlatform::kMoreGamesKey, "other.html");
-    EXPECT_EQ(_folder / "other.html", DesktopPlatform::getMoreGamesAddress());
-    engine::UserDefault::getInstance().setStringForKey(DesktopPlatform::kMoreGamesKey,
+    engine::UserDefault::getInstance().setStringForKey(platform::DesktopPlatform::kMoreGamesKey,
+                                                       "other.html");
+    EXPECT_EQ(_folder / "other.html", platform::DesktopPlatform::getMoreGamesAddress());
+    engine::UserDefault::getInstance().setStringForKey(platform::DesktopPlatform::kMoreGamesKey,
                                                        "https://example.org/games");
-    EXPECT_EQ("https://example.org/games", DesktopPlatform::getMoreGamesAddress());
+    EXPECT_EQ("https://example.org/games", platform::DesktopPlatform::getMoreGamesAddress());
 }
 
 TEST(DesktopSystemFunction, AnswersWithoutAJavaSide) {
     BridgeScratchFolder pictures;
-    DesktopPlatform::setExternalStoragePath(pictures.path());
+    platform::DesktopPlatform::setExternalStoragePath(pictures.path());
     std::vector<std::string> log;
     engine::setLogSink(
         [&](engine::LogPriority, const std::string&, const std::string& line) { log.push_back(line); });

@@ -34,10 +34,10 @@ class TouchInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Director::reset();
-        engine::View* view = engine::Director::getInstance()->getOpenGLView();
+        engine::View* view = engine::Director::getInstance()->getView();
         view->setFrameSize(360, 640);
         view->setDesignResolutionSize(640, 1137.7778f, engine::ResolutionPolicy::NoBorder);
-        engine::Director::getInstance()->setOpenGLView(view);
+        engine::Director::getInstance()->setView(view);
         engine::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(&recorder, 0, false);
     }
     void TearDown() override {
