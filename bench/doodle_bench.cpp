@@ -11,7 +11,9 @@
 #include "platform/headless/HeadlessApp.h"
 
 #include "Classes/utils/Util.h"
+#include "bench/BareEncoders.h"
 #include "bench/PeerTiming.h"
+#include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
 
 #include <benchmark/benchmark.h>
@@ -141,19 +143,33 @@ void BM_SavePhoto(benchmark::State& state) {
     ShareScene* share = ShareScene::scene(1);
     engine::Director::getInstance()->pushScene(share);
     app.step();
+    PeerTiming timing;
     for (auto _ : state) {
-        share->savePhoto(nullptr);
-        state.PauseTiming();
+        timing.work(state, [&] { share->savePhoto(nullptr); });
+        const engine::Image* photo = share->getSavedImage();
+        if (!photo) {
+            state.SkipWithError("no photo");
+            break;
+        }
+        std::vector<uint8_t> rgb = bare::rgbOf(photo->getData(), photo->getWidth(), photo->getHeight());
+        timing.peer("libjpeg", [&] {
+            benchmark::DoNotOptimize(bare::jpegSize(rgb, photo->getWidth(), photo->getHeight(), 90));
+        });
         // Lets the saved-photo toast leave the scene, so every photo renders the same scene.
         app.advance(5);
         std::filesystem::remove_all(scratch + "/Mirthvale");
-        state.ResumeTiming();
     }
+    timing.report(state);
     engine::Director::reset();
     engine::setLogSink(nullptr);
     std::filesystem::remove_all(scratch);
 }
-BENCHMARK(BM_SavePhoto)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SavePhoto)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

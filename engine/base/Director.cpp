@@ -21,6 +21,8 @@ namespace engine {
 namespace {
 // Objects released by a drain may autorelease others; a few rounds empty the pool for good.
 constexpr int kMaxDrainRounds = 16;
+// Pixels of pictures no scene uses that stay decoded after a scene change, for a quick way back.
+constexpr size_t kUnusedTextureBytes = size_t(4) << 20;
 } // namespace
 
 Director* Director::getInstance() {
@@ -61,6 +63,7 @@ void Director::reset() {
     d->_sendCleanupToScene = false;
     d->_ended = false;
     d->_animating = true;
+    d->_composing = true;
     d->_interval = 1.0 / 60;
     d->_totalTime = 0;
     d->_frames = 0;
@@ -195,9 +198,12 @@ void Director::mainLoop(double dt) {
     if (!_animating) return;
     _totalTime += dt;
     _scheduler->update(static_cast<float>(dt));
-    if (_nextScene) setNextScene();
-    drawScene();
+    bool sceneChanged = _nextScene != nullptr;
+    if (sceneChanged) setNextScene();
+    if (_composing) drawScene();
     AutoreleasePool::getInstance().drain();
+    // The scene that left is gone with the drain; its pictures go too, but for a few recent ones.
+    if (sceneChanged) TextureCache::getInstance().removeUnusedTextures(kUnusedTextureBytes);
     ++_frames;
 }
 

@@ -159,10 +159,12 @@ bool encodePng(const Image& image, bool withAlpha, std::vector<uint8_t>& out) {
     png.width = png_uint_32(image.getWidth());
     png.height = png_uint_32(image.getHeight());
     png.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels.data(), 0, nullptr)) return false;
+    // Encoded once into room for the worst case, instead of once to learn the size and again to keep it.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
     out.resize(size);
-    return png_image_write_to_memory(&png, out.data(), &size, 0, pixels.data(), 0, nullptr) != 0;
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, pixels.data(), 0, nullptr)) return false;
+    out.resize(size);
+    return true;
 }
 
 // Nothing with a destructor may be created between setjmp and the end of this function.

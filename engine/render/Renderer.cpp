@@ -270,8 +270,9 @@ void snapUnitScale(pixman_f_transform& t) {
     t.m[0][0] = std::copysign(1.0, t.m[0][0]);
     t.m[1][1] = std::copysign(1.0, t.m[1][1]);
     t.m[0][1] = t.m[1][0] = 0;
-    t.m[0][2] = std::round(t.m[0][2]);
-    t.m[1][2] = std::round(t.m[1][2]);
+    // Half-way rounds down, as pixel centres are taken everywhere else.
+    t.m[0][2] = std::ceil(t.m[0][2] - 0.5);
+    t.m[1][2] = std::ceil(t.m[1][2] - 0.5);
 }
 
 std::vector<Renderer*>& currentStack() {
@@ -865,23 +866,14 @@ void Renderer::fillRect(const Rect& rect, const AffineTransform& nodeToWorld, co
     uint8_t r = premultiply(color.r, color.a), g = premultiply(color.g, color.a),
             b = premultiply(color.b, color.a);
     Rect world = nodeToWorld.applyToRect(rect);
-    bool axisAligned = nodeToWorld.b == 0 && nodeToWorld.c == 0;
-    // At unit scale the rectangle moves onto whole pixels like a picture does.
-    AffineTransform placed = nodeToWorld;
-    if (axisAligned && isNear(std::fabs(nodeToWorld.a), 1) && isNear(std::fabs(nodeToWorld.d), 1)) {
-        float dx = std::round(world.getMinX()) - world.getMinX();
-        float dy = std::round(world.getMinY()) - world.getMinY();
-        world.origin = world.origin + Vec2(dx, dy);
-        placed.tx += dx;
-        placed.ty += dy;
-    }
-    if (axisAligned && isWhole(world.getMinX()) && isWhole(world.getMaxX()) && isWhole(world.getMinY()) &&
-        isWhole(world.getMaxY())) {
+    // An upright rectangle covers the pixels whose centres it contains, as an upright picture does: one fill
+    // of whole pixels instead of rasterised soft edges.
+    if (nodeToWorld.b == 0 && nodeToWorld.c == 0) {
         int h = _impl->height;
         Command c;
         c.kind = Kind::Fill;
-        c.box = Box{int(std::lround(world.getMinX())), h - int(std::lround(world.getMaxY())),
-                    int(std::lround(world.getMaxX())), h - int(std::lround(world.getMinY()))}
+        c.box = Box{toInt(std::ceil(world.getMinX() - 0.5)), toInt(std::ceil(h - world.getMaxY() - 0.5)),
+                    toInt(std::ceil(world.getMaxX() - 0.5)), toInt(std::ceil(h - world.getMinY() - 0.5))}
                     .intersect(_impl->clipBox());
         if (c.box.empty()) return;
         c.color = {r, g, b, color.a};
@@ -893,7 +885,7 @@ void Renderer::fillRect(const Rect& rect, const AffineTransform& nodeToWorld, co
                               {rect.getMaxX(), rect.getMinY()},
                               {rect.getMaxX(), rect.getMaxY()},
                               {rect.getMinX(), rect.getMaxY()}};
-    fillPolygon(corners, placed, Color4F{r / 255.0f, g / 255.0f, b / 255.0f, color.a / 255.0f}, blend);
+    fillPolygon(corners, nodeToWorld, Color4F{r / 255.0f, g / 255.0f, b / 255.0f, color.a / 255.0f}, blend);
 }
 
 void Renderer::clear(const Color4B& color) {

@@ -67,6 +67,12 @@ bool Texture2D::initWithImage(const Image* image) {
     uint8_t* dst = getPixels();
     const uint8_t* src = image->getData();
     size_t bytes = size_t(_width) * size_t(_height) * 4;
+    // A picture without alpha (a JPEG) is opaque as decoded: nothing to premultiply or to look for.
+    if (!image->hasAlpha()) {
+        std::memcpy(dst, src, bytes);
+        _opaque = true;
+        return true;
+    }
     if (image->isPremultiplied()) {
         std::memcpy(dst, src, bytes);
     } else {

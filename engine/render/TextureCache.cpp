@@ -4,6 +4,9 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace engine {
 
 TextureCache& TextureCache::getInstance() {
@@ -14,23 +17,26 @@ TextureCache& TextureCache::getInstance() {
 Texture2D* TextureCache::addImage(const std::string& path) {
     std::string key = FileUtils::getInstance().fullPathForFilename(path);
     auto found = _textures.find(key);
-    if (found != _textures.end()) return found->second.get();
+    if (found != _textures.end()) {
+        found->second.lastAsked = ++_asks;
+        return found->second.texture.get();
+    }
     Image image;
     if (!image.initWithImageFile(key)) return nullptr;
     RefPtr<Texture2D> texture;
     texture.reset(new Texture2D());
     texture->release(); // the RefPtr holds the only reference
     if (!texture->initWithImage(&image)) return nullptr;
-    return _textures.emplace(key, texture).first->second.get();
+    return _textures.emplace(key, Entry{texture, ++_asks}).first->second.texture.get();
 }
 
 Texture2D* TextureCache::textureForKey(const std::string& path) const {
     auto found = _textures.find(FileUtils::getInstance().fullPathForFilename(path));
-    return found == _textures.end() ? nullptr : found->second.get();
+    return found == _textures.end() ? nullptr : found->second.texture.get();
 }
 
 void TextureCache::removeTexture(Texture2D* texture) {
-    std::erase_if(_textures, [texture](const auto& entry) { return entry.second.get() == texture; });
+    std::erase_if(_textures, [texture](const auto& entry) { return entry.second.texture.get() == texture; });
 }
 
 void TextureCache::removeTextureForKey(const std::string& path) {
@@ -39,6 +45,24 @@ void TextureCache::removeTextureForKey(const std::string& path) {
 
 void TextureCache::removeAllTextures() {
     _textures.clear();
+}
+
+void TextureCache::removeUnusedTextures(size_t keepBytes) {
+    std::vector<std::map<std::string, Entry>::iterator> unused;
+    for (auto it = _textures.begin(); it != _textures.end(); ++it)
+        if (it->second.texture->getReferenceCount() == 1) unused.push_back(it);
+    std::sort(unused.begin(), unused.end(),
+              [](const auto& l, const auto& r) { return l->second.lastAsked > r->second.lastAsked; });
+    size_t kept = 0;
+    for (const auto& it : unused) {
+        const Texture2D& t = *it->second.texture;
+        size_t bytes = size_t(t.getStride()) * size_t(t.getPixelsHigh());
+        if (kept + bytes <= keepBytes) {
+            kept += bytes;
+            continue;
+        }
+        _textures.erase(it);
+    }
 }
 
 } // namespace engine

@@ -18,12 +18,20 @@ public:
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& path);
     void removeAllTextures();
+    // Drops the textures nothing but the cache holds, keeping the most recently asked for of them up to
+    // `keepBytes` of pixels (the director calls this after a scene change).
+    void removeUnusedTextures(size_t keepBytes);
     // Nothing to do for CPU textures; kept for the foreground path of the platform layer.
     void reloadAllTextures() {}
     size_t count() const { return _textures.size(); }
 
 private:
-    std::map<std::string, RefPtr<Texture2D>> _textures;
+    struct Entry {
+        RefPtr<Texture2D> texture;
+        uint64_t lastAsked = 0;
+    };
+    std::map<std::string, Entry> _textures;
+    uint64_t _asks = 0;
 };
 
 } // namespace engine

@@ -158,6 +158,32 @@ TEST_F(ImageFiles, TexturesArePremultipliedAtLoadAndDecodedOnce) {
     EXPECT_EQ(TextureCache::getInstance().addImage(path("t.png")), first) << "decoded again";
 }
 
+// After a scene change the cache lets go of what no node holds, but for the latest asked for within the
+// budget; a JPEG is opaque as decoded.
+TEST_F(ImageFiles, UnusedTexturesAreReleasedButTheLatestWithinTheBudget) {
+    std::vector<uint8_t> rgba = card(8, 8);
+    Image image;
+    image.initWithRawData(rgba.data(), 8, 8, false);
+    for (const char* name : {"a.png", "b.png", "held.png"}) ASSERT_TRUE(image.saveToFile(path(name), false));
+    ASSERT_TRUE(image.saveToFile(path("photo.jpg")));
+    TextureCache& cache = TextureCache::getInstance();
+    RefPtr<Texture2D> held = cache.addImage(path("held.png"));
+    Texture2D* jpeg = cache.addImage(path("photo.jpg"));
+    ASSERT_NE(jpeg, nullptr);
+    EXPECT_TRUE(jpeg->isOpaque());
+    cache.addImage(path("b.png"));
+    cache.addImage(path("a.png"));
+    ASSERT_EQ(cache.count(), 4u);
+    const size_t onePicture = 8 * 8 * 4;
+    cache.removeUnusedTextures(onePicture);
+    EXPECT_EQ(cache.count(), 2u);
+    EXPECT_NE(cache.textureForKey(path("held.png")), nullptr) << "held by a node";
+    EXPECT_NE(cache.textureForKey(path("a.png")), nullptr) << "the latest asked for";
+    cache.removeUnusedTextures(0);
+    EXPECT_EQ(cache.count(), 1u);
+    EXPECT_EQ(cache.textureForKey(path("held.png")), held.get());
+}
+
 struct BadPicture {
     const char* name;
     std::vector<uint8_t> bytes; // empty: the file does not exist
