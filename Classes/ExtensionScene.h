@@ -64,6 +64,7 @@ protected:
     engine::Layer* uiLayer = nullptr;
     ContentLayer* contentLayer = nullptr;
 
-private:
+    // Takes every sprite of the category off `modelParent` (tags cat, cat + 1000, ... up to the first
+    // missing).
     static void clearCategory(engine::Node* modelParent, int categoryId);
 };
