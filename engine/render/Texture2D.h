@@ -6,7 +6,9 @@
 #include "engine/base/Types.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 typedef union pixman_image pixman_image_t;
@@ -23,9 +25,10 @@ public:
     bool initWithImage(const Image* image);
     // A transparent black texture of the given size.
     bool initWithSize(int width, int height);
-    // A new texture (one reference owned by the caller) from a straight-alpha colour per pixel, rows top down;
-    // for pictures drawn in code.
-    static Texture2D* createFromPixels(int width, int height, const std::function<Color4B(int x, int y)>& pixel);
+    // A new texture (one reference owned by the caller) from a straight-alpha colour per pixel, rows top
+    // down; for pictures drawn in code.
+    static Texture2D* createFromPixels(int width, int height,
+                                       const std::function<Color4B(int x, int y)>& pixel);
 
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
@@ -52,7 +55,12 @@ public:
 
 private:
     int _width = 0, _height = 0;
-    std::vector<uint32_t> _pixels;
+    // Zeroed by the allocator: pages nothing has drawn on are never touched, so a mostly empty canvas
+    // costs little memory.
+    struct FreeDeleter {
+        void operator()(uint32_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint32_t, FreeDeleter> _pixels;
     pixman_image_t* _image = nullptr;
     TexParams _params;
     bool _opaque = false;
