@@ -76,6 +76,11 @@ const std::vector<Flag>& flags() {
              c.monkeyAllowQuit = true;
              return true;
          }},
+        {"--monkey-fingers", false,
+         [](CommandLine& c, const std::string&) {
+             c.monkeyFingers = true;
+             return true;
+         }},
         {"--out", true,
          [](CommandLine& c, const std::string& v) {
              c.outDir = v;
@@ -154,6 +159,7 @@ CommandLine failure(std::string message) {
 // Flags that only make sense in one of the two modes.
 std::string checkModes(const CommandLine& c) {
     if (c.monkeyAllowQuit && !c.monkeyEvents) return "--monkey-allow-quit needs --monkey N";
+    if (c.monkeyFingers && !c.monkeyEvents) return "--monkey-fingers needs --monkey N";
     if (c.headless) {
         if (c.scriptFile.empty() && !c.monkeyEvents) return "--headless needs --script FILE or --monkey N";
         if (!c.scriptFile.empty() && c.monkeyEvents) return "--script and --monkey exclude each other";
@@ -205,7 +211,7 @@ std::string CommandLine::usage(const std::string& program) {
            " --headless --script FILE [--out DIR] [--seed N] [--sound-log FILE]\n"
            "       " +
            program +
-           " --headless --monkey N [--monkey-allow-quit] [--seed N]\n"
+           " --headless --monkey N [--monkey-fingers] [--monkey-allow-quit] [--seed N]\n"
            "\n"
            "Window:\n"
            "  --size WxH          surface size in pixels (default 720x1280, smaller to fit the screen)\n"
@@ -218,6 +224,8 @@ std::string CommandLine::usage(const std::string& program) {
            "  --out DIR           folder for the script's shots (default: current folder)\n"
            "  --sound-log FILE    write every audio request with its virtual time\n"
            "  --monkey N          instead of a script, N random touches, keys and waits\n"
+           "  --monkey-fingers    also hold fingers across events and check after each burst that\n"
+           "                      every control answers a tap and nothing fires beneath a dialog\n"
            "  --monkey-allow-quit let the random play confirm the quit dialog\n"
            "Both:\n"
            "  --seed N            repeatable random choices\n"

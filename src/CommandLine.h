@@ -24,6 +24,8 @@ public:
     // --monkey N: random play instead of a script; it quits through the quit dialog only when allowed.
     std::optional<long> monkeyEvents;
     bool monkeyAllowQuit = false;
+    // --monkey-fingers: fingers held across events, and the controls checked after each burst.
+    bool monkeyFingers = false;
     std::string outDir;
     std::string soundLogFile;
     std::optional<uint64_t> seed;

@@ -4,6 +4,7 @@
 
 #include "Classes/Layer/Dialog.h"
 #include "engine/base/Director.h"
+#include "engine/base/RefPtr.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
@@ -18,27 +19,24 @@ namespace {
 
 // The scene whose dialog is the quit confirmation.
 constexpr const char* kTitleScene = "HomeScene";
+constexpr const char* kBackKey = ": Back key";
 // Kept clear around a forbidden button, so that no finger lands on its edge.
 constexpr float kMargin = 12;
 constexpr int kMaxFingers = 5;
-
-void forEachNode(engine::Node* node, const std::function<void(engine::Node*)>& visit) {
-    visit(node);
-    for (engine::Node* child : node->getChildren()) forEachNode(child, visit);
-}
-
-engine::Rect worldBox(const engine::Node* node) {
-    const engine::AffineTransform t = node->nodeToWorldTransform();
-    const engine::Size s = node->getContentSize();
-    const engine::Vec2 corners[] = {t.apply({0, 0}), t.apply({s.width, 0}), t.apply({0, s.height}),
-                                    t.apply({s.width, s.height})};
-    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-    for (const engine::Vec2& p : corners) {
-        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-    }
-    return engine::Rect(minX, minY, maxX - minX, maxY - minY);
-}
+// Held fingers use their own ids, clear of the quick gestures' 0 to 4 and the checks' finger.
+constexpr int kFirstHeldFinger = 5;
+constexpr int kMaxHeld = 3;
+constexpr int kShortestBurst = 15, kLongestBurst = 40;
+constexpr int kShortestStay = 150, kLongestStay = 400;
+// Dialogs can stack (a confirmation under another); more than this open at once is a fault of its own.
+constexpr int kMaxDialogs = 4;
+constexpr int kMaxExitTaps = 4;
+// Events after an excursion during which the monkey keeps off Back and the known ways out of the scene.
+constexpr long kStay = 80;
+constexpr double kSettleFrameSeconds = 0.25;
+constexpr int kSettleFrames = 5;
+// One frame in this many is composed: every picture still gets drawn, in a quarter of the time.
+constexpr long kComposeEvery = 4;
 
 // `box` as it will be once the panel, now at `scale` about `centre`, has popped fully open.
 engine::Rect fullyOpen(const engine::Rect& box, engine::Vec2 centre, float scale) {
@@ -52,31 +50,63 @@ engine::Rect padded(const engine::Rect& box) {
                         box.size.height + 2 * kMargin);
 }
 
+engine::Vec2 centreOf(const engine::Rect& r) {
+    return engine::Vec2(r.getMidX(), r.getMidY());
+}
+
+bool isNegativeButton(const engine::Node* node) {
+    return node->getUserData() == reinterpret_cast<void*>(Dialog::kNegativeTag) &&
+           dynamic_cast<const Dialog*>(StageControls::modalAround(node));
+}
+
 } // namespace
 
-Monkey::Monkey(platform::HeadlessApp& app, uint64_t seed, bool allowQuit)
-    : _app(app), _random(seed), _allowQuit(allowQuit) {
+Monkey::Monkey(platform::HeadlessApp& app, uint64_t seed, bool allowQuit, bool severalFingers)
+    : _app(app), _random(seed), _allowQuit(allowQuit), _severalFingers(severalFingers),
+      _coverage(std::make_shared<MonkeyCoverage>()), _probe(_coverage) {
+    _burstEnd = uniform(kShortestBurst, kLongestBurst);
+    _nextExcursion = uniform(kShortestStay, kLongestStay);
     noteScene();
 }
 
 bool Monkey::sendEvent() {
-    if (ended()) return false;
-    // Weights out of 100: mostly taps, drags and waits, as a child plays.
+    if (ended() || !_faults.empty()) return false;
+    _probe.watch(runningScene());
+    _coverage->countEvent(_scene);
+    // Weights out of 100: mostly taps, drags and waits, as a child plays, a good part of them aimed (more
+    // while the stage shows a control never used).
     const int roll = uniform(0, 99);
-    if (roll < 34)
+    if (roll < (unusedOnStage() ? 40 : 20))
+        aimed();
+    else if (roll < 38)
         tap();
-    else if (roll < 54)
+    else if (roll < 50)
         drag();
-    else if (roll < 62)
+    else if (roll < 56)
         fingers();
-    else if (roll < 67)
+    else if (roll < 62)
+        _severalFingers ? hold() : tap();
+    else if (roll < 66)
+        _severalFingers ? liftHeld() : wait();
+    else if (roll < 71)
         back();
     else if (roll < 98)
         wait();
     else
         backgroundTrip();
     ++_events;
-    return !ended();
+    if (_severalFingers)
+        for (const std::string& name : _probe.takeFiredBeneathModal())
+            fault(name + ": fired beneath a dialog");
+    if (_events >= _nextExcursion && !ended() && _faults.empty()) {
+        excursion();
+        _nextExcursion = _events + uniform(kShortestStay, kLongestStay);
+    }
+    if (_severalFingers && _events >= _burstEnd && !ended() && _faults.empty()) {
+        checkControls();
+        _burstEnd = _events + uniform(kShortestBurst, kLongestBurst);
+    }
+    return !ended() && _faults.empty();
 }
 
 // A quick tap mostly leaves its frame to the next event, as fast taps of several fingers share one frame.
@@ -137,8 +167,40 @@ void Monkey::fingers() {
     }
 }
 
+// A finger that stays down while other events go on: on a control half the time, so that dialogs open,
+// scenes change and Back comes while it is pressed.
+void Monkey::hold() {
+    if (int(_held.size()) >= kMaxHeld) return liftHeld();
+    int finger = kFirstHeldFinger;
+    while (_held.contains(finger)) ++finger;
+    engine::Vec2 at;
+    std::vector<StageControls::Control> found = controls();
+    std::erase_if(found, [&](const StageControls::Control& c) { return !c.point || !allowed(*c.point); });
+    if (!found.empty() && uniform(0, 1) == 0)
+        at = *found[size_t(uniform(0, int(found.size()) - 1))].point;
+    else if (!pickPoint(at))
+        return wait();
+    down(finger, at);
+    _held[finger] = at;
+    frames(uniform(0, 1));
+}
+
+void Monkey::liftHeld() {
+    if (_held.empty()) return hold();
+    auto it = std::next(_held.begin(), uniform(0, int(_held.size()) - 1));
+    const auto [finger, at] = *it;
+    _held.erase(it);
+    if (uniform(0, 9) == 0) return cancel(finger);
+    const engine::Vec2 to = at + engine::Vec2(float(uniform(-20, 20)), float(uniform(-20, 20)));
+    if (allowed(to)) move(finger, to);
+    up(finger, allowed(to) ? to : at);
+    frames(uniform(0, 1));
+}
+
 void Monkey::back() {
+    if (staying()) return wait();
     note("back");
+    _probe.noteUse(_scene + kBackKey);
     _app.key(engine::Key::Back);
     frames(uniform(0, 1));
 }
@@ -160,14 +222,209 @@ void Monkey::backgroundTrip() {
     frames(1);
 }
 
+void Monkey::aimed() {
+    std::vector<StageControls::Control> found = controls();
+    std::erase_if(found, [&](const StageControls::Control& c) {
+        return !allowed(c.point.value_or(centreOf(c.area))) || (staying() && isExit(c.name));
+    });
+    if (found.empty()) return tap();
+    std::vector<double> weights;
+    for (const StageControls::Control& control : found) {
+        const double uses = double(_coverage->uses(control.name));
+        weights.push_back(1 / ((1 + uses) * (1 + uses)));
+    }
+    std::discrete_distribution<size_t> pick(weights.begin(), weights.end());
+    use(found[pick(_random)]);
+}
+
+void Monkey::use(const StageControls::Control& control) {
+    const engine::Vec2 at = control.point.value_or(centreOf(control.area));
+    if (control.kind != StageControls::Kind::Item) _probe.noteUse(control.name);
+    engine::Vec2 to;
+    switch (control.kind) {
+    case StageControls::Kind::Item:
+    case StageControls::Kind::Cell:
+        down(0, at);
+        up(0, at);
+        break;
+    case StageControls::Kind::Drag:
+    case StageControls::Kind::Slider:
+        if (!pickPoint(to)) to = at;
+        if (control.kind == StageControls::Kind::Slider) to.y = at.y;
+        down(0, at);
+        move(0, (at + to) * 0.5f);
+        frames(1);
+        move(0, to);
+        up(0, to);
+        break;
+    }
+    frames(1);
+}
+
+void Monkey::excursion() {
+    std::string target;
+    long fewest = -1;
+    for (const std::string& scene : _scenes) {
+        if (scene == _scene) continue;
+        const std::vector<std::string> route = routeTo(scene);
+        const long visits = _coverage->visits(scene);
+        if (!route.empty() && (fewest < 0 || visits < fewest)) fewest = visits, target = scene;
+    }
+    if (target.empty()) return;
+    note("excursion to " + target);
+    liftAll();
+    for (const std::string& step : routeTo(target))
+        if (!leaveBy(step) || ended()) return;
+    _stayUntil = _events + kStay;
+}
+
+bool Monkey::staying() const {
+    return _events < _stayUntil && !_scene.empty();
+}
+
+bool Monkey::isExit(const std::string& control) const {
+    auto exits = _exits.find(_scene);
+    if (exits == _exits.end()) return false;
+    return std::any_of(exits->second.begin(), exits->second.end(),
+                       [&](const auto& exit) { return exit.second == control; });
+}
+
+bool Monkey::leaveBy(const std::string& control) {
+    const std::string from = _scene;
+    for (int tap = 0; tap < kMaxExitTaps && _scene == from && !ended(); ++tap) {
+        settle();
+        if (!answerDialogs()) return false;
+        if (control == from + kBackKey) {
+            _stayUntil = 0;
+            back();
+            settle();
+            continue;
+        }
+        std::vector<StageControls::Control> found = controls();
+        auto it = std::find_if(found.begin(), found.end(), [&](const StageControls::Control& c) {
+            return c.name == control && c.point && allowed(*c.point);
+        });
+        if (it == found.end()) return false;
+        use(*it);
+        settle();
+    }
+    return _scene != from;
+}
+
+// Breadth first over the exits seen so far; the controls to use in turn, none when the scene is out of reach.
+std::vector<std::string> Monkey::routeTo(const std::string& scene) const {
+    std::map<std::string, std::pair<std::string, std::string>> cameFrom; // scene: (previous scene, control)
+    std::deque<std::string> queue{_scene};
+    cameFrom[_scene] = {"", ""};
+    while (!queue.empty() && !cameFrom.contains(scene)) {
+        const std::string at = queue.front();
+        queue.pop_front();
+        auto exits = _exits.find(at);
+        if (exits == _exits.end()) continue;
+        for (const auto& [next, control] : exits->second)
+            if (cameFrom.try_emplace(next, at, control).second) queue.push_back(next);
+    }
+    std::vector<std::string> route;
+    if (!cameFrom.contains(scene) || scene == _scene) return route;
+    for (std::string at = scene; at != _scene; at = cameFrom[at].first) route.push_back(cameFrom[at].second);
+    std::reverse(route.begin(), route.end());
+    return route;
+}
+
+bool Monkey::checkControls() {
+    ++_checks;
+    note("check");
+    liftAll();
+    if (!answerDialogs()) return _faults.empty();
+    engine::Scene* scene = runningScene();
+    for (const std::string& problem : _probe.findUnanswered(_app, scene)) fault(problem);
+    if (_faults.empty() && !staying() && uniform(0, 5) == 0) checkBack();
+    return _faults.empty();
+}
+
+void Monkey::liftAll() {
+    for (const auto& [finger, at] : _held) {
+        if (uniform(0, 9) == 0)
+            cancel(finger);
+        else
+            up(finger, at);
+    }
+    _held.clear();
+}
+
+void Monkey::settle() {
+    frames(kSettleFrames, kSettleFrameSeconds);
+    for (int i = 0; i < kSettleFrames && !runningScene(); ++i) frames(1, kSettleFrameSeconds);
+}
+
+// Topmost first, each by one of its buttons (never the quit confirmation's positive one unless allowed):
+// a dialog that stays open after the tap is a fault.
+bool Monkey::answerDialogs() {
+    for (int round = 0; round <= kMaxDialogs; ++round) {
+        settle();
+        if (ended()) return true;
+        engine::Scene* scene = runningScene();
+        const std::vector<engine::Node*> modal = StageControls::modalLayers(scene);
+        if (modal.empty()) return true;
+        if (round == kMaxDialogs) break;
+        engine::RefPtr<engine::Node> top(modal.back());
+        std::vector<StageControls::Control> answers = controls();
+        std::erase_if(answers, [&](const StageControls::Control& c) {
+            return !c.point || StageControls::modalAround(c.node) != top.get() || !allowed(*c.point);
+        });
+        if (answers.empty()) {
+            fault(StageControls::nameOf(top.get()) + ": no button of the dialog can be tapped");
+            return false;
+        }
+        // Mostly the negative answer, so the play goes on where it is.
+        auto negative = std::find_if(answers.begin(), answers.end(), [](const StageControls::Control& c) {
+            return isNegativeButton(c.node);
+        });
+        const StageControls::Control& answer = negative != answers.end() && uniform(0, 3) != 0
+                                                   ? *negative
+                                                   : answers[size_t(uniform(0, int(answers.size()) - 1))];
+        const std::string name = answer.name;
+        note("answer " + name);
+        use(answer);
+        settle();
+        const std::vector<engine::Node*> still = StageControls::modalLayers(runningScene());
+        if (!ended() && std::find(still.begin(), still.end(), top.get()) != still.end()) {
+            fault(name + ": the dialog stays open after a tap on it");
+            return false;
+        }
+    }
+    fault(_scene + ": more than " + std::to_string(kMaxDialogs) + " dialogs open at once");
+    return false;
+}
+
+void Monkey::checkBack() {
+    const std::string before = _scene;
+    back();
+    settle();
+    if (ended() || _scene != before || !StageControls::modalLayers(runningScene()).empty()) {
+        answerDialogs();
+        return;
+    }
+    fault(_scene + ": Back opens no dialog and leaves nothing");
+}
+
+// Without the checks of several-finger play a fault only ends what the monkey was doing.
+void Monkey::fault(const std::string& what) {
+    note("fault: " + what);
+    if (_severalFingers) _faults.push_back(what);
+}
+
 void Monkey::frames(int count, double frameSeconds) {
     if (count > 0) note(std::to_string(count) + " frame(s) of " + std::to_string(frameSeconds) + " s");
     _app.setFrameSeconds(frameSeconds);
+    engine::Director* director = engine::Director::getInstance();
     for (int i = 0; i < count && !ended(); ++i) {
+        director->setComposing(_frames % kComposeEvery == 0);
         _app.step();
         ++_frames;
         noteScene();
     }
+    director->setComposing(true);
     _app.setFrameSeconds(platform::HeadlessApp::kFrameSeconds);
 }
 
@@ -176,13 +433,36 @@ double Monkey::seconds(double shortest, double longest) {
 }
 
 void Monkey::noteScene() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || dynamic_cast<engine::TransitionScene*>(scene)) return;
+    engine::Scene* scene = runningScene();
+    if (!scene) return;
     std::string name = SceneName::of(scene);
     if (name == _scene) return;
-    if (!_scene.empty()) ++_sceneChanges;
+    if (!_scene.empty()) {
+        ++_sceneChanges;
+        if (!_probe.lastUsed().empty()) _exits[_scene][name] = _probe.lastUsed();
+    }
     _scenes.insert(name);
+    _coverage->enterScene(name);
     _scene = std::move(name);
+}
+
+// Null while a transition runs.
+engine::Scene* Monkey::runningScene() const {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    return dynamic_cast<engine::TransitionScene*>(scene) ? nullptr : scene;
+}
+
+std::vector<StageControls::Control> Monkey::controls() {
+    std::vector<StageControls::Control> found = StageControls::find(runningScene());
+    for (const StageControls::Control& control : found) _coverage->see(control.name);
+    _coverage->see(_scene + kBackKey);
+    return found;
+}
+
+bool Monkey::unusedOnStage() {
+    const std::vector<StageControls::Control> found = controls();
+    return std::any_of(found.begin(), found.end(),
+                       [&](const StageControls::Control& c) { return _coverage->uses(c.name) == 0; });
 }
 
 engine::Vec2 Monkey::randomPoint() {
@@ -214,17 +494,17 @@ std::vector<engine::Rect> Monkey::forbiddenAreas() const {
     std::vector<engine::Rect> areas;
     engine::Scene* running = engine::Director::getInstance()->getRunningScene();
     if (!running || SceneName::of(running) != kTitleScene) return areas;
-    forEachNode(running, [&](engine::Node* node) {
+    StageControls::forEachNode(running, [&](engine::Node* node) {
         auto* dialog = dynamic_cast<Dialog*>(node);
         if (!dialog) return;
         const engine::Node* panel = dialog->getPanel();
         const engine::Vec2 centre = panel->convertToWorldSpace(
             engine::Vec2(panel->getContentSize().width / 2, panel->getContentSize().height / 2));
-        forEachNode(dialog, [&](engine::Node* item) {
+        StageControls::forEachNode(dialog, [&](engine::Node* item) {
             if (dynamic_cast<engine::MenuItem*>(item) &&
                 item->getUserData() == reinterpret_cast<void*>(Dialog::kPositiveTag)) {
                 // Where it is now (a press selects it at once) and where it grows to under a held finger.
-                const engine::Rect now = worldBox(item);
+                const engine::Rect now = StageControls::worldBox(item);
                 areas.push_back(padded(now));
                 areas.push_back(padded(fullyOpen(now, centre, panel->getScale())));
             }

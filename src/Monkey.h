@@ -1,14 +1,25 @@
 // Random play on the headless backend: taps, drags, several fingers at once, Back, waits of random length
-// and trips to the background, anywhere on the visible area, following the game wherever it goes. Unless
+// and trips to the background, anywhere on the visible area or aimed at the controls used least so far,
+// following the game wherever it goes. Now and then it travels to the scene visited least, along the
+// controls that led to it before. Several-finger play adds fingers held across other events (so Back comes
+// in the middle of a gesture and dialogs open under held fingers), and every burst of events ends with a
+// check: all fingers lift, every open dialog is answered, and then every control on the stage must answer a
+// tap again (see ControlProbe); no item may ever fire beneath a dialog. Unless
 // allowed to quit, it never touches the positive button of a dialog on the title scene (the quit
 // confirmation), so the game runs for as many events as asked.
 #pragma once
+
+#include "src/ControlProbe.h"
+#include "src/MonkeyCoverage.h"
+#include "src/StageControls.h"
 
 #include "engine/base/Types.h"
 #include "platform/headless/HeadlessApp.h"
 
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -16,16 +27,24 @@
 
 class Monkey {
 public:
-    Monkey(platform::HeadlessApp& app, uint64_t seed, bool allowQuit);
+    Monkey(platform::HeadlessApp& app, uint64_t seed, bool allowQuit, bool severalFingers = false);
 
-    // Sends one random event and the frames it takes; false once the game has ended.
+    // Sends one random event and the frames it takes, and checks the controls when a burst ends; false
+    // once the game has ended or a check found a fault.
     bool sendEvent();
+    // Lifts every finger, answers every dialog and checks that every control answers a tap; false and the
+    // faults noted when one does not (in several-finger play; otherwise it finds nothing).
+    bool checkControls();
 
     long eventsSent() const { return _events; }
     // Class names of the scenes that have been on the stage, and how often the scene changed.
     const std::set<std::string>& scenesVisited() const { return _scenes; }
     long sceneChanges() const { return _sceneChanges; }
     long framesRun() const { return _frames; }
+    long checksRun() const { return _checks; }
+    const MonkeyCoverage& coverage() const { return *_coverage; }
+    // Empty while every check passed.
+    const std::vector<std::string>& faults() const { return _faults; }
     // Whether the monkey may touch `point` now.
     bool allowed(engine::Vec2 point) const;
     // The last inputs sent, oldest first, for a report when something goes wrong.
@@ -35,14 +54,39 @@ private:
     void tap();
     void drag();
     void fingers();
+    void hold();
+    void liftHeld();
     void back();
     void wait();
     void backgroundTrip();
+    // A tap, drag or press on a control on the stage, the least used ones most likely.
+    void aimed();
+    void use(const StageControls::Control& control);
+    // Towards the scene visited least, along the controls that left each scene for the next one before.
+    void excursion();
+    // Taps the control until the scene changes, a few times at most; false when it is not on the stage.
+    bool leaveBy(const std::string& control);
+    std::vector<std::string> routeTo(const std::string& scene) const;
+    // For a while after an excursion: the monkey stays in the scene it travelled to.
+    bool staying() const;
+    bool isExit(const std::string& control) const;
+
+    void liftAll();
+    // Frames until animations, locks and transitions are over.
+    void settle();
+    bool answerDialogs();
+    // Back must open a dialog or change the scene.
+    void checkBack();
+    void fault(const std::string& what);
+
     // Runs frames of `frameSeconds` while the game goes on, noting every scene change. Fewer, longer frames
     // keep long runs affordable: the time, not the number of frames, is what the game reacts to.
     void frames(int count, double frameSeconds = platform::HeadlessApp::kFrameSeconds);
     double seconds(double shortest, double longest);
     void noteScene();
+    engine::Scene* runningScene() const;
+    std::vector<StageControls::Control> controls();
+    bool unusedOnStage();
     // The app's inputs, remembered in the recent inputs.
     void down(int finger, engine::Vec2 at);
     void move(int finger, engine::Vec2 at);
@@ -62,11 +106,23 @@ private:
     platform::HeadlessApp& _app;
     std::mt19937_64 _random;
     bool _allowQuit;
+    bool _severalFingers;
+    std::shared_ptr<MonkeyCoverage> _coverage;
+    ControlProbe _probe;
     long _events = 0;
     long _sceneChanges = 0;
     long _frames = 0;
+    long _checks = 0;
+    long _burstEnd = 0;
+    long _nextExcursion = 0;
+    long _stayUntil = 0;
     std::set<std::string> _scenes;
     std::string _scene;
+    // Fingers held down across events, by id, where they are.
+    std::map<int, engine::Vec2> _held;
+    // For each scene, the control (or "back") that left it for each other scene.
+    std::map<std::string, std::map<std::string, std::string>> _exits;
+    std::vector<std::string> _faults;
     static constexpr size_t kRecentInputs = 40;
     std::deque<std::string> _recent;
 };

@@ -45,6 +45,11 @@ std::string joined(const std::set<std::string>& names) {
     return text;
 }
 
+void logRecentInputs(const Monkey& monkey) {
+    for (const std::string& input : monkey.recentInputs())
+        engine::log("monkey: recent input: %s", input.c_str());
+}
+
 } // namespace
 
 int MonkeyPlay::run(const CommandLine& options, const std::string& language, const Launch& launch) {
@@ -55,7 +60,7 @@ int MonkeyPlay::run(const CommandLine& options, const std::string& language, con
     app.step();
     const std::string photos = platform::DesktopPlatform::getExternalStoragePath();
     const long photosBefore = filesUnder(photos);
-    Monkey monkey(app, seed, options.monkeyAllowQuit);
+    Monkey monkey(app, seed, options.monkeyAllowQuit, options.monkeyFingers);
     while (monkey.eventsSent() < *options.monkeyEvents && monkey.sendEvent()) {
         if (monkey.eventsSent() % kProgressEvery == 0)
             engine::log("monkey: %ld events, %ld frames, resident %ld kB, peak %ld kB, %zu cached textures",
@@ -64,13 +69,19 @@ int MonkeyPlay::run(const CommandLine& options, const std::string& language, con
     }
     const bool ended = engine::Director::getInstance()->isEnded();
     std::printf("monkey: %ld events sent, %zu scenes visited (%s), %ld scene changes, %ld photos saved, "
-                "%ld frames\n",
+                "%ld frames, %ld checks, %ld of %ld controls used\n",
                 monkey.eventsSent(), monkey.scenesVisited().size(), joined(monkey.scenesVisited()).c_str(),
-                monkey.sceneChanges(), filesUnder(photos) - photosBefore, monkey.framesRun());
+                monkey.sceneChanges(), filesUnder(photos) - photosBefore, monkey.framesRun(),
+                monkey.checksRun(), monkey.coverage().controlsUsed(), monkey.coverage().controlsSeen());
+    std::fputs(monkey.coverage().report().c_str(), stdout);
+    if (!monkey.faults().empty()) {
+        for (const std::string& fault : monkey.faults()) engine::log("monkey: fault: %s", fault.c_str());
+        logRecentInputs(monkey);
+        return 1;
+    }
     if (!ended) return 0;
     engine::log("monkey: the game ended after %ld events", monkey.eventsSent());
     if (options.monkeyAllowQuit) return 0;
-    for (const std::string& input : monkey.recentInputs())
-        engine::log("monkey: recent input: %s", input.c_str());
+    logRecentInputs(monkey);
     return 1;
 }

@@ -63,6 +63,7 @@ void Director::reset() {
     d->_sendCleanupToScene = false;
     d->_ended = false;
     d->_animating = true;
+    d->_composing = true;
     d->_interval = 1.0 / 60;
     d->_totalTime = 0;
     d->_frames = 0;
@@ -199,7 +200,7 @@ void Director::mainLoop(double dt) {
     _scheduler->update(static_cast<float>(dt));
     bool sceneChanged = _nextScene != nullptr;
     if (sceneChanged) setNextScene();
-    drawScene();
+    if (_composing) drawScene();
     AutoreleasePool::getInstance().drain();
     // The scene that left is gone with the drain; its pictures go too, but for a few recent ones.
     if (sceneChanged) TextureCache::getInstance().removeUnusedTextures(kUnusedTextureBytes);

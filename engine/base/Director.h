@@ -61,6 +61,10 @@ public:
 
     // One frame. Does nothing while the animation is stopped.
     void mainLoop(double dt);
+    // Whether mainLoop composes the frame (on by default). Long random runs skip most compositions: the game
+    // reacts to time and input, not to the picture, and composing costs most of a frame.
+    void setComposing(bool on) { _composing = on; }
+    bool isComposing() const { return _composing; }
     double getTotalTime() const { return _totalTime; }
     unsigned getTotalFrames() const { return _frames; }
 
@@ -101,6 +105,7 @@ private:
     bool _ended = false;
     bool _purgePending = false;
     bool _animating = true;
+    bool _composing = true;
     double _interval = 1.0 / 60;
     double _totalTime = 0;
     unsigned _frames = 0;

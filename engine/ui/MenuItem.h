@@ -17,6 +17,7 @@ public:
     bool init(Callback callback);
 
     void setCallback(Callback callback) { _callback = std::move(callback); }
+    const Callback& getCallback() const { return _callback; }
     // Runs the callback when enabled; the item stays alive during the call.
     virtual void activate();
     virtual void selected() { _selected = true; }

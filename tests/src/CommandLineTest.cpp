@@ -44,12 +44,13 @@ TEST(CommandLine, HeadlessFlags) {
 }
 
 TEST(CommandLine, MonkeyFlags) {
-    CommandLine c =
-        CommandLine::parse({"--headless", "--monkey", "1000000", "--seed", "3", "--monkey-allow-quit"});
+    CommandLine c = CommandLine::parse(
+        {"--headless", "--monkey", "1000000", "--seed", "3", "--monkey-allow-quit", "--monkey-fingers"});
     ASSERT_EQ(c.action, Action::Play) << c.error;
     EXPECT_TRUE(c.headless);
     EXPECT_EQ(c.monkeyEvents, 1000000);
     EXPECT_TRUE(c.monkeyAllowQuit);
+    EXPECT_TRUE(c.monkeyFingers);
     EXPECT_TRUE(c.scriptFile.empty());
 }
 
@@ -92,6 +93,7 @@ TEST(CommandLine, BadArgumentsAreErrors) {
         {{"--headless", "--script", "a", "--monkey", "5"}, "--script and --monkey exclude each other"},
         {{"--monkey", "5"}, "--monkey needs --headless"},
         {{"--headless", "--script", "a", "--monkey-allow-quit"}, "--monkey-allow-quit needs --monkey N"},
+        {{"--headless", "--script", "a", "--monkey-fingers"}, "--monkey-fingers needs --monkey N"},
     };
     for (const Case& c : cases) {
         CommandLine cl = CommandLine::parse(c.args);
@@ -104,7 +106,7 @@ TEST(CommandLine, UsageNamesEveryFlag) {
     std::string usage = CommandLine::usage("mirthvale");
     for (const char* flag : {"--size", "--fullscreen", "--frames", "--trace-input", "--headless", "--script",
                              "--out", "--sound-log", "--seed", "--lang", "--data-dir", "--photos-dir",
-                             "--help", "--version", "--monkey", "--monkey-allow-quit"})
+                             "--help", "--version", "--monkey", "--monkey-allow-quit", "--monkey-fingers"})
         EXPECT_NE(usage.find(flag), std::string::npos) << flag;
 }
 
