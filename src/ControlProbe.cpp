@@ -17,7 +17,7 @@ struct ControlProbe::Activations {
     bool probing = false;
     std::vector<const engine::Node*> fired;
     std::vector<std::string> firedBeneathModal;
-    std::string lastUsed;
+    std::vector<std::string> used;
 
     void fire(engine::Ref* sender) {
         auto* item = dynamic_cast<engine::Node*>(sender);
@@ -28,7 +28,7 @@ struct ControlProbe::Activations {
         }
         const std::string name = StageControls::nameOf(item);
         coverage->use(name);
-        lastUsed = name;
+        used.push_back(name);
         engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
         const std::vector<engine::Node*> modal = StageControls::modalLayers(scene);
         if (!modal.empty() && StageControls::modalAround(item) != modal.back())
@@ -148,11 +148,11 @@ bool ControlProbe::sliderAnswers(platform::HeadlessApp& app, const StageControls
 
 void ControlProbe::noteUse(const std::string& control) {
     _activations->coverage->use(control);
-    _activations->lastUsed = control;
+    _activations->used.push_back(control);
 }
 
-const std::string& ControlProbe::lastUsed() const {
-    return _activations->lastUsed;
+std::vector<std::string> ControlProbe::takeUsed() {
+    return std::exchange(_activations->used, {});
 }
 
 std::vector<std::string> ControlProbe::takeFiredBeneathModal() {

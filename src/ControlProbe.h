@@ -31,8 +31,8 @@ public:
     std::vector<std::string> findUnanswered(platform::HeadlessApp& app, engine::Scene* scene);
     // A use of a control other than an item (a cell, a dragged picture, a slider) or of the Back key.
     void noteUse(const std::string& control);
-    // The control that was used last: an item that fired or what noteUse named.
-    const std::string& lastUsed() const;
+    // The controls used since the last call: items that fired and what noteUse named.
+    std::vector<std::string> takeUsed();
     // Items that fired beneath a modal layer since the last call.
     std::vector<std::string> takeFiredBeneathModal();
 

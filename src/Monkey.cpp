@@ -286,7 +286,13 @@ bool Monkey::isExit(const std::string& control) const {
     auto exits = _exits.find(_scene);
     if (exits == _exits.end()) return false;
     return std::any_of(exits->second.begin(), exits->second.end(),
-                       [&](const auto& exit) { return exit.second == control; });
+                       [&](const auto& exit) { return exit.second.contains(control); });
+}
+
+const std::string& Monkey::likeliest(const std::map<std::string, long>& controls) {
+    return std::max_element(controls.begin(), controls.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
 }
 
 bool Monkey::leaveBy(const std::string& control) {
@@ -304,11 +310,14 @@ bool Monkey::leaveBy(const std::string& control) {
         auto it = std::find_if(found.begin(), found.end(), [&](const StageControls::Control& c) {
             return c.name == control && c.point && allowed(*c.point);
         });
-        if (it == found.end()) return false;
+        if (it == found.end()) break;
         use(*it);
         settle();
     }
-    return _scene != from;
+    if (_scene != from) return true;
+    // A way out that did not lead out was a wrong guess: forget it.
+    for (auto& [next, controls] : _exits[from]) controls.erase(control);
+    return false;
 }
 
 // Breadth first over the exits seen so far; the controls to use in turn, none when the scene is out of reach.
@@ -321,8 +330,9 @@ std::vector<std::string> Monkey::routeTo(const std::string& scene) const {
         queue.pop_front();
         auto exits = _exits.find(at);
         if (exits == _exits.end()) continue;
-        for (const auto& [next, control] : exits->second)
-            if (cameFrom.try_emplace(next, at, control).second) queue.push_back(next);
+        for (const auto& [next, controls] : exits->second)
+            if (!controls.empty() && cameFrom.try_emplace(next, at, likeliest(controls)).second)
+                queue.push_back(next);
     }
     std::vector<std::string> route;
     if (!cameFrom.contains(scene) || scene == _scene) return route;
@@ -408,10 +418,9 @@ void Monkey::checkBack() {
     fault(_scene + ": Back opens no dialog and leaves nothing");
 }
 
-// Without the checks of several-finger play a fault only ends what the monkey was doing.
 void Monkey::fault(const std::string& what) {
     note("fault: " + what);
-    if (_severalFingers) _faults.push_back(what);
+    _faults.push_back(what);
 }
 
 void Monkey::frames(int count, double frameSeconds) {
@@ -433,14 +442,20 @@ double Monkey::seconds(double shortest, double longest) {
 }
 
 void Monkey::noteScene() {
+    const std::vector<std::string> used = _probe.takeUsed();
+    _usedBeforeChange.insert(_usedBeforeChange.end(), used.begin(), used.end());
     engine::Scene* scene = runningScene();
     if (!scene) return;
     std::string name = SceneName::of(scene);
-    if (name == _scene) return;
+    if (name == _scene) {
+        _usedBeforeChange.clear();
+        return;
+    }
     if (!_scene.empty()) {
         ++_sceneChanges;
-        if (!_probe.lastUsed().empty()) _exits[_scene][name] = _probe.lastUsed();
+        for (const std::string& control : _usedBeforeChange) ++_exits[_scene][name][control];
     }
+    _usedBeforeChange.clear();
     _scenes.insert(name);
     _coverage->enterScene(name);
     _scene = std::move(name);

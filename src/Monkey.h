@@ -29,11 +29,12 @@ class Monkey {
 public:
     Monkey(platform::HeadlessApp& app, uint64_t seed, bool allowQuit, bool severalFingers = false);
 
-    // Sends one random event and the frames it takes, and checks the controls when a burst ends; false
-    // once the game has ended or a check found a fault.
+    // Sends one random event and the frames it takes, and in several-finger play checks the controls when a
+    // burst ends; false once the game has ended or a fault was found.
     bool sendEvent();
     // Lifts every finger, answers every dialog and checks that every control answers a tap; false and the
-    // faults noted when one does not (in several-finger play; otherwise it finds nothing).
+    // faults noted when one does not. Excursions answer dialogs too, so a dialog that stays open is a fault
+    // of every play.
     bool checkControls();
 
     long eventsSent() const { return _events; }
@@ -70,6 +71,8 @@ private:
     // For a while after an excursion: the monkey stays in the scene it travelled to.
     bool staying() const;
     bool isExit(const std::string& control) const;
+    // The control seen most often leading from one scene to the next.
+    static const std::string& likeliest(const std::map<std::string, long>& controls);
 
     void liftAll();
     // Frames until animations, locks and transitions are over.
@@ -120,8 +123,10 @@ private:
     std::string _scene;
     // Fingers held down across events, by id, where they are.
     std::map<int, engine::Vec2> _held;
-    // For each scene, the control (or "back") that left it for each other scene.
-    std::map<std::string, std::map<std::string, std::string>> _exits;
+    // For each scene and each scene it led to, how often each control was used just before the change.
+    std::map<std::string, std::map<std::string, std::map<std::string, long>>> _exits;
+    // Used since the scene last stood still on the stage: the candidates for the cause of a change.
+    std::vector<std::string> _usedBeforeChange;
     std::vector<std::string> _faults;
     static constexpr size_t kRecentInputs = 40;
     std::deque<std::string> _recent;

@@ -12,6 +12,9 @@ namespace engine {
 
 namespace {
 
+// As large as a picture may be: one long line of text would otherwise ask for gigabytes of texture.
+constexpr float kMaxSide = 4096;
+
 std::vector<std::string>& fallbackFonts() {
     static std::vector<std::string> fonts{"fonts/DroidSansFallback.ttf"};
     return fonts;
@@ -260,8 +263,13 @@ void Label::updateTexture() {
     float widest = 0;
     for (const Line& line : lines) widest = std::max(widest, line.width);
     const float textHeight = lineHeight * static_cast<float>(lines.size());
-    const int width = static_cast<int>(std::ceil(_box.width > 0 ? _box.width : widest));
-    const int height = static_cast<int>(std::ceil(_box.height > 0 ? _box.height : textHeight));
+    const float wantedWidth = std::ceil(_box.width > 0 ? _box.width : widest);
+    const float wantedHeight = std::ceil(_box.height > 0 ? _box.height : textHeight);
+    if (wantedWidth > kMaxSide || wantedHeight > kMaxSide)
+        log("Label: a text of %zu characters needs %.0f x %.0f pixels; it is cut at %.0f a side",
+            glyphs.size(), double(wantedWidth), double(wantedHeight), double(kMaxSide));
+    const int width = static_cast<int>(std::min(wantedWidth, kMaxSide));
+    const int height = static_cast<int>(std::min(wantedHeight, kMaxSide));
     if (width <= 0 || height <= 0) {
         showNothing();
         return;

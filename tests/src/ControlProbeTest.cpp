@@ -182,26 +182,20 @@ TEST_F(ControlProbeTest, NotesAnItemFiredBeneathADialogButNotTheDialogsOwn) {
     EXPECT_TRUE(probe.takeFiredBeneathModal().empty()) << "each is reported once";
 }
 
-// A dialog that no longer takes a tap is a fault of several-finger play; the ordinary play only gives up.
-TEST_F(ControlProbeTest, SeveralFingerPlayReportsADialogThatStaysOpen) {
-    for (bool severalFingers : {true, false}) {
-        SCOPED_TRACE(severalFingers ? "several fingers" : "ordinary");
-        launch(720, 1280);
-        app->key(engine::Key::Back);
-        app->advance(1);
-        const StageControls::Control* no = control("HomeScene: Dialog Menu item 1");
-        leavePressed(
-            static_cast<engine::Layer*>(const_cast<engine::Node*>(StageControls::modalAround(no->node))), no);
-        Monkey monkey(*app, 3, false, severalFingers);
-        EXPECT_EQ(monkey.checkControls(), !severalFingers);
-        if (severalFingers)
-            EXPECT_EQ(monkey.faults(),
-                      std::vector<std::string>{
-                          "HomeScene: Dialog Menu item 1: the dialog stays open after a tap on it"});
-        else
-            EXPECT_TRUE(monkey.faults().empty());
-        EXPECT_FALSE(engine::Director::getInstance()->isEnded());
-    }
+// A dialog that no longer takes a tap is a fault that ends the run: the child could only kill the game.
+TEST_F(ControlProbeTest, PlayEndsOnADialogThatStaysOpen) {
+    app->key(engine::Key::Back);
+    app->advance(1);
+    const StageControls::Control* no = control("HomeScene: Dialog Menu item 1");
+    leavePressed(static_cast<engine::Layer*>(const_cast<engine::Node*>(StageControls::modalAround(no->node))),
+                 no);
+    Monkey monkey(*app, 3, false);
+    EXPECT_FALSE(monkey.checkControls());
+    EXPECT_EQ(monkey.faults(), std::vector<std::string>{
+                                   "HomeScene: Dialog Menu item 1: the dialog stays open after a tap on it"});
+    EXPECT_FALSE(monkey.sendEvent());
+    EXPECT_EQ(monkey.eventsSent(), 0);
+    EXPECT_FALSE(engine::Director::getInstance()->isEnded());
 }
 
 } // namespace
