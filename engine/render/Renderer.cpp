@@ -790,7 +790,7 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer(Texture2D* target) : _impl(new Impl), _target(target) {
+Renderer::Renderer(Texture2D* target) : _impl(std::make_unique<Impl>()), _target(target) {
     if (!target || !target->getPixmanImage()) {
         log("Renderer: no target texture; drawing is ignored");
         return;
@@ -806,7 +806,6 @@ Renderer::Renderer(Texture2D* target) : _impl(new Impl), _target(target) {
 
 Renderer::~Renderer() {
     std::erase(currentStack(), this);
-    delete _impl;
 }
 
 int Renderer::getWidth() const {
