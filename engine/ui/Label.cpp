@@ -292,13 +292,12 @@ void Label::updateTexture() {
             penX += glyph.advance;
         }
     }
-    auto* texture = new Texture2D();
+    RefPtr<Texture2D> texture = adopt(new Texture2D());
     texture->initWithSize(width, height);
     // White at the coverage, premultiplied: every byte of a texel is the coverage.
     auto* texels = reinterpret_cast<uint32_t*>(texture->getPixels());
     for (size_t i = 0; i < alpha.size(); ++i) texels[i] = alpha[i] * 0x01010101u;
-    setTexture(texture);
-    texture->release();
+    setTexture(texture.get());
     setTextureRect(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
 }
 
