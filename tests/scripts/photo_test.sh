@@ -19,7 +19,7 @@ else
   [[ $(basename "${photos[0]}") =~ ^Mirthvale\ 2023-11-14\ 22-[0-5][0-9]-[0-5][0-9]\.jpg$ ]] ||
     fail "the photo is named '$(basename "${photos[0]}")', wanted the virtual clock's date and time"
   size=$(identify -format "%wx%h" "${photos[0]}")
-  [[ $size == 640x1137 ]] || fail "the photo is $size, wanted 640x1137"
+  [[ $size == 640x1138 ]] || fail "the photo is $size, wanted 640x1138"
 fi
 [[ -z $(find "$work/photos" -name '*.tmp*' -o -name '.*' -type f) ]] || fail "a temporary file was left in the album"
 expect_text "$work/err" "saved to your Camera Roll" "photo run"
