@@ -3,8 +3,10 @@
 #include "src/SurfaceLimits.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace {
@@ -38,10 +40,28 @@ struct LineError {
     std::string message;
 };
 
+// libc++ before 17 (the browser build's) has no floating-point from_chars; strtod stands in, refusing what
+// from_chars would: a leading '+' and hexadecimal.
+template <class T> std::from_chars_result parseNumber(const char* first, const char* last, T& value) {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 170000
+    if constexpr (std::is_floating_point_v<T>) {
+        std::string text(first, last);
+        if (text.empty() || text[0] == '+' || text.find_first_of("xX") != std::string::npos)
+            return {first, std::errc::invalid_argument};
+        char* end = nullptr;
+        errno = 0;
+        value = T(std::strtod(text.c_str(), &end));
+        if (end == text.c_str()) return {first, std::errc::invalid_argument};
+        return {first + (end - text.c_str()), errno == ERANGE ? std::errc::result_out_of_range : std::errc()};
+    } else
+#endif
+        return std::from_chars(first, last, value);
+}
+
 template <class T> T number(const std::string& text, const char* what) {
     T value{};
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    auto [ptr, ec] = parseNumber(text.data(), end, value);
     if (ec != std::errc() || ptr != end)
         throw LineError{std::string("bad ") + what + " '" + printable(text) + "'"};
     if constexpr (std::is_floating_point_v<T>) {

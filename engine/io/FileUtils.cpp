@@ -115,12 +115,20 @@ int writeAll(int fd, const uint8_t* data, size_t size) {
 
 // 0 when `from` now has the name `to`; EEXIST when anything held that name, which is then left alone.
 int renameWithoutReplacing(const std::string& from, const std::string& to) {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has neither the no-replace rename nor hard links; only the page's one thread
+    // writes to it, so nothing can take the name between the look and the rename.
+    struct stat taken;
+    if (::lstat(to.c_str(), &taken) == 0) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+#else
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
     // File systems without the no-replace rename: a hard link to a taken name fails the same way.
     if (::link(from.c_str(), to.c_str()) != 0) return errno;
     ::unlink(from.c_str());
     return 0;
+#endif
 }
 
 void syncDirectory(const std::string& dir) {

@@ -150,7 +150,11 @@ void ParticleSystem::emit() {
     const Config& c = _config;
     Particle p{};
     p.timeToLive = std::max(1e-4f, c.life + c.lifeVariance * spread());
-    p.position = Vec2(c.positionVariance.x * spread(), c.positionVariance.y * spread());
+    // Drawn in a fixed order (y first, as the desktop compiler has always evaluated the arguments): compilers
+    // order arguments differently, and one seed must give the same particles on every platform.
+    const float offsetY = spread();
+    const float offsetX = spread();
+    p.position = Vec2(c.positionVariance.x * offsetX, c.positionVariance.y * offsetY);
     const float r = spread(), g = spread(), b = spread(), a = spread();
     const Color4F start = varied(c.startColor, c.startColorVariance, r, g, b, a);
     const float r2 = spread(), g2 = spread(), b2 = spread(), a2 = spread();

@@ -1,0 +1,87 @@
+// The entry points the page calls: start the game on the canvas (or play a script on the virtual clock),
+// then one call per animation frame and one per input event.
+#include "platform/web/WebApp.h"
+
+#include "Classes/AppEntry.h"
+#include "src/HeadlessPlay.h"
+
+#include "engine/base/Application.h"
+#include "engine/base/Director.h"
+#include "engine/io/FileUtils.h"
+
+#include <emscripten/emscripten.h>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Where the page puts the fetched files and the browser's storage.
+const char* const kAssetRoot = "/assets/";
+const char* const kDataFolder = "/data/";
+
+platform::WebApp& app() {
+    static platform::WebApp instance;
+    return instance;
+}
+
+void useFolders(const char* language) {
+    engine::FileUtils::getInstance().setSearchPaths({kAssetRoot});
+    engine::FileUtils::getInstance().setWritablePath(kDataFolder);
+    engine::Application::setLanguageCode(language);
+}
+
+} // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void mv_start(int surfaceWidth, int surfaceHeight, const char* language) {
+    useFolders(language);
+    platform::WebApp::Hooks hooks;
+    hooks.surfaceCreated = [](int width, int height) { onSurfaceCreated(width, height); };
+    hooks.enterBackground = [] { onEnterBackground(); };
+    hooks.enterForeground = [] { onEnterForeground(); };
+    app().start(surfaceWidth, surfaceHeight, hooks);
+}
+
+EMSCRIPTEN_KEEPALIVE int mv_frame(double dt) {
+    return app().frame(dt) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void mv_resize(int outputWidth, int outputHeight) {
+    app().resize(outputWidth, outputHeight);
+}
+
+// kind: 0 down, 1 move, 2 up, 3 cancel.
+EMSCRIPTEN_KEEPALIVE void mv_pointer(int kind, int id, float x, float y) {
+    if (kind < 0 || kind > 3) return;
+    app().pointer(platform::WebApp::Pointer(kind), id, x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void mv_back() {
+    app().back();
+}
+
+EMSCRIPTEN_KEEPALIVE void mv_visible(int visible) {
+    app().setVisible(visible != 0);
+}
+
+// Plays the script at scriptPath as the desktop's --headless --script does; shots go to outDir. The exit
+// status as there. seed < 0: unseeded.
+EMSCRIPTEN_KEEPALIVE int mv_play_script(const char* scriptPath, double seed, const char* outDir,
+                                        const char* language) {
+    useFolders(language);
+    CommandLine options;
+    options.headless = true;
+    options.scriptFile = scriptPath;
+    options.outDir = outDir;
+    if (seed >= 0) options.seed = uint64_t(seed);
+    std::optional<std::vector<ScriptCommand>> script = HeadlessPlay::load(scriptPath);
+    if (!script) return 2;
+    int status = HeadlessPlay::run(options, *script, language,
+                                   [](int width, int height) { onSurfaceCreated(width, height); });
+    engine::Director::reset();
+    return status;
+}
+
+} // extern "C"

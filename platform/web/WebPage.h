@@ -1,0 +1,27 @@
+// What the page's JavaScript (library.js) does for the backend. Paths are in the virtual file system.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Shows a frame of RGBA bytes (top row first) letterboxed at (x, y, areaWidth, areaHeight) output pixels;
+// only the damaged rectangle (frame pixels) changed since the last call, and nothing when it is empty.
+void mv_present(const uint8_t* pixels, int width, int height, int stride, int damageX, int damageY,
+                int damageWidth, int damageHeight, float x, float y, float areaWidth, float areaHeight);
+// The running scene changed; the page fetches what the scenes after it need.
+void mv_scene_changed(const char* name);
+
+void mv_audio_preload(const char* path);
+void mv_audio_play_music(const char* path, bool loop);
+void mv_audio_stop_music();
+void mv_audio_pause_music(bool paused);
+void mv_audio_play_effect(const char* path, bool loop, unsigned handle);
+// Handle 0 stops every effect.
+void mv_audio_stop_effect(unsigned handle);
+void mv_audio_pause_effects(bool paused);
+
+// Opens an address in a new tab.
+void mv_open_url(const char* url);
+// A photo was written: the album is stored and the parent is offered the file.
+void mv_photo_saved(const char* path);
+}
