@@ -380,7 +380,8 @@ bool Monkey::answerDialogs() {
         engine::RefPtr<engine::Node> top(modal.back());
         std::vector<StageControls::Control> answers = controls();
         std::erase_if(answers, [&](const StageControls::Control& c) {
-            return !c.point || StageControls::modalAround(c.node) != top.get() || !allowed(*c.point);
+            return c.kind != StageControls::Kind::Item || !c.point ||
+                   StageControls::modalAround(c.node) != top.get() || !allowed(*c.point);
         });
         if (answers.empty()) {
             fault(StageControls::nameOf(top.get()) + ": no button of the dialog can be tapped");
