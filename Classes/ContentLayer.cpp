@@ -1,11 +1,10 @@
 #include "Classes/ContentLayer.h"
 
 ContentLayer* ContentLayer::create() {
-    auto* layer = new ContentLayer();
+    auto layer = engine::adopt(new ContentLayer());
     if (layer->initWithColor(engine::Color4B{150, 100, 200, 0})) {
         layer->setPosition(0, 0);
-        return static_cast<ContentLayer*>(layer->autorelease());
+        return engine::autoreleased(layer);
     }
-    delete layer;
     return nullptr;
 }

@@ -13,7 +13,9 @@
 #include "Classes/data/DataManager.h"
 #include "Classes/utils/SoundUtil.h"
 #include "Classes/utils/Util.h"
-#include "engine/actions/Action.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
@@ -110,14 +112,13 @@ DressScene* DressScene::scene(int model) {
         engine::log("DressScene::scene: there is no model %d", model);
         return nullptr;
     }
-    auto* dress = new DressScene(model);
+    auto dress = engine::adopt(new DressScene(model));
     if (!dress->initScene()) {
         engine::log("DressScene::scene: the scene could not be set up");
-        delete dress;
         return nullptr;
     }
     dress->initHome();
-    return static_cast<DressScene*>(dress->autorelease());
+    return engine::autoreleased(dress);
 }
 
 void DressScene::initHome() {

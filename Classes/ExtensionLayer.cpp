@@ -7,10 +7,8 @@
 bool ExtensionLayer::touchOwned = false;
 
 ExtensionLayer* ExtensionLayer::create(const engine::Color4B& color) {
-    auto* layer = new ExtensionLayer();
-    if (layer->initWithColor(color)) return static_cast<ExtensionLayer*>(layer->autorelease());
-    delete layer;
-    return nullptr;
+    auto layer = engine::adopt(new ExtensionLayer());
+    return layer->initWithColor(color) ? engine::autoreleased(layer) : nullptr;
 }
 
 bool ExtensionLayer::initWithColor(const engine::Color4B& color, float width, float height) {

@@ -9,7 +9,9 @@
 #include "Classes/utils/STFileUtility.h"
 #include "Classes/utils/SoundUtil.h"
 #include "Classes/utils/Util.h"
-#include "engine/actions/Action.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
@@ -27,15 +29,14 @@ const char* soundPicture(bool on) {
 } // namespace
 
 HomeScene* HomeScene::scene() {
-    auto* home = new HomeScene();
+    auto home = engine::adopt(new HomeScene());
     if (!home->initScene()) {
         engine::log("HomeScene::scene: the scene could not be set up");
-        delete home;
         return nullptr;
     }
     home->initHome();
     home->initMenuLayer();
-    return static_cast<HomeScene*>(home->autorelease());
+    return engine::autoreleased(home);
 }
 
 HomeScene* HomeScene::scene(int) {

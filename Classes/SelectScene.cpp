@@ -6,7 +6,9 @@
 #include "Classes/Global.h"
 #include "Classes/HomeScene.h"
 #include "Classes/scene/RectMenu.h"
-#include "engine/actions/Action.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
@@ -36,15 +38,14 @@ const ModelPlace kModels[] = {
 } // namespace
 
 SelectScene* SelectScene::scene() {
-    auto* select = new SelectScene();
+    auto select = engine::adopt(new SelectScene());
     if (!select->initScene()) {
         engine::log("SelectScene::scene: the scene could not be set up");
-        delete select;
         return nullptr;
     }
     select->initMenuLayer();
     select->initPage();
-    return static_cast<SelectScene*>(select->autorelease());
+    return engine::autoreleased(select);
 }
 
 void SelectScene::initMenuLayer() {

@@ -65,13 +65,12 @@ ShareScene::ShareScene(int model) : model(model), backdropNumber(model) {}
 ShareScene::~ShareScene() = default;
 
 ShareScene* ShareScene::scene(int model) {
-    auto* share = new ShareScene(model);
+    auto share = engine::adopt(new ShareScene(model));
     if (!share->initScene()) {
         engine::log("ShareScene::scene: the scene could not be set up");
-        delete share;
         return nullptr;
     }
-    return static_cast<ShareScene*>(share->autorelease());
+    return engine::autoreleased(share);
 }
 
 const char* ShareScene::penName(int pen) {
@@ -442,10 +441,8 @@ void ShareScene::savePhoto(engine::Ref*) {
     }
     uiLayer->setVisible(true);
     if (photo) {
-        engine::Image* image = photo->newImage();
-        savedImage = image;
-        image->release();
-        AlumnAdapter::saveToAlumn(image);
+        savedImage = photo->newImage();
+        AlumnAdapter::saveToAlumn(savedImage.get());
     } else {
         engine::log("ShareScene::savePhoto: no canvas of %d x %d for the photo", int(screenSize.width),
                     int(screenSize.height));

@@ -1,6 +1,6 @@
 """The game's content: models, dress categories, components with their picture layers, pen colours and magic
-stamps. tools/gen_pictures.py draws every picture from these rows and writes the content database from them;
-tools/asset_lint.py and tools/contact_sheet.py read the same rows back from the database."""
+stamps. tools/pictures/build_pictures.py draws every picture from these rows and writes the content database from them;
+tools/pictures/lint_pictures.py and tools/pictures/contact_sheet.py read the same rows back from the database."""
 
 # One palette for the whole world: soft pastels plus a few deeper accents.
 PALETTE = {

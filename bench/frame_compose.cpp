@@ -25,9 +25,7 @@ constexpr int kWidth = 640, kHeight = 1138;
 
 // Straight-alpha RGBA8 picture from a per-pixel function.
 RefPtr<Texture2D> makeTexture(int w, int h, const std::function<Color4B(int x, int y)>& pixel) {
-    RefPtr<Texture2D> texture(Texture2D::createFromPixels(w, h, pixel));
-    texture->release();
-    return texture;
+    return Texture2D::createFromPixels(w, h, pixel);
 }
 
 // Inside an ellipse filling the box, with a one-pixel soft rim.

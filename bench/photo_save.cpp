@@ -28,8 +28,7 @@ engine::RefPtr<engine::Image> makePicture(int width, int height) {
             p[3] = 255;
         }
     }
-    engine::RefPtr<engine::Image> image(new engine::Image());
-    image->release();
+    engine::RefPtr<engine::Image> image = engine::adopt(new engine::Image());
     image->initWithRawData(pixels.data(), width, height, false);
     return image;
 }

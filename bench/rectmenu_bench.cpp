@@ -41,10 +41,8 @@ uint8_t renderedAlpha(engine::MenuItemImage* item, engine::Vec2 local) {
     target->begin();
     item->getNormalImage()->visit();
     target->end();
-    engine::Image* image = target->newImage();
-    const uint8_t alpha = image->getData()[(size_t(h - 1 - y) * w + size_t(x)) * 4 + 3];
-    image->release();
-    return alpha;
+    engine::RefPtr<engine::Image> image = target->newImage();
+    return image->getData()[(size_t(h - 1 - y) * w + size_t(x)) * 4 + 3];
 }
 
 engine::MenuItem* renderedItemForTouch(RectMenu* menu, engine::Touch* touch) {

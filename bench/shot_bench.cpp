@@ -24,10 +24,10 @@ void BM_ScriptedShot(benchmark::State& state) {
     engine::setLogSink([](engine::LogPriority, const std::string&, const std::string&) {});
     engine::FileUtils::getInstance().setSearchPaths({std::string(MV_ASSET_DIR) + "/"});
     engine::FileUtils::getInstance().setWritablePath(scratch + "/writable/");
-    DesktopPlatform::setExternalStoragePath(scratch);
-    DesktopPlatform::setOpenerProgram("true");
+    platform::DesktopPlatform::setExternalStoragePath(scratch);
+    platform::DesktopPlatform::setOpenerProgram("true");
     {
-        engine::HeadlessApp app(720, 1280, 1);
+        platform::HeadlessApp app(720, 1280, 1);
         onSurfaceCreated(720, 1280);
         app.step();
         engine::Director::getInstance()->replaceScene(DressScene::scene(2));

@@ -1,28 +1,30 @@
-# Pictures, the content database and the property lists: tools/gen_pictures.py draws them from
-# assets/catalogue.py into ${MV_ASSET_DIR}; asset_lint checks every name the game can ask for.
+# Pictures, the content database and the property lists: tools/pictures/build_pictures.py draws them from
+# assets/catalogue.py with the drawing library tools/pictures/ and writes the database and property lists with
+# tools/data/ into ${MV_ASSET_DIR}; asset_lint checks every name the game can ask for.
 get_filename_component(MV_PICTURES_ROOT ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
-file(GLOB MV_PICTURES_ART CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/art/*.py)
+set(MV_PICTURES_DIR ${CMAKE_CURRENT_SOURCE_DIR}/pictures)
+file(GLOB MV_PICTURES_ART CONFIGURE_DEPENDS ${MV_PICTURES_DIR}/*.py ${CMAKE_CURRENT_SOURCE_DIR}/data/*.py)
 
 set(MV_PICTURES_STAMP ${MV_ASSET_DIR}/pictures.stamp)
 add_custom_command(
   OUTPUT ${MV_PICTURES_STAMP}
-  COMMAND ${MV_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/gen_pictures.py ${MV_ASSET_DIR} ${MV_PICTURES_STAMP}
-  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/gen_pictures.py ${MV_PICTURES_ART} ${MV_PICTURES_ROOT}/assets/catalogue.py
+  COMMAND ${MV_PYTHON} ${MV_PICTURES_DIR}/build_pictures.py ${MV_ASSET_DIR} ${MV_PICTURES_STAMP}
+  DEPENDS ${MV_PICTURES_DIR}/build_pictures.py ${MV_PICTURES_ART} ${MV_PICTURES_ROOT}/assets/catalogue.py
   COMMENT "Drawing the pictures; writing the content database and the property lists"
   VERBATIM)
 list(APPEND MV_ASSET_OUTPUTS ${MV_PICTURES_STAMP})
 
 add_custom_target(contact_sheet
-  COMMAND ${MV_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/contact_sheet.py ${MV_ASSET_DIR}
+  COMMAND ${MV_PYTHON} ${MV_PICTURES_DIR}/contact_sheet.py ${MV_ASSET_DIR}
           ${CMAKE_CURRENT_BINARY_DIR}/contact_sheet.png ${MV_PICTURES_ROOT}/docs/contact_sheet.png
   DEPENDS ${MV_PICTURES_STAMP}
   COMMENT "Compositing the contact sheet"
   VERBATIM)
 
 if(MV_BUILD_TESTS)
-  add_test(NAME asset_lint COMMAND ${MV_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/asset_lint.py ${MV_ASSET_DIR})
+  add_test(NAME asset_lint COMMAND ${MV_PYTHON} ${MV_PICTURES_DIR}/lint_pictures.py ${MV_ASSET_DIR})
   add_test(NAME pictures_reproducible
-           COMMAND ${MV_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/pictures_reproducible.py ${MV_ASSET_DIR}
+           COMMAND ${MV_PYTHON} ${MV_PICTURES_DIR}/check_pictures.py ${MV_ASSET_DIR}
                    ${CMAKE_CURRENT_BINARY_DIR}/pictures_again)
   set_tests_properties(asset_lint pictures_reproducible PROPERTIES LABELS assets)
 endif()

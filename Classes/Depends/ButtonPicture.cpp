@@ -52,7 +52,7 @@ const std::map<std::string, engine::Size>& shippedSizes() {
 engine::Sprite* plainShape(const engine::Size& size) {
     const int w = int(size.width), h = int(size.height);
     const float radius = std::min(size.width, size.height) / 2, rim = 4;
-    engine::Texture2D* texture = engine::Texture2D::createFromPixels(w, h, [&](int x, int y) {
+    engine::RefPtr<engine::Texture2D> texture = engine::Texture2D::createFromPixels(w, h, [&](int x, int y) {
         // Signed distance from the capsule's outline, negative inside.
         const float qx =
             std::max(std::fabs(float(x) + 0.5f - size.width / 2) - (size.width / 2 - radius), 0.0f);
@@ -65,9 +65,7 @@ engine::Sprite* plainShape(const engine::Size& size) {
                                uint8_t(onRim ? 215 : 252), uint8_t(std::lround(cover * 255))};
     });
     if (!texture) return engine::Sprite::create();
-    engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
-    texture->release();
-    return sprite;
+    return engine::Sprite::createWithTexture(texture.get());
 }
 
 } // namespace

@@ -58,13 +58,11 @@ float unitRandom() {
 } // namespace
 
 WriteNode* WriteNode::create(const engine::Size& size) {
-    auto* node = new WriteNode();
+    auto node = engine::adopt(new WriteNode());
     if (!node->initWithSize(size)) {
-        delete node;
         return nullptr;
     }
-    node->autorelease();
-    return node;
+    return engine::autoreleased(node);
 }
 
 bool WriteNode::initWithSize(const engine::Size& size) {

@@ -5,7 +5,9 @@
 #include "Classes/Layer/DialogCallback.h"
 #include "Classes/Layer/ShrinkMenu.h"
 #include "Classes/utils/Util.h"
-#include "engine/actions/Action.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
@@ -25,10 +27,8 @@ bool highResolution() {
 } // namespace
 
 Dialog* Dialog::create(const engine::Size& size, void* userData, int type) {
-    auto* dialog = new Dialog();
-    if (dialog->build(size, userData, type)) return static_cast<Dialog*>(dialog->autorelease());
-    delete dialog;
-    return nullptr;
+    auto dialog = engine::adopt(new Dialog());
+    return dialog->build(size, userData, type) ? engine::autoreleased(dialog) : nullptr;
 }
 
 bool Dialog::build(const engine::Size& size, void* userData, int type) {

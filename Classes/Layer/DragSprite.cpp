@@ -5,10 +5,8 @@
 #include "engine/input/TouchDispatcher.h"
 
 DragSprite* DragSprite::initDragSpriteWithFile(const std::string& path) {
-    auto* sprite = new DragSprite();
-    if (sprite->initWithFile(path)) return static_cast<DragSprite*>(sprite->autorelease());
-    delete sprite;
-    return nullptr;
+    auto sprite = engine::adopt(new DragSprite());
+    return sprite->initWithFile(path) ? engine::autoreleased(sprite) : nullptr;
 }
 
 void DragSprite::setCanDrag(bool enable) {

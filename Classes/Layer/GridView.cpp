@@ -1,6 +1,8 @@
 #include "Classes/Layer/GridView.h"
 
-#include "engine/actions/Action.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/Values.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Sprite.h"
@@ -27,10 +29,8 @@ int ceilDiv(int n, int per) {
 } // namespace
 
 GridView* GridView::create(const Size& size) {
-    auto* grid = new GridView();
-    if (grid->initWithSize(size)) return static_cast<GridView*>(grid->autorelease());
-    delete grid;
-    return nullptr;
+    auto grid = engine::adopt(new GridView());
+    return grid->initWithSize(size) ? engine::autoreleased(grid) : nullptr;
 }
 
 bool GridView::initWithSize(const Size& size) {

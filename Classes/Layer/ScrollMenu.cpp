@@ -20,10 +20,8 @@ void reportUnsupportedDirection() {
 } // namespace
 
 ScrollMenu* ScrollMenu::create(const engine::Size& viewSize) {
-    auto* scrollMenu = new ScrollMenu();
-    if (scrollMenu->init(viewSize)) return static_cast<ScrollMenu*>(scrollMenu->autorelease());
-    delete scrollMenu;
-    return nullptr;
+    auto scrollMenu = engine::adopt(new ScrollMenu());
+    return scrollMenu->init(viewSize) ? engine::autoreleased(scrollMenu) : nullptr;
 }
 
 bool ScrollMenu::init(const engine::Size& viewSize) {

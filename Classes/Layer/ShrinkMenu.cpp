@@ -4,7 +4,9 @@
 #include "Classes/Global.h"
 #include "Classes/Layer/ShrinkMenuCallback.h"
 #include "Classes/utils/Util.h"
-#include "engine/actions/Action.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/ClippingNode.h"
@@ -25,13 +27,12 @@ const intptr_t kOpenFinished = 2;
 } // namespace
 
 ShrinkMenu* ShrinkMenu::create(int orientation) {
-    auto* menu = new ShrinkMenu();
+    auto menu = engine::adopt(new ShrinkMenu());
     if (menu->initWithColor(engine::Color4B{0, 0, 0, 0})) {
         menu->items = engine::Array::create();
         menu->orientation = orientation;
-        return static_cast<ShrinkMenu*>(menu->autorelease());
+        return engine::autoreleased(menu);
     }
-    delete menu;
     return nullptr;
 }
 

@@ -1,17 +1,17 @@
 #include "Classes/Layer/TableView.h"
 
 #include "Classes/Layer/TableDelegate.h"
-#include "engine/actions/Action.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/input/Touch.h"
 
 #include <cmath>
 #include <cstdlib>
 
 TableView* TableView::create(engine::TableViewDataSource* dataSource, const engine::Size& viewSize) {
-    auto* table = new TableView();
-    if (table->init(dataSource, viewSize)) return static_cast<TableView*>(table->autorelease());
-    delete table;
-    return nullptr;
+    auto table = engine::adopt(new TableView());
+    return table->init(dataSource, viewSize) ? engine::autoreleased(table) : nullptr;
 }
 
 bool TableView::init(engine::TableViewDataSource* dataSource, const engine::Size& viewSize) {

@@ -42,10 +42,8 @@ RectMenu* RectMenu::createWithItem(engine::MenuItem* item) {
 }
 
 RectMenu* RectMenu::createWithArray(const engine::Array* items) {
-    auto* menu = new RectMenu();
-    if (menu->initWithArray(items)) return static_cast<RectMenu*>(menu->autorelease());
-    delete menu;
-    return nullptr;
+    auto menu = engine::adopt(new RectMenu());
+    return menu->initWithArray(items) ? engine::autoreleased(menu) : nullptr;
 }
 
 bool RectMenu::init() {

@@ -10,15 +10,8 @@
 
 namespace engine {
 
-ActionManager::~ActionManager() {
-    for (Entry& e : _entries) release(e);
-    for (Entry& e : _added) release(e);
-}
-
-void ActionManager::release(Entry& e) {
-    e.action->release();
-    e.target->release();
-}
+ActionManager::ActionManager() = default;
+ActionManager::~ActionManager() = default;
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) {
@@ -31,8 +24,6 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         log("ActionManager: the action is running already");
         return;
     }
-    action->retain();
-    target->retain();
     action->startWithTarget(target);
     // Added during a pass: first step in the next one.
     (_updating ? _added : _entries).push_back({action, target, paused, false});
@@ -74,7 +65,7 @@ void ActionManager::removeAllActions() {
 Action* ActionManager::getActionByTag(int tag, Node* target) const {
     for (const auto* list : {&_entries, &_added}) {
         for (const Entry& e : *list) {
-            if (!e.removed && e.target == target && e.action->getTag() == tag) return e.action;
+            if (!e.removed && e.target == target && e.action->getTag() == tag) return e.action.get();
         }
     }
     return nullptr;
@@ -108,7 +99,7 @@ void ActionManager::update(float dt) {
     _updating = true;
     for (size_t i = 0; i < _entries.size(); ++i) {
         if (_entries[i].removed || _entries[i].paused) continue;
-        Action* action = _entries[i].action;
+        Action* action = _entries[i].action.get();
         action->step(dt);
         if (!_entries[i].removed && action->isDone()) {
             _entries[i].removed = true;
@@ -117,7 +108,7 @@ void ActionManager::update(float dt) {
     }
     _updating = false;
     purge();
-    for (Entry& e : _added) _entries.push_back(e);
+    for (Entry& e : _added) _entries.push_back(std::move(e));
     _added.clear();
     purge();
 }
@@ -132,8 +123,8 @@ void ActionManager::purge() {
             return true;
         });
     }
-    // Letting go may destroy nodes whose clean-up comes back here.
-    for (Entry& e : gone) release(e);
+    // Letting go may destroy nodes whose clean-up comes back here: only once the lists are consistent.
+    gone.clear();
 }
 
 } // namespace engine

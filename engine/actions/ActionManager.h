@@ -2,6 +2,8 @@
 // safe: removed actions stop at once and are purged after the current step.
 #pragma once
 
+#include "engine/base/RefPtr.h"
+
 #include <vector>
 
 namespace engine {
@@ -11,7 +13,7 @@ class Node;
 
 class ActionManager {
 public:
-    ActionManager() = default;
+    ActionManager();
     ~ActionManager();
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
@@ -30,16 +32,16 @@ public:
     void update(float dt);
 
 private:
+    // Holds the action and its target until the entry is purged.
     struct Entry {
-        Action* action;
-        Node* target;
+        RefPtr<Action> action;
+        RefPtr<Node> target;
         bool paused;
         bool removed;
     };
     std::vector<Entry> _entries;
     std::vector<Entry> _added;
     bool _updating = false;
-    void release(Entry& e);
     void setPaused(Node* target, bool paused);
     // Stops the matching actions at once; their entries go in purge().
     template <class Pred> void removeWhere(Pred pred);

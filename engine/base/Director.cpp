@@ -217,14 +217,13 @@ void Director::ensureFrameBuffer() {
     _frameBuffer.reset();
     _fullRedraw = true;
     if (width <= 0 || height <= 0) return;
-    auto* texture = new Texture2D();
+    RefPtr<Texture2D> texture = adopt(new Texture2D());
     if (texture->initWithSize(width, height)) {
         _frameBuffer = texture;
-        _renderer = std::make_unique<Renderer>(texture);
+        _renderer = std::make_unique<Renderer>(texture.get());
     } else {
         log("Director: cannot create a %dx%d frame buffer", width, height);
     }
-    texture->release();
 }
 
 void Director::drawScene() {
@@ -255,11 +254,9 @@ void Director::checkDamage() {
     int width = _frameBuffer->getPixelsWide(), height = _frameBuffer->getPixelsHigh();
     if (!_checkBuffer || _checkBuffer->getPixelsWide() != width || _checkBuffer->getPixelsHigh() != height) {
         _checkRenderer.reset();
-        auto* texture = new Texture2D();
-        _checkBuffer = texture;
-        texture->release();
-        if (!texture->initWithSize(width, height)) return;
-        _checkRenderer = std::make_unique<Renderer>(texture);
+        _checkBuffer = adopt(new Texture2D());
+        if (!_checkBuffer->initWithSize(width, height)) return;
+        _checkRenderer = std::make_unique<Renderer>(_checkBuffer.get());
     }
     _checkRenderer->clear(Color4B{0, 0, 0, 255});
     if (_runningScene) {

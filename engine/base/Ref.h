@@ -39,15 +39,4 @@ private:
     std::vector<Ref*> _objects;
 };
 
-// Allocates T, runs its init(args...) and returns it autoreleased, or nullptr when init fails.
-template <class T, class... Args> T* createAutoreleased(Args&&... args) {
-    T* obj = new T();
-    if (obj->init(static_cast<Args&&>(args)...)) {
-        obj->autorelease();
-        return obj;
-    }
-    delete obj;
-    return nullptr;
-}
-
 } // namespace engine

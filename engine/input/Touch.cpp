@@ -1,6 +1,8 @@
 // One finger's locations.
 #include "engine/input/Touch.h"
 
+#include "engine/base/RefPtr.h"
+
 namespace engine {
 
 Touch* Touch::create(int id, const Vec2& location) {

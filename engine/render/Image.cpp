@@ -3,6 +3,7 @@
 #include "engine/render/Image.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/io/FileUtils.h"
 
 #include <png.h>

@@ -29,23 +29,19 @@ Color4B toColor(float r, float g, float b, float a) {
 } // namespace
 
 RenderTexture* RenderTexture::create(int width, int height) {
-    auto* rt = new RenderTexture();
+    auto rt = adopt(new RenderTexture());
     if (!rt->initWithSize(width, height)) {
-        delete rt;
         return nullptr;
     }
-    rt->autorelease();
-    return rt;
+    return autoreleased(rt);
 }
 
 bool RenderTexture::initWithSize(int width, int height) {
     if (!Node::init()) return false;
-    auto* texture = new Texture2D();
-    _texture = texture;
-    texture->release();
-    if (!texture->initWithSize(width, height)) return false;
-    _renderer = std::make_unique<Renderer>(texture);
-    _sprite = Sprite::createWithTexture(texture);
+    _texture = adopt(new Texture2D());
+    if (!_texture->initWithSize(width, height)) return false;
+    _renderer = std::make_unique<Renderer>(_texture.get());
+    _sprite = Sprite::createWithTexture(_texture.get());
     NotificationCenter& center = NotificationCenter::getInstance();
     center.addObserver(
         this,
@@ -96,9 +92,9 @@ void RenderTexture::clear(float r, float g, float b, float a) {
     if (_renderer) _renderer->clear(toColor(r, g, b, a));
 }
 
-Image* RenderTexture::newImage() const {
-    if (!_texture) return nullptr;
-    auto* image = new Image();
+RefPtr<Image> RenderTexture::newImage() const {
+    if (!_texture) return {};
+    auto image = adopt(new Image());
     image->initWithRawData(_texture->getPixels(), _texture->getPixelsWide(), _texture->getPixelsHigh(), true);
     return image;
 }

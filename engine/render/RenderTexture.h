@@ -30,7 +30,7 @@ public:
     Texture2D* getTexture() const { return _texture.get(); }
     Renderer* getRenderer() const { return _renderer.get(); }
     // A new image of the pixels (premultiplied, rows top to bottom); the caller owns it (release()).
-    Image* newImage() const;
+    RefPtr<Image> newImage() const;
 
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
 

@@ -782,7 +782,7 @@ struct Renderer::Impl {
     }
 };
 
-Renderer::Renderer(Texture2D* target) : _impl(new Impl), _target(target) {
+Renderer::Renderer(Texture2D* target) : _impl(std::make_unique<Impl>()), _target(target) {
     if (!target || !target->getPixmanImage()) {
         log("Renderer: no target texture; drawing is ignored");
         return;
@@ -798,7 +798,6 @@ Renderer::Renderer(Texture2D* target) : _impl(new Impl), _target(target) {
 
 Renderer::~Renderer() {
     std::erase(currentStack(), this);
-    delete _impl;
 }
 
 int Renderer::getWidth() const {

@@ -5,8 +5,11 @@
 // ONE_MINUS_SRC_ALPHA) is treated as source over; any other pair is drawn as source over with one log line.
 #pragma once
 
+#include <memory>
+
 #include "engine/base/Types.h"
 
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -74,7 +77,7 @@ public:
 
 private:
     struct Impl;
-    Impl* _impl;
+    std::unique_ptr<Impl> _impl;
     Texture2D* _target; // not owned
 };
 

@@ -13,13 +13,8 @@ namespace {
 
 // A new autoreleased sprite when `init` succeeds on it, else nullptr.
 template <class Init> Sprite* makeSprite(Init init) {
-    auto* sprite = new Sprite();
-    if (!init(sprite)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    auto sprite = adopt(new Sprite());
+    return init(sprite.get()) ? autoreleased(sprite) : nullptr;
 }
 
 } // namespace

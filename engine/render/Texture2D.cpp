@@ -40,8 +40,8 @@ Texture2D::~Texture2D() {
     if (_image) pixman_image_unref(_image);
 }
 
-Texture2D* Texture2D::createFromPixels(int width, int height,
-                                       const std::function<Color4B(int x, int y)>& pixel) {
+RefPtr<Texture2D> Texture2D::createFromPixels(int width, int height,
+                                              const std::function<Color4B(int x, int y)>& pixel) {
     std::vector<uint8_t> rgba;
     rgba.reserve(size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 4);
     for (int y = 0; y < height; ++y)
@@ -50,11 +50,9 @@ Texture2D* Texture2D::createFromPixels(int width, int height,
             rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
         }
     Image image;
-    auto* texture = new Texture2D();
-    if (!image.initWithRawData(rgba.data(), width, height, false) || !texture->initWithImage(&image)) {
-        texture->release();
-        return nullptr;
-    }
+    auto texture = adopt(new Texture2D());
+    if (!image.initWithRawData(rgba.data(), width, height, false) || !texture->initWithImage(&image))
+        return {};
     return texture;
 }
 

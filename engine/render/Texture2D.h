@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 
 #include <cstdint>
@@ -23,9 +24,10 @@ public:
     bool initWithImage(const Image* image);
     // A transparent black texture of the given size.
     bool initWithSize(int width, int height);
-    // A new texture (one reference owned by the caller) from a straight-alpha colour per pixel, rows top down;
-    // for pictures drawn in code.
-    static Texture2D* createFromPixels(int width, int height, const std::function<Color4B(int x, int y)>& pixel);
+    // A new texture (one reference owned by the caller) from a straight-alpha colour per pixel, rows top
+    // down; for pictures drawn in code.
+    static RefPtr<Texture2D> createFromPixels(int width, int height,
+                                              const std::function<Color4B(int x, int y)>& pixel);
 
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }

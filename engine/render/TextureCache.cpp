@@ -23,9 +23,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     }
     Image image;
     if (!image.initWithImageFile(key)) return nullptr;
-    RefPtr<Texture2D> texture;
-    texture.reset(new Texture2D());
-    texture->release(); // the RefPtr holds the only reference
+    RefPtr<Texture2D> texture = adopt(new Texture2D());
     if (!texture->initWithImage(&image)) return nullptr;
     return _textures.emplace(key, Entry{texture, ++_asks}).first->second.texture.get();
 }

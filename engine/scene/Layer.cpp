@@ -73,17 +73,13 @@ LayerColor* LayerColor::create() {
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    auto* layer = new LayerColor();
-    if (layer->initWithColor(color)) return static_cast<LayerColor*>(layer->autorelease());
-    delete layer;
-    return nullptr;
+    auto layer = adopt(new LayerColor());
+    return layer->initWithColor(color) ? autoreleased(layer) : nullptr;
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    auto* layer = new LayerColor();
-    if (layer->initWithColor(color, width, height)) return static_cast<LayerColor*>(layer->autorelease());
-    delete layer;
-    return nullptr;
+    auto layer = adopt(new LayerColor());
+    return layer->initWithColor(color, width, height) ? autoreleased(layer) : nullptr;
 }
 
 bool LayerColor::init() {

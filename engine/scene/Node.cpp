@@ -51,12 +51,10 @@ Node::~Node() {
 }
 
 Node* Node::create() {
-    auto* node = new Node();
+    auto node = adopt(new Node());
     if (node->init()) {
-        node->autorelease();
-        return node;
+        return autoreleased(node);
     }
-    delete node;
     return nullptr;
 }
 

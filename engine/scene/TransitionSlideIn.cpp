@@ -1,6 +1,8 @@
 #include "engine/scene/TransitionSlideIn.h"
 
-#include "engine/actions/Action.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/Director.h"
 
 namespace engine {

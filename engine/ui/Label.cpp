@@ -12,6 +12,9 @@ namespace engine {
 
 namespace {
 
+// As large as a picture may be: one long line of text would otherwise ask for gigabytes of texture.
+constexpr float kMaxSide = 4096;
+
 std::vector<std::string>& fallbackFonts() {
     static std::vector<std::string> fonts{"fonts/DroidSansFallback.ttf"};
     return fonts;
@@ -260,8 +263,13 @@ void Label::updateTexture() {
     float widest = 0;
     for (const Line& line : lines) widest = std::max(widest, line.width);
     const float textHeight = lineHeight * static_cast<float>(lines.size());
-    const int width = static_cast<int>(std::ceil(_box.width > 0 ? _box.width : widest));
-    const int height = static_cast<int>(std::ceil(_box.height > 0 ? _box.height : textHeight));
+    const float wantedWidth = std::ceil(_box.width > 0 ? _box.width : widest);
+    const float wantedHeight = std::ceil(_box.height > 0 ? _box.height : textHeight);
+    if (wantedWidth > kMaxSide || wantedHeight > kMaxSide)
+        log("Label: a text of %zu characters needs %.0f x %.0f pixels; it is cut at %.0f a side",
+            glyphs.size(), double(wantedWidth), double(wantedHeight), double(kMaxSide));
+    const int width = static_cast<int>(std::min(wantedWidth, kMaxSide));
+    const int height = static_cast<int>(std::min(wantedHeight, kMaxSide));
     if (width <= 0 || height <= 0) {
         showNothing();
         return;
@@ -284,13 +292,12 @@ void Label::updateTexture() {
             penX += glyph.advance;
         }
     }
-    auto* texture = new Texture2D();
+    RefPtr<Texture2D> texture = adopt(new Texture2D());
     texture->initWithSize(width, height);
     // White at the coverage, premultiplied: every byte of a texel is the coverage.
     auto* texels = reinterpret_cast<uint32_t*>(texture->getPixels());
     for (size_t i = 0; i < alpha.size(); ++i) texels[i] = alpha[i] * 0x01010101u;
-    setTexture(texture);
-    texture->release();
+    setTexture(texture.get());
     setTextureRect(Rect(0, 0, static_cast<float>(width), static_cast<float>(height)));
 }
 

@@ -1,6 +1,8 @@
 #include "engine/ui/ScrollView.h"
 
-#include "engine/actions/Action.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Renderer.h"
 

@@ -67,9 +67,7 @@ TableViewCell* TableView::dequeueCell() {
     if (_pool.empty()) return nullptr;
     RefPtr<TableViewCell> cell = _pool.back();
     _pool.pop_back();
-    cell->retain();
-    cell->autorelease();
-    return cell.get();
+    return autoreleased(cell);
 }
 
 TableViewCell* TableView::cellAtIndex(unsigned idx) const {

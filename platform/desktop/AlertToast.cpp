@@ -1,6 +1,9 @@
 #include "platform/desktop/AlertToast.h"
 
-#include "engine/actions/Action.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/EaseActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"

@@ -71,8 +71,7 @@ TEST_F(NavigationTest, ThePhotoShowsTheModelWithOpenEyesAndNoBackdrop) {
     app->step();
     ShareScene* share = running<ShareScene>();
     ASSERT_NE(share, nullptr);
-    engine::RefPtr<engine::Image> photo(share->getSnapshot()->newImage());
-    photo->release(); // newImage hands over its own reference
+    engine::RefPtr<engine::Image> photo = share->getSnapshot()->newImage();
     auto alphaAt = [&](engine::Vec2 world) {
         const int row = photo->getHeight() - 1 - int(world.y);
         return photo->getData()[(size_t(row) * photo->getWidth() + int(world.x)) * 4 + 3];

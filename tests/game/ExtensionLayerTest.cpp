@@ -13,10 +13,9 @@ namespace {
 class LayersTest : public GameFixture {
 protected:
     ExtensionScene* makeScene() {
-        auto* scene = new ExtensionScene();
+        auto scene = engine::adopt(new ExtensionScene());
         EXPECT_TRUE(scene->initScene());
-        scene->autorelease();
-        return scene;
+        return engine::autoreleased(scene);
     }
 
     static engine::LayerColor* square(uint8_t r, uint8_t g, uint8_t b) {
@@ -173,9 +172,8 @@ class ModalTest : public LayersTest {
 protected:
     struct Modal : public ExtensionLayer {
         static Modal* make(float x, int& fired) {
-            auto* layer = new Modal();
+            auto* layer = engine::autoreleased(engine::adopt(new Modal()));
             layer->initWithColor(engine::Color4B{0, 0, 0, 0});
-            layer->autorelease();
             auto* item = engine::MenuItem::create([&fired](engine::Ref*) { ++fired; });
             item->setContentSize(engine::Size(100, 100));
             item->setPosition(x, 500);

@@ -19,10 +19,9 @@ namespace {
 class ProbeScene : public MyScene {
 public:
     static ProbeScene* make() {
-        auto* scene = new ProbeScene();
+        auto scene = engine::adopt(new ProbeScene());
         scene->initScene();
-        scene->autorelease();
-        return scene;
+        return engine::autoreleased(scene);
     }
     void screenShot() override {}
     void clearMakeup() override { ++resets; }

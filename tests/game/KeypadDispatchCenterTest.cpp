@@ -16,8 +16,8 @@ std::vector<std::string> received;
 
 class BackScene : public engine::Node, public KeypadDelegate {
 public:
-    static BackScene* make(const std::string& name) {
-        auto* scene = new BackScene();
+    static engine::RefPtr<BackScene> make(const std::string& name) {
+        auto scene = engine::adopt(new BackScene());
         scene->_name = name;
         return scene;
     }
@@ -48,9 +48,7 @@ protected:
 };
 
 TEST_F(KeypadDispatchCenterTest, BackGoesOnlyToTheLaterRegisteredScene) {
-    engine::RefPtr<BackScene> outgoing(BackScene::make("outgoing")), incoming(BackScene::make("incoming"));
-    outgoing->release(); // the RefPtrs own them now
-    incoming->release();
+    engine::RefPtr<BackScene> outgoing = BackScene::make("outgoing"), incoming = BackScene::make("incoming");
     center->addDelegate(outgoing.get());
     center->addDelegate(incoming.get());
     back();
@@ -62,8 +60,7 @@ TEST_F(KeypadDispatchCenterTest, BackGoesOnlyToTheLaterRegisteredScene) {
 }
 
 TEST_F(KeypadDispatchCenterTest, ObjectsThatAreNotDelegatesAreSkipped) {
-    engine::RefPtr<BackScene> scene(BackScene::make("scene"));
-    scene->release();
+    engine::RefPtr<BackScene> scene = BackScene::make("scene");
     engine::RefPtr<engine::Node> plain = engine::Node::create();
     center->addDelegate(scene.get());
     center->addDelegate(plain.get());
@@ -75,8 +72,7 @@ TEST_F(KeypadDispatchCenterTest, ObjectsThatAreNotDelegatesAreSkipped) {
 
 TEST_F(KeypadDispatchCenterTest, NothingRegisteredAndTheMenuKeyDoNothing) {
     back();
-    engine::RefPtr<BackScene> scene(BackScene::make("scene"));
-    scene->release();
+    engine::RefPtr<BackScene> scene = BackScene::make("scene");
     center->addDelegate(scene.get());
     engine::Director::getInstance()->getKeypadDispatcher()->dispatchKey(engine::Key::Menu);
     EXPECT_TRUE(received.empty());
@@ -84,8 +80,7 @@ TEST_F(KeypadDispatchCenterTest, NothingRegisteredAndTheMenuKeyDoNothing) {
 }
 
 TEST_F(KeypadDispatchCenterTest, RegisteredObjectsAreRetainedAndRemovedOnceEach) {
-    engine::RefPtr<BackScene> scene(BackScene::make("scene"));
-    scene->release();
+    engine::RefPtr<BackScene> scene = BackScene::make("scene");
     unsigned before = scene->getReferenceCount();
     center->addDelegate(scene.get());
     center->addDelegate(scene.get()); // no duplicate check
@@ -100,10 +95,11 @@ TEST_F(KeypadDispatchCenterTest, RegisteredObjectsAreRetainedAndRemovedOnceEach)
 }
 
 TEST_F(KeypadDispatchCenterTest, SceneMayUnregisterItselfWhileHandlingBack) {
-    BackScene* scene = BackScene::make("leaving");
+    engine::RefPtr<BackScene> owner = BackScene::make("leaving");
+    BackScene* scene = owner.get();
     center->addDelegate(scene);
     scene->onBack = [this, scene] { center->removeDelegate(scene); };
-    scene->release(); // the centre holds the only reference
+    owner.reset(); // the centre holds the only reference
     back();
     EXPECT_EQ(received, std::vector<std::string>{"leaving"});
     EXPECT_EQ(center->count(), 0u);

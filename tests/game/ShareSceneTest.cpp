@@ -336,8 +336,7 @@ TEST_F(ShareSceneTest, ASavedPhotoIsAJpegOfTheWholeVisibleArea) {
     const std::string bytes = ScratchDirectory::readFile(files[0]);
     EXPECT_EQ(engine::Image::detectFormat(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
               engine::Image::Format::Jpeg);
-    engine::RefPtr<engine::Image> decoded(new engine::Image());
-    decoded->release();
+    engine::RefPtr<engine::Image> decoded = engine::adopt(new engine::Image());
     ASSERT_TRUE(decoded->initWithImageFile(files[0]));
     EXPECT_EQ(decoded->getWidth(), 640);
     EXPECT_EQ(decoded->getHeight(), 1137);

@@ -107,8 +107,7 @@ TEST_F(WriteFaultTest, APhotoIsWholeOrAbsent) {
     const std::string album = storage / "Mirthvale";
     std::vector<uint8_t> pixels(24 * 16 * 4);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i % 4 == 3 ? 255 : i * 7);
-    engine::RefPtr<engine::Image> picture(new engine::Image());
-    picture->release();
+    engine::RefPtr<engine::Image> picture = engine::adopt(new engine::Image());
     ASSERT_TRUE(picture->initWithRawData(pixels.data(), 24, 16, false));
 
     ASSERT_TRUE(AlumnAdapter::saveToAlumn(picture.get()));

@@ -40,8 +40,7 @@ inline bool writeBrush(const std::string& path, int width, int height,
                        const std::vector<engine::Color4B>& texels) {
     std::vector<uint8_t> pixels;
     for (const engine::Color4B& c : texels) pixels.insert(pixels.end(), {c.r, c.g, c.b, c.a});
-    engine::RefPtr<engine::Image> image(new engine::Image());
-    image->release();
+    engine::RefPtr<engine::Image> image = engine::adopt(new engine::Image());
     return image->initWithRawData(pixels.data(), width, height, false) && image->saveToFile(path, false);
 }
 

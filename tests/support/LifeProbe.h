@@ -6,10 +6,9 @@
 class LifeProbe : public engine::Node {
 public:
     static LifeProbe* create(bool* destroyed) {
-        auto* node = new LifeProbe();
+        auto node = engine::adopt(new LifeProbe());
         node->_destroyed = destroyed;
-        node->autorelease();
-        return node;
+        return engine::autoreleased(node);
     }
     ~LifeProbe() override { *_destroyed = true; }
 

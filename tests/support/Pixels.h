@@ -30,9 +30,7 @@ inline engine::RefPtr<engine::Texture2D> makeTexture(int width, int height,
         }
     engine::Image image;
     image.initWithRawData(rgba.data(), width, height, true);
-    engine::RefPtr<engine::Texture2D> texture;
-    texture.reset(new engine::Texture2D());
-    texture->release();
+    engine::RefPtr<engine::Texture2D> texture = engine::adopt(new engine::Texture2D());
     texture->initWithImage(&image);
     return texture;
 }

@@ -49,10 +49,9 @@ protected:
 
 // A transparent picture of the given size.
 inline engine::Sprite* blankSprite(int width, int height) {
-    auto* texture = new engine::Texture2D();
+    auto texture = engine::adopt(new engine::Texture2D());
     texture->initWithSize(width, height);
-    texture->autorelease();
-    return engine::Sprite::createWithTexture(texture);
+    return engine::Sprite::createWithTexture(texture.get());
 }
 
 // Claims every touch at its priority and counts what reaches it.

@@ -17,13 +17,12 @@ import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-sys.path[:0] = [str(ROOT / "assets"), str(ROOT / "tools" / "sounds")]
 
-import effects  # noqa: E402
-import music  # noqa: E402
-import sounds  # noqa: E402
-from measure import decode, measure  # noqa: E402
-from sequencer import effect_score  # noqa: E402
+import effects
+import music
+import sounds
+from measure import decode, measure
+from sequencer import effect_score
 
 LAME = ["lame", "--quiet", "--noreplaygain", "-q", "2"]
 LAME_MUSIC = LAME + ["-b", "160", "-m", "j"]

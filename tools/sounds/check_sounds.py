@@ -12,12 +12,11 @@ import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-sys.path[:0] = [str(ROOT / "assets"), str(ROOT / "tools" / "sounds")]
 
-import effects  # noqa: E402
-import music  # noqa: E402
-import sounds  # noqa: E402
-from measure import decode, measure  # noqa: E402
+import effects
+import music
+import sounds
+from measure import decode, measure
 
 LOUDNESS_TOLERANCE_LU = 1.0
 PEAK_TOLERANCE_DB = 0.5

@@ -14,9 +14,8 @@ import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
-sys.path[:0] = [str(ROOT / "assets")]
 
-import sounds  # noqa: E402
+import sounds
 
 # Used when the content database is not built: a question in each script the texts are written in.
 SAMPLE_TEXTS = ["Do you want to quit?", "Voulez-vous quitter ? Ça t'a plu ?", "Möchtest du aufhören? Schön!",

@@ -24,10 +24,7 @@ constexpr int kWidth = 320, kHeight = 400;
 
 // The pixel function is asked at pixel centres.
 RefPtr<Texture2D> makeTexture(int w, int h, const std::function<Color4B(double x, double y)>& pixel) {
-    RefPtr<Texture2D> texture(
-        Texture2D::createFromPixels(w, h, [&](int x, int y) { return pixel(x + 0.5, y + 0.5); }));
-    texture->release();
-    return texture;
+    return Texture2D::createFromPixels(w, h, [&](int x, int y) { return pixel(x + 0.5, y + 0.5); });
 }
 
 // Coverage of a disc of radius r centred in a square of side 2r, with a one-pixel soft edge.

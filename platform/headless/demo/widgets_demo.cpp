@@ -49,10 +49,7 @@ Texture2D* paint(int w, int h, Node* art) {
     canvas->begin();
     art->visit();
     canvas->end();
-    Texture2D* texture = canvas->getTexture();
-    texture->retain();
-    texture->autorelease();
-    return texture;
+    return autoreleased(RefPtr<Texture2D>(canvas->getTexture()));
 }
 
 Texture2D* buttonPicture(const Color4F& face, const Color4F& rim) {
@@ -143,9 +140,8 @@ void addBurst(Scene* scene, const std::filesystem::path& dir) {
     canvas->begin();
     spark->visit();
     canvas->end();
-    Image* image = canvas->newImage();
+    RefPtr<Image> image = canvas->newImage();
     image->saveToFile((dir / "spark.png").string(), false);
-    image->release();
 
     Dictionary* config = Dictionary::create();
     auto set = [config](const char* key, double v, bool integer = false) {

@@ -3,8 +3,11 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/StageTest.h"
 
-#include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/EaseActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/Scheduler.h"
 
 #include <functional>

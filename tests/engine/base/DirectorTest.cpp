@@ -2,7 +2,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/StageTest.h"
 
-#include "engine/actions/Action.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/Texture2D.h"
 
@@ -17,13 +17,12 @@ namespace {
 class StageScene : public Scene {
 public:
     static StageScene* create(std::string name, std::vector<std::string>* journal, bool transition = false) {
-        auto* s = new StageScene();
+        auto s = engine::adopt(new StageScene());
         s->init();
         s->_name = std::move(name);
         s->_journal = journal;
         s->_transition = transition;
-        s->autorelease();
-        return s;
+        return engine::autoreleased(s);
     }
     bool isTransition() const override { return _transition; }
     void onEnter() override {

@@ -71,7 +71,7 @@ TEST(RenderTextureReadBack, RowsRunTopDownAndStayPremultiplied) {
     rt->end();
     EXPECT_EQ(Renderer::current(), nullptr);
 
-    Image* image = rt->newImage();
+    RefPtr<Image> image = rt->newImage();
     ASSERT_NE(image, nullptr);
     EXPECT_TRUE(image->isPremultiplied());
     ASSERT_EQ(image->getWidth(), 8);
@@ -88,7 +88,6 @@ TEST(RenderTextureReadBack, RowsRunTopDownAndStayPremultiplied) {
             EXPECT_TRUE(render_test::near(at(x, row), want, 1))
                 << "(" << x << ", row " << row << ") " << str(at(x, row));
         }
-    image->release();
 }
 
 TEST(RenderTextureReadBack, DrawnThroughItsSpriteLikeAChild) {

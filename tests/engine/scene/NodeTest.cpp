@@ -3,7 +3,9 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/StageTest.h"
 
-#include "engine/actions/Action.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -20,11 +22,10 @@ namespace {
 class Probe : public Node {
 public:
     static Probe* create(std::string name, std::vector<std::string>* journal) {
-        auto* p = new Probe();
+        auto p = engine::adopt(new Probe());
         p->_name = std::move(name);
         p->_journal = journal;
-        p->autorelease();
-        return p;
+        return engine::autoreleased(p);
     }
     void draw(Renderer&, const AffineTransform&) override { _journal->push_back(_name); }
     void onEnter() override {
@@ -63,8 +64,7 @@ TEST(NodeChildren, SortByZOrderThenArrivalAndDrawNegativeZBelowTheParent) {
     hidden->addChild(Probe::create("hidden-child", &journal));
     hidden->setVisible(false);
 
-    RefPtr<Texture2D> target(new Texture2D());
-    target->release();
+    RefPtr<Texture2D> target = adopt(new Texture2D());
     target->initWithSize(4, 4);
     Renderer renderer(target.get());
     root->visit(renderer, AffineTransform::identity());

@@ -126,6 +126,34 @@ TEST_F(LabelTest, KeptGlyphsDrawWhatFreshOnesDrewAtTheirOwnSize) {
     EXPECT_EQ(pixelsOf(Label::create(text, kFont, 20)), fresh);
 }
 
+TEST_F(LabelTest, AnEndlessTextIsCutAtTheLargestTextureWithOneLine) {
+    const std::string line(20000, 'W');
+    const std::string lines = [] {
+        std::string text;
+        for (int i = 0; i < 2000; ++i) text += "Hi\n";
+        return text;
+    }();
+    struct Case {
+        const char* what;
+        const std::string& text;
+        Size box;
+    };
+    const Case cases[] = {{"one long line", line, Size()},
+                          {"many lines", lines, Size()},
+                          {"a box larger than any texture", line, Size(1e7f, 100)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        Label* label = Label::create(c.text, kFont, 30, c.box);
+        ASSERT_NE(label->getTexture(), nullptr);
+        EXPECT_LE(label->getTexture()->getPixelsWide(), 4096);
+        EXPECT_LE(label->getTexture()->getPixelsHigh(), 4096);
+        EXPECT_FALSE(inkOf(*label->getTexture()).empty());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("cut"), std::string::npos) << log.lines()[0];
+    }
+}
+
 TEST_F(LabelTest, TheNodeColourTintsTheText) {
     Label* label = Label::create("MMMM", kFont, 40);
     label->setColor(Color3B{255, 255, 218});

@@ -39,9 +39,8 @@ private:
 class DialogTest : public GameFixture {
 protected:
     Dialog* open(int type = 2, const char* message = "Leave?") {
-        auto* scene = new ExtensionScene();
+        auto* scene = engine::autoreleased(engine::adopt(new ExtensionScene()));
         scene->initScene();
-        scene->autorelease();
         auto* behindItem = engine::MenuItem::create([this](engine::Ref*) { ++firedBehind; });
         behindItem->setContentSize(engine::Size(80, 80));
         behindItem->setPosition(60, 60);

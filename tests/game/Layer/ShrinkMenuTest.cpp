@@ -28,9 +28,8 @@ class ShrinkMenuTest : public GameFixture {
 protected:
     // Top-left corner at (100, 900), closed at once, as the scene base sets it up.
     ShrinkMenu* build(int orientation, float padding = 10) {
-        auto* scene = new ExtensionScene();
+        auto* scene = engine::autoreleased(engine::adopt(new ExtensionScene()));
         scene->initScene();
-        scene->autorelease();
         show(scene);
         ShrinkMenu* menu = ShrinkMenu::create(orientation);
         menu->setMenuCallback(&listener);

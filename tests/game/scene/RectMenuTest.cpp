@@ -24,10 +24,9 @@ struct Pixel {
 engine::Sprite* spriteOf(int w, int h, const std::vector<uint8_t>& rgba) {
     engine::RefPtr<engine::Image> image(engine::Image::create());
     image->initWithRawData(rgba.data(), w, h, true);
-    auto* texture = new engine::Texture2D();
+    auto texture = engine::adopt(new engine::Texture2D());
     texture->initWithImage(image.get());
-    engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
-    texture->release();
+    engine::Sprite* sprite = engine::Sprite::createWithTexture(texture.get());
     return sprite;
 }
 
@@ -53,9 +52,7 @@ engine::RefPtr<engine::Image> rendered(engine::Sprite* sprite) {
     target->begin();
     sprite->visit();
     target->end();
-    engine::RefPtr<engine::Image> image(target->newImage());
-    image->release();
-    return image;
+    return target->newImage();
 }
 
 // Row Y counted from the bottom, at the rounded point; the row and column past the picture read as clear.
@@ -70,9 +67,8 @@ class RectMenuTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        scene = new ExtensionScene();
+        scene = engine::autoreleased(engine::adopt(new ExtensionScene()));
         scene->initScene();
-        scene->autorelease();
         show(scene);
     }
 

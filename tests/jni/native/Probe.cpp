@@ -1,6 +1,7 @@
 // The native half of the JVM test: calls the façade the way the game does and records the bridge's logs.
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/Image.h"
 #include "jni/utils/AlumnAdapter.h"
 #include "jni/utils/JniEngineLayer.h"
@@ -171,10 +172,9 @@ JNIEXPORT jboolean JNICALL Java_mirthvale_jnitest_Probe_saveToAlumn(JNIEnv*, jcl
             p[0] = left ? 255 : 0, p[1] = 0, p[2] = left ? 0 : 255, p[3] = 255;
         }
     }
-    auto* image = new engine::Image();
+    auto image = engine::adopt(new engine::Image());
     image->initWithRawData(pixels.data(), width, height, false);
-    const bool saved = AlumnAdapter::saveToAlumn(image);
-    image->release();
+    const bool saved = AlumnAdapter::saveToAlumn(image.get());
     return saved;
 }
 

@@ -35,8 +35,7 @@ engine::RefPtr<engine::Image> makePicture(int width, int height) {
         pixels[i + 2] = left ? 0 : 255;
         pixels[i + 3] = 255;
     }
-    engine::RefPtr<engine::Image> image(new engine::Image());
-    image->release();
+    engine::RefPtr<engine::Image> image = engine::adopt(new engine::Image());
     image->initWithRawData(pixels.data(), width, height, false);
     return image;
 }
@@ -84,8 +83,7 @@ TEST_F(AlumnAdapterTest, WritesAJpegThatDecodesToThePicture) {
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(engine::Image::Format::Jpeg,
               engine::Image::detectFormat(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    engine::RefPtr<engine::Image> decoded(new engine::Image());
-    decoded->release();
+    engine::RefPtr<engine::Image> decoded = engine::adopt(new engine::Image());
     ASSERT_TRUE(decoded->initWithImageFile(path));
     ASSERT_EQ(40, decoded->getWidth());
     ASSERT_EQ(20, decoded->getHeight());

@@ -1,19 +1,17 @@
 #!/usr/bin/python3
-"""Draws the pictures of tools/art/controls.py under UI/. Usage: gen_controls.py OUTPUT_DIR [STAMP_FILE].
+"""Draws the pictures of tools/pictures/controls.py under UI/. Usage: build_controls.py OUTPUT_DIR [STAMP_FILE].
 Same sources, same bytes."""
 import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [HERE, os.path.join(os.path.dirname(HERE), "assets")]
 
-from art import controls  # noqa: E402
-from art.paint import save_png  # noqa: E402
+from pictures import controls
+from pictures.paint import save_png
 
 
 def main(argv):
     if len(argv) < 2:
-        print("usage: gen_controls.py OUTPUT_DIR [STAMP_FILE]", file=sys.stderr)
+        print("usage: build_controls.py OUTPUT_DIR [STAMP_FILE]", file=sys.stderr)
         return 2
     out = os.path.abspath(argv[1])
     for name, draw in sorted(controls.PICTURES.items()):

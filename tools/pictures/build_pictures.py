@@ -1,17 +1,16 @@
 #!/usr/bin/python3
 """Builds every picture under UI/ and Content/, Database/data.sqlite, Database/PenInfo.plist and the star burst
-from assets/catalogue.py. Usage: gen_pictures.py OUTPUT_DIR [STAMP_FILE]. Same sources, same bytes."""
+from assets/catalogue.py. Usage: build_pictures.py OUTPUT_DIR [STAMP_FILE]. Same sources, same bytes."""
 import math
 import multiprocessing
 import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [HERE, os.path.join(os.path.dirname(HERE), "assets")]
 
-import catalogue  # noqa: E402
-from art import compose, content_db, figure, pets, scenery, ui  # noqa: E402
-from art.paint import OUTLINE, Canvas, crop_layout, ellipse, fill, fit_into, save_jpg, save_png, stroke  # noqa: E402
+import catalogue
+from data import content_db
+from pictures import compose, figure, pets, scenery, ui
+from pictures.paint import OUTLINE, Canvas, crop_layout, ellipse, fill, fit_into, save_jpg, save_png, stroke
 
 OUT = ""
 
@@ -219,7 +218,7 @@ def _init(out):
 
 def main(argv):
     if len(argv) < 2:
-        print("usage: gen_pictures.py OUTPUT_DIR [STAMP_FILE]", file=sys.stderr)
+        print("usage: build_pictures.py OUTPUT_DIR [STAMP_FILE]", file=sys.stderr)
         return 2
     out = os.path.abspath(argv[1])
     _init(out)

@@ -9,10 +9,8 @@ import sys
 
 import cairo
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [HERE, os.path.join(os.path.dirname(HERE), "assets")]
 
-import catalogue  # noqa: E402
+import catalogue
 
 SCREEN_W, SCREEN_H = 640.0, 1137.78   # visible design area of a 720 x 1280 surface
 OFFSET_Y = (SCREEN_H - 960) / 2       # the design area is centred in it

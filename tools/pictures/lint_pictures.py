@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Checks that every picture, property list and the content database the game can name exist in ASSET_DIR with
-the right form. Usage: asset_lint.py ASSET_DIR. Sounds and fonts have their own check (tools/sounds)."""
+the right form. Usage: lint_pictures.py ASSET_DIR. Sounds and fonts have their own check (tools/sounds)."""
 import os
 import re
 import sqlite3
@@ -10,10 +10,8 @@ import xml.etree.ElementTree as ET
 
 import cairo
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "assets"))
 
-import catalogue  # noqa: E402
+import catalogue
 
 MODELS = range(1, 5)
 SWATCHES = range(1, 24)
@@ -345,7 +343,7 @@ def _plist_value(node):
 
 def main(argv):
     if len(argv) != 2:
-        print("usage: asset_lint.py ASSET_DIR", file=sys.stderr)
+        print("usage: lint_pictures.py ASSET_DIR", file=sys.stderr)
         return 2
     lint = Lint(argv[1])
     lint.ui_pictures()

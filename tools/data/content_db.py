@@ -3,7 +3,7 @@ import os
 import sqlite3
 
 import catalogue
-from . import ui
+from pictures import ui
 
 SCHEMA = """
 CREATE TABLE Category (ID INTEGER PRIMARY KEY, Name TEXT NOT NULL, Tag INTEGER NOT NULL, ModelID INTEGER NOT NULL,

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Draws every picture again into a scratch folder and fails unless each file equals, byte for byte, the one in
 ASSET_DIR: the generator must not depend on time, order of work or anything but its sources.
-Usage: pictures_reproducible.py ASSET_DIR SCRATCH_DIR."""
+Usage: check_pictures.py ASSET_DIR SCRATCH_DIR."""
 import filecmp
 import os
 import shutil
@@ -13,11 +13,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 def main(argv):
     if len(argv) != 3:
-        print("usage: pictures_reproducible.py ASSET_DIR SCRATCH_DIR", file=sys.stderr)
+        print("usage: check_pictures.py ASSET_DIR SCRATCH_DIR", file=sys.stderr)
         return 2
     assets, scratch = argv[1], argv[2]
     shutil.rmtree(scratch, ignore_errors=True)
-    for generator in ("gen_pictures.py", "gen_controls.py"):
+    for generator in ("build_pictures.py", "build_controls.py"):
         subprocess.run([sys.executable, os.path.join(HERE, generator), scratch], check=True)
     differ = []
     count = 0
