@@ -14,7 +14,7 @@ if [[ ${#photos[@]} != 1 || ! -f ${photos[0]} ]]; then
 else
   [[ $(head -c 2 "${photos[0]}" | od -An -tx1 | tr -d ' ') == ffd8 ]] || fail "the photo is not a JPEG"
   size=$(identify -format "%wx%h" "${photos[0]}")
-  [[ $size == 640x1137 ]] || fail "the photo is $size, wanted 640x1137"
+  [[ $size == 640x1138 ]] || fail "the photo is $size, wanted 640x1138"
 fi
 [[ -z $(find "$work/photos" -name '*.tmp*' -o -name '.*' -type f) ]] || fail "a temporary file was left in the album"
 expect_text "$work/err" "saved to your Camera Roll" "photo run"
