@@ -383,7 +383,8 @@ bool Monkey::answerDialogs() {
         // One key of the grown-ups' gate is a third of an answer; its cross is the whole of one.
         const auto* gate = dynamic_cast<const ParentalGate*>(top.get());
         std::erase_if(answers, [&](const StageControls::Control& c) {
-            return !c.point || StageControls::modalAround(c.node) != top.get() || !allowed(*c.point) ||
+            return c.kind != StageControls::Kind::Item || !c.point ||
+                   StageControls::modalAround(c.node) != top.get() || !allowed(*c.point) ||
                    (gate && c.node != gate->getCloseButton());
         });
         if (answers.empty()) {
