@@ -26,6 +26,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/TransitionSlideIn.h"
 #include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/TableViewCell.h"
 
@@ -76,6 +77,8 @@ constexpr int kDialogZOrder = kPageDotZOrder + 5;
 constexpr int kEyeLayerZOrder = 20;
 constexpr float kBlinkSeconds = 0.2f;
 constexpr float kBlinkPauseSeconds = 4;
+// The left edge beside her, between the open icon bar below and the open settings strip above.
+const engine::Vec2 kSurpriseDesignPoint(15, 506);
 
 // Layout numbers of the resource set: doubled for high-resolution resources.
 float res(float value) {
@@ -126,7 +129,7 @@ void DressScene::initHome() {
     addModel();
     eyeAction();
     dressCategories = DataManager::sharedDataManager()->getCategoryByTag("3", std::to_string(model));
-    addBackdrop();
+    addCentredBackdrop("dress/bg_dress.jpg");
     for (int id : kModels[model - 1].defaultComponents) onDress(id);
     if (engine::Sprite* table = uiPicture("dress/tool_table.png")) {
         table->setAnchorPoint(engine::Vec2(0, 0));
@@ -137,6 +140,22 @@ void DressScene::initHome() {
     icons = engine::Array::create();
     addIconPanel();
     addPageDots();
+    addSurpriseButton();
+}
+
+void DressScene::addSurpriseButton() {
+    const char* picture = "dress/surprise.png";
+    auto* item =
+        engine::MenuItemImage::create(Util::getUISprite(picture), getGray(picture, 1), [this](engine::Ref*) {
+            playSound("button_common1.mp3");
+            surpriseMe();
+        });
+    item->setAnchorPoint(engine::Vec2(0, 0.5f));
+    item->setPosition(scaledToScreen(kSurpriseDesignPoint.x, kSurpriseDesignPoint.y));
+    surpriseButton = item;
+    engine::Menu* menu = engine::Menu::create({item});
+    menu->setPosition(0, 0);
+    addChildToUILayer(menu);
 }
 
 engine::Sprite* DressScene::addModelSprite(const std::string& picture, engine::Vec2 layout, int zOrder) {
@@ -169,14 +188,6 @@ void DressScene::addRollingEyes(engine::Sprite* eyes) {
     }
     if (eyes) eyeLayer->setEye(eyes);
     addChild(eyeLayer, kEyeLayerZOrder);
-}
-
-void DressScene::addBackdrop() {
-    engine::Sprite* backdrop = uiPicture("dress/bg_dress.jpg");
-    if (!backdrop) return;
-    const engine::Size layer = bgLayer->getContentSize();
-    backdrop->setPosition(layer.width * 0.5f, layer.height * 0.5f);
-    addChildToBgLayer(backdrop);
 }
 
 void DressScene::addCategoryBar() {
@@ -278,6 +289,7 @@ void DressScene::onEnter() {
 }
 
 void DressScene::onDress(ComponentInfo info) {
+    worn[info.CategoryID] = info.ID;
     dressModel(contentLayer, info, model, [this](engine::Sprite* sprite, const ComponentTexture& texture) {
         adjustPos(sprite, texture.Position.x, texture.Position.y);
     });
@@ -398,6 +410,65 @@ void DressScene::placePet(const ComponentInfo& pet, int index) {
     contentLayer->addChild(sprite, kPetZOrder, pet.CategoryID);
 }
 
+const Category* DressScene::categoryNamed(const char* name) const {
+    for (const Category& category : dressCategories)
+        if (category.Name == name) return &category;
+    return nullptr;
+}
+
+std::string DressScene::wearRandom(const char* categoryName) {
+    const Category* category = categoryNamed(categoryName);
+    if (!category) return "";
+    std::vector<ComponentInfo> choice = DataManager::sharedDataManager()->getComponentInfos(category->ID);
+    const auto current = worn.find(category->ID);
+    if (choice.size() > 1 && current != worn.end())
+        choice.erase(std::remove_if(choice.begin(), choice.end(),
+                                    [&](const ComponentInfo& c) { return c.ID == current->second; }),
+                     choice.end());
+    if (choice.empty()) {
+        engine::log("DressScene: the catalogue has no %s to surprise with", categoryName);
+        return "";
+    }
+    const ComponentInfo& pick = choice[engine::Random::arc4random() % choice.size()];
+    onDress(pick);
+    return " " + pick.ImageName;
+}
+
+void DressScene::takeOff(const char* categoryName) {
+    if (const Category* category = categoryNamed(categoryName)) {
+        clearCategory(contentLayer, category->ID);
+        worn.erase(category->ID);
+    }
+}
+
+// A dress and a top with a skirt would lie over each other, so an outfit has one or the other.
+void DressScene::surpriseMe() {
+    setIconPanelVisible(false);
+    if (iconBar) iconBar->hiddenSelectedNode();
+    const auto coinToss = [] { return (engine::Random::arc4random() & 1) != 0; };
+    const auto maybe = [&](const char* category) {
+        if (coinToss()) return wearRandom(category);
+        takeOff(category);
+        return std::string();
+    };
+    std::string outfit = wearRandom("hair");
+    if (coinToss()) {
+        outfit += wearRandom("dress");
+        takeOff("top");
+        takeOff("skirt");
+    } else {
+        takeOff("dress");
+        outfit += wearRandom("top");
+        outfit += wearRandom("skirt");
+    }
+    outfit += wearRandom("shoes");
+    outfit += maybe("necklace");
+    outfit += maybe("accessory");
+    engine::log("DressScene: a surprise outfit:%s", outfit.c_str());
+    playModelWord();
+    addStars();
+}
+
 void DressScene::playSelectSound(int n) {
     if (n != 10) return;
     const int pick = static_cast<int>(engine::Random::arc4random() % kSelectSoundCount) + 1;
@@ -446,8 +517,9 @@ void DressScene::gotoNextScene() {
 }
 
 engine::RenderTexture* DressScene::renderContent() {
-    const int width = static_cast<int>(screenSize.width);
-    const int height = static_cast<int>(screenSize.height);
+    const engine::Size frame = engine::Director::getInstance()->getFramePixelSize();
+    const int width = static_cast<int>(frame.width);
+    const int height = static_cast<int>(frame.height);
     engine::RenderTexture* shot =
         width > 0 && height > 0 ? engine::RenderTexture::create(width, height) : nullptr;
     if (!shot) {

@@ -14,6 +14,7 @@
 #include "engine/ui/TableViewDelegate.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class GridView;
 class TableView;
 namespace engine {
 class Array;
+class MenuItem;
 class RenderTexture;
 class Sprite;
 } // namespace engine
@@ -75,6 +77,9 @@ public:
     void playSelectSound(int n);
     // One word of praise, at most one every kWordSpacingMs.
     void playModelWord();
+    // A random complete outfit: a hair style, a dress or a top and a skirt, shoes and, each by a coin toss, a
+    // necklace and an accessory; the pet stays. Stars and praise as for a pick.
+    void surpriseMe();
     void eyeAction();
     void eyeblink();
 
@@ -91,16 +96,25 @@ public:
     engine::Sprite* getBody() const { return body; }
     engine::Sprite* getClosedEyes() const { return closedEyes; }
     engine::Sprite* getActivePageDot() const { return activePageDot; }
+    engine::MenuItem* getSurpriseButton() const { return surpriseButton; }
+    // Category ID to the ID of the component worn in it, for every category worn but the pets.
+    const std::map<int, int>& getWornComponents() const { return worn; }
 
 private:
     explicit DressScene(int model);
 
     void addModel();
     void addRollingEyes(engine::Sprite* eyes);
-    void addBackdrop();
     void addCategoryBar();
     void addIconPanel();
     void addPageDots();
+    void addSurpriseButton();
+    // The bar's category of that catalogue name, or null.
+    const Category* categoryNamed(const char* name) const;
+    // Puts on a random component of the category, another than the one worn where there is a choice; its
+    // picture name after a space, for the log.
+    std::string wearRandom(const char* categoryName);
+    void takeOff(const char* categoryName);
     // A content picture of the model at a layout position; null (logged) when it cannot be loaded.
     engine::Sprite* addModelSprite(const std::string& picture, engine::Vec2 layout, int zOrder);
     void setIconPanelVisible(bool visible);
@@ -134,4 +148,6 @@ private:
     std::string bodyPictureName;
     // The icons' user data point into this list; it changes only with the icons.
     std::vector<ComponentInfo> components;
+    std::map<int, int> worn;
+    engine::MenuItem* surpriseButton = nullptr; // in the UI layer
 };

@@ -4,8 +4,6 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/ui/Menu.h"
 
-bool ExtensionLayer::touchOwned = false;
-
 ExtensionLayer* ExtensionLayer::create(const engine::Color4B& color) {
     auto layer = engine::adopt(new ExtensionLayer());
     return layer->initWithColor(color) ? engine::autoreleased(layer) : nullptr;
@@ -29,20 +27,14 @@ void ExtensionLayer::setForwardMenu(engine::Menu* forward) {
     if (menu) menu->setTouchEnabled(false);
 }
 
-void ExtensionLayer::onEnter() {
-    touchOwned = false;
-    engine::LayerColor::onEnter();
-}
-
 void ExtensionLayer::registerWithTouchDispatcher() {
-    engine::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, kTouchPriority, true);
+    engine::Director::getInstance()->getTouchDispatcher()->addModalDelegate(this, kTouchPriority);
 }
 
 bool ExtensionLayer::touchBegan(engine::Touch* touch) {
-    if (touchOwned) return true;
-    touchOwned = true;
+    if (handledTouch) return true;
     handledTouch = touch;
-    if (menu) menuTracking = menu->touchBegan(touch);
+    menuTracking = menu && menu->touchBegan(touch);
     return true;
 }
 
@@ -51,15 +43,19 @@ void ExtensionLayer::touchMoved(engine::Touch* touch) {
 }
 
 void ExtensionLayer::touchEnded(engine::Touch* touch) {
-    // A swallowed second finger neither ends the first one's press nor frees the flag.
-    if (touch != handledTouch) return;
-    handledTouch = nullptr;
-    // The item's call-back may take this layer off the stage.
-    engine::RefPtr<ExtensionLayer> keepAlive(this);
-    if (menuTracking && menu) menu->touchEnded(touch);
-    touchOwned = false;
+    finishTouch(touch, &engine::Menu::touchEnded);
 }
 
 void ExtensionLayer::touchCancelled(engine::Touch* touch) {
-    touchEnded(touch);
+    finishTouch(touch, &engine::Menu::touchCancelled);
+}
+
+void ExtensionLayer::finishTouch(engine::Touch* touch, void (engine::Menu::*phase)(engine::Touch*)) {
+    if (touch != handledTouch) return;
+    handledTouch = nullptr;
+    const bool tracking = menuTracking;
+    menuTracking = false;
+    // The item's call-back may take this layer off the stage.
+    engine::RefPtr<ExtensionLayer> keepAlive(this);
+    if (tracking && menu) (menu->*phase)(touch);
 }

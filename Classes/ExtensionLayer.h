@@ -1,5 +1,6 @@
 // A modal colour layer: on the stage it claims every touch at priority -129, one step ahead of the engine's
-// menus, and forwards the touches to its own menu. One touch at a time is handled across all such layers.
+// menus, and forwards one touch at a time to its own menu. It registers as modal, so a touch held beneath it
+// when it opens is cancelled there; further fingers while it handles one are swallowed unrouted.
 #pragma once
 
 #include "engine/scene/Layer.h"
@@ -18,18 +19,15 @@ public:
     bool initWithColor(const engine::Color4B& color, float width, float height) override;
     using engine::LayerColor::initWithColor;
 
-    void onEnter() override;
     void registerWithTouchDispatcher() override;
 
     bool touchBegan(engine::Touch* touch) override;
     void touchMoved(engine::Touch* touch) override;
     void touchEnded(engine::Touch* touch) override;
-    // Handled as an end, so a pressed item fires.
+    // The pressed item lets go without firing.
     void touchCancelled(engine::Touch* touch) override;
 
     engine::Menu* getMenu() const { return menu; }
-    // True while some ExtensionLayer handles a touch.
-    static bool isTouchOwned() { return touchOwned; }
 
 protected:
     // Puts `forward` in the menu slot; an empty default menu that is still a child is taken away. The menu's
@@ -42,5 +40,6 @@ protected:
     engine::Touch* handledTouch = nullptr;
 
 private:
-    static bool touchOwned;
+    // Ends or cancels the handled touch in the menu; other touches are ignored.
+    void finishTouch(engine::Touch* touch, void (engine::Menu::*phase)(engine::Touch*));
 };

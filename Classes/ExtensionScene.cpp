@@ -8,6 +8,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Layer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 bool ExtensionScene::initScene() {
@@ -39,10 +40,20 @@ void ExtensionScene::addChildToUILayer(engine::Node* node) {
 
 void ExtensionScene::addCentredBackdrop(const std::string& picture) {
     engine::Sprite* backdrop = Util::getUISprite(picture);
-    if (!backdrop) return;
-    const engine::Size layer = bgLayer->getContentSize();
-    backdrop->setPosition(layer.width * 0.5f, layer.height * 0.5f);
+    if (!backdrop) {
+        engine::log("ExtensionScene: the backdrop %s is missing", picture.c_str());
+        return;
+    }
+    placeBackdrop(backdrop);
     addChildToBgLayer(backdrop);
+}
+
+void ExtensionScene::placeBackdrop(engine::Node* backdrop) const {
+    const engine::Size layer = bgLayer->getContentSize();
+    const engine::Size picture = backdrop->getContentSize();
+    backdrop->setPosition(layer.width * 0.5f, layer.height * 0.5f);
+    if (picture.width <= 0 || picture.height <= 0) return;
+    backdrop->setScale(std::max({1.0f, layer.width / picture.width, layer.height / picture.height}));
 }
 
 void ExtensionScene::onDress(ComponentInfo) {}

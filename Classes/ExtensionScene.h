@@ -52,14 +52,19 @@ public:
                                         const std::string& texture);
 
 protected:
-    // The UI picture centred on the background layer; a picture that cannot be loaded adds nothing.
+    // The UI picture placed by placeBackdrop and added to the background layer; a picture that cannot be
+    // loaded adds nothing (one log line).
     void addCentredBackdrop(const std::string& picture);
+    // Centres `backdrop` on the background layer, enlarged (aspect kept) where it would leave part of the
+    // layer uncovered, as on surfaces taller or wider than the picture.
+    void placeBackdrop(engine::Node* backdrop) const;
 
     // Children of the scene; they live as long as it does.
     engine::Layer* bgLayer = nullptr;
     engine::Layer* uiLayer = nullptr;
     ContentLayer* contentLayer = nullptr;
 
-private:
+    // Takes every sprite of the category off `modelParent` (tags cat, cat + 1000, ... up to the first
+    // missing).
     static void clearCategory(engine::Node* modelParent, int categoryId);
 };

@@ -3,9 +3,11 @@
 #include "Classes/Depends/ButtonPicture.h"
 #include "Classes/Global.h"
 #include "Classes/KeypadDispatchCenter.h"
+#include "Classes/Layer/ParentalGate.h"
 #include "Classes/Layer/ShrinkMenu.h"
 #include "Classes/utils/SoundUtil.h"
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
@@ -116,8 +118,11 @@ void MyScene::onMenuClick(int index, engine::Ref* item) {
     case 0: {
         playSound("up.mp3", false);
         soundOn = SoundUtil::getInstance()->changeMusic();
-        if (auto* image = dynamic_cast<engine::MenuItemImage*>(item))
-            image->setNormalImage(buttonPicture(soundOn ? "set_btn_sound_on.png" : "set_btn_sound_off.png"));
+        if (auto* image = dynamic_cast<engine::MenuItemImage*>(item)) {
+            const char* picture = soundOn ? "set_btn_sound_on.png" : "set_btn_sound_off.png";
+            image->setNormalImage(buttonPicture(picture));
+            image->setSelectedImage(getGray(picture, 1));
+        }
         break;
     }
     case 1:
@@ -149,8 +154,12 @@ void MyScene::delayEnable() {
     if (toolMenu) toolMenu->setEnabled(true);
 }
 
+// The page leaves the game, so a grown-up opens it.
 void MyScene::showMoreGame() {
-    STSystemFunction().showMoreGame();
+    ParentalGate::open(this, [] {
+        engine::log("MyScene: the grown-ups' gate is passed; the more-games page opens");
+        STSystemFunction().showMoreGame();
+    });
 }
 
 void MyScene::showPrivacy() {

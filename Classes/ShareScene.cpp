@@ -92,8 +92,7 @@ bool ShareScene::initScene() {
 
 void ShareScene::addBackdrop() {
     backdrop = pictureOrEmpty(backdropPicture(model));
-    const engine::Size layer = bgLayer->getContentSize();
-    backdrop->setPosition(layer.width * 0.5f, layer.height * 0.5f);
+    placeBackdrop(backdrop);
     bgLayer->addChild(backdrop, 0);
 }
 
@@ -126,6 +125,8 @@ void ShareScene::addButtons() {
     }
     buttonMenu = engine::Menu::createWithItems(items);
     buttonMenu->setPosition(0, 0);
+    // Asked after the pens strip: where the open strip lies over a button, the strip's pen wins.
+    buttonMenu->setTouchPriority(kButtonsTouchPriority);
     uiLayer->addChild(buttonMenu, 0);
 }
 
@@ -299,6 +300,7 @@ void ShareScene::chooseBackdrop(int number) {
 void ShareScene::showBackdrop(int number) {
     if (engine::Texture2D* texture = Util::getUITexture(backdropPicture(number))) {
         backdrop->setTexture(texture);
+        placeBackdrop(backdrop);
         backdropNumber = number;
     }
 }
@@ -431,21 +433,19 @@ void ShareScene::SliderClick(float value) {
 void ShareScene::savePhoto(engine::Ref*) {
     buttonMenu->setEnabled(false);
     playSound("button_camera.mp3");
-    uiLayer->setVisible(false);
-    engine::RefPtr<engine::RenderTexture> photo =
-        engine::RenderTexture::create(int(screenSize.width), int(screenSize.height));
+    const engine::Size frame = engine::Director::getInstance()->getFramePixelSize();
+    const int width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
+    engine::RefPtr<engine::RenderTexture> photo = engine::RenderTexture::create(width, height);
     if (photo) {
+        // Only the scene's own content: whatever shows over it (buttons, a message card) stays out.
         photo->begin();
-        Node::visit();
+        bgLayer->visit();
+        contentLayer->visit();
         photo->end();
-    }
-    uiLayer->setVisible(true);
-    if (photo) {
         savedImage = photo->newImage();
         AlumnAdapter::saveToAlumn(savedImage.get());
     } else {
-        engine::log("ShareScene::savePhoto: no canvas of %d x %d for the photo", int(screenSize.width),
-                    int(screenSize.height));
+        engine::log("ShareScene::savePhoto: no canvas of %d x %d for the photo", width, height);
     }
     lockMenu();
 }

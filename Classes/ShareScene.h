@@ -30,6 +30,8 @@ public:
     enum Button : intptr_t { kBackdrop = 1, kPens = 2, kEraser = 3, kPrevious = 4, kPhoto = 5 };
     static constexpr int kPenCount = 6;
     static constexpr float kMenuLockSeconds = 0.3f;
+    // One after the engine menus' priority, which the pens strip keeps.
+    static constexpr int kButtonsTouchPriority = -127;
 
     // Null when the set-up fails.
     static ShareScene* scene(int model);

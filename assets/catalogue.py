@@ -165,7 +165,32 @@ TEXTS = {
                   "fr": "Recommencer avec\r\nla première tenue ?", "it": "Ricominciare con\r\nil primo vestito?",
                   "de": "Mit dem ersten Outfit\r\nneu anfangen?", "es": "¿Empezar de nuevo\r\ncon el primer look?",
                   "ru": "Начать заново\r\nс первого наряда?", "ko": "처음 옷으로\r\n다시 시작할까요?"},
+    # The grown-ups' gate: its title, the prompt above the three numbers, what joins them, the wait after
+    # too many wrong answers, and the numbers 0 to 9 as words (gate_digit_0 ... gate_digit_9, below).
+    "gate_title": {"en": "For grown-ups", "zh": "请家长来", "fr": "Pour les grands", "it": "Per i grandi",
+                   "de": "Für Erwachsene", "es": "Para los mayores", "ru": "Для взрослых", "ko": "어른이 해 주세요"},
+    "gate_prompt": {"en": "Tap these numbers:", "zh": "请依次点这几个数字：", "fr": "Touchez ces chiffres :",
+                    "it": "Tocca questi numeri:", "de": "Tippe diese Zahlen:", "es": "Toca estos números:",
+                    "ru": "Нажмите эти цифры:", "ko": "이 숫자를 차례로 누르세요:"},
+    "gate_separator": {"en": ", ", "zh": "、", "fr": ", ", "it": ", ", "de": ", ", "es": ", ", "ru": ", ", "ko": ", "},
+    "gate_wait": {"en": "Too many tries.\r\nPlease wait a minute.", "zh": "试得太多了。\r\n请等一分钟。",
+                  "fr": "Trop d'essais.\r\nAttendez une minute.", "it": "Troppi tentativi.\r\nAspetta un minuto.",
+                  "de": "Zu viele Versuche.\r\nBitte eine Minute warten.",
+                  "es": "Demasiados intentos.\r\nEspera un minuto.",
+                  "ru": "Слишком много попыток.\r\nПодождите минуту.",
+                  "ko": "너무 많이 시도했어요.\r\n1분만 기다려 주세요."},
 }
+DIGIT_WORDS = {
+    "en": "zero one two three four five six seven eight nine".split(),
+    "zh": "零 一 二 三 四 五 六 七 八 九".split(),
+    "fr": "zéro un deux trois quatre cinq six sept huit neuf".split(),
+    "it": "zero uno due tre quattro cinque sei sette otto nove".split(),
+    "de": "null eins zwei drei vier fünf sechs sieben acht neun".split(),
+    "es": "cero uno dos tres cuatro cinco seis siete ocho nueve".split(),
+    "ru": "ноль один два три четыре пять шесть семь восемь девять".split(),
+    "ko": "영 일 이 삼 사 오 육 칠 팔 구".split(),
+}
+TEXTS.update({"gate_digit_%d" % d: {code: words[d] for code, words in DIGIT_WORDS.items()} for d in range(10)})
 
 
 def category_id(model, index):

@@ -1,13 +1,18 @@
 // Composes a frame shaped like the dress scene (640×1138: an opaque backdrop, a body, eight clothing layers,
-// twenty icons of which one is tinted, six are scaled by 1.1 and one is half transparent, ten buttons) three
-// ways: the engine's full visit and composition, the same display list drawn directly with cairo, and one
-// memcpy of a frame as the floor.
+// twenty icons of which one is tinted, six are scaled by 1.1 and one is half transparent, ten buttons),
+// placed off the pixel grid as the game places its pictures, three ways: the engine's full visit and
+// composition (with cairo walking the same scene and a frame copy as peers in the same run), the same display
+// list drawn directly with cairo, and one memcpy of a frame as the floor.
 #include "engine/base/Director.h"
 #include "engine/base/View.h"
 #include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
+
+#include "bench/CairoScene.h"
+#include "bench/FrameCopy.h"
+#include "bench/PeerTiming.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -22,6 +27,9 @@ using namespace engine;
 namespace {
 
 constexpr int kWidth = 640, kHeight = 1138;
+// Where the game's pictures sit off the pixel grid: its design area starts 88.89 units up a visible area of
+// 1137.78, and its layouts scale by fractions.
+const Vec2 kGameOffset(0.37f, 0.89f);
 
 // Straight-alpha RGBA8 picture from a per-pixel function.
 RefPtr<Texture2D> makeTexture(int w, int h, const std::function<Color4B(int x, int y)>& pixel) {
@@ -35,7 +43,7 @@ uint8_t ellipseAlpha(int x, int y, int w, int h) {
     return uint8_t(std::clamp(edge, 0.0, 1.0) * 255);
 }
 
-struct Layer {
+struct Picture {
     RefPtr<Texture2D> texture;
     Vec2 centre; // world, y up
     float scale = 1;
@@ -43,8 +51,8 @@ struct Layer {
     uint8_t opacity = 255;
 };
 
-std::vector<Layer> dressSceneLayers() {
-    std::vector<Layer> layers;
+std::vector<Picture> dressSceneLayers() {
+    std::vector<Picture> layers;
     layers.push_back({makeTexture(kWidth, kHeight,
                                   [](int x, int y) {
                                       return Color4B{uint8_t(120 + x / 8), uint8_t(180 - y / 10), 230, 255};
@@ -69,7 +77,7 @@ std::vector<Layer> dressSceneLayers() {
         auto icon = makeTexture(110, 110, [i](int x, int y) {
             return Color4B{uint8_t(12 * i), uint8_t(2 * x), uint8_t(2 * y), ellipseAlpha(x, y, 110, 110)};
         });
-        Layer layer{icon, {70 + 125.0f * float(i % 5), 80 + 125.0f * float(i / 5)}};
+        Picture layer{icon, {70 + 125.0f * float(i % 5), 80 + 125.0f * float(i / 5)}};
         if (i == 0) layer.color = Color3B::GRAY;
         if (i >= 1 && i <= 6) layer.scale = 1.1f;
         if (i == 7) layer.opacity = 128;
@@ -85,8 +93,8 @@ std::vector<Layer> dressSceneLayers() {
     return layers;
 }
 
-const std::vector<Layer>& layers() {
-    static const std::vector<Layer> list = dressSceneLayers();
+const std::vector<Picture>& layers() {
+    static const std::vector<Picture> list = dressSceneLayers();
     return list;
 }
 
@@ -96,9 +104,9 @@ void BM_EngineVisitAndCompose(benchmark::State& state) {
     Director* director = Director::getInstance();
     director->setView(&view);
     Scene* scene = Scene::create();
-    for (const Layer& l : layers()) {
+    for (const Picture& l : layers()) {
         Sprite* sprite = Sprite::createWithTexture(l.texture.get());
-        sprite->setPosition(l.centre);
+        sprite->setPosition(l.centre + kGameOffset);
         sprite->setScale(l.scale);
         sprite->setColor(l.color);
         sprite->setOpacity(l.opacity);
@@ -106,11 +114,21 @@ void BM_EngineVisitAndCompose(benchmark::State& state) {
     }
     director->runWithScene(scene);
     director->mainLoop(1.0 / 60);
+    CairoScene cairo(kWidth, kHeight);
+    cairo.prepare(scene);
+    FrameCopy copy(*director->getFrameBuffer());
+    PeerTiming timing;
     for (auto _ : state) {
-        director->drawScene();
-        benchmark::DoNotOptimize(director->getFrameBuffer()->getPixels());
-        benchmark::ClobberMemory();
+        // Every pixel, as a frame in which everything changed.
+        timing.work(state, [&] {
+            director->setFullRedraw();
+            director->drawScene();
+            benchmark::ClobberMemory();
+        });
+        timing.peer("cairo", [&] { cairo.draw(scene); });
+        timing.peer("memcpy", [&] { copy.run(); });
     }
+    timing.report(state);
     Director::reset();
 }
 
@@ -133,17 +151,18 @@ cairo_surface_t* cairoSurface(const Texture2D& t) {
 
 void BM_CairoDisplayList(benchmark::State& state) {
     std::vector<cairo_surface_t*> surfaces;
-    for (const Layer& l : layers()) surfaces.push_back(cairoSurface(*l.texture));
+    for (const Picture& l : layers()) surfaces.push_back(cairoSurface(*l.texture));
     cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
     cairo_t* cr = cairo_create(frame);
     for (auto _ : state) {
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_paint(cr);
         for (size_t i = 0; i < surfaces.size(); ++i) {
-            const Layer& l = layers()[i];
+            const Picture& l = layers()[i];
             double w = l.texture->getPixelsWide() * l.scale, h = l.texture->getPixelsHigh() * l.scale;
             cairo_save(cr);
-            cairo_translate(cr, l.centre.x - w / 2, kHeight - l.centre.y - h / 2);
+            cairo_translate(cr, l.centre.x + kGameOffset.x - w / 2,
+                            kHeight - l.centre.y - kGameOffset.y - h / 2);
             cairo_scale(cr, l.scale, l.scale);
             if (l.color == Color3B::WHITE) {
                 cairo_set_source_surface(cr, surfaces[i], 0, 0);
@@ -187,6 +206,7 @@ void BM_MemcpyOneFrame(benchmark::State& state) {
 
 BENCHMARK(BM_EngineVisitAndCompose)
     ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_CairoDisplayList)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);

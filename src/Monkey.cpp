@@ -3,6 +3,7 @@
 #include "src/SceneName.h"
 
 #include "Classes/Layer/Dialog.h"
+#include "Classes/Layer/ParentalGate.h"
 #include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
 #include "engine/input/KeypadDispatcher.h"
@@ -379,8 +380,12 @@ bool Monkey::answerDialogs() {
         if (round == kMaxDialogs) break;
         engine::RefPtr<engine::Node> top(modal.back());
         std::vector<StageControls::Control> answers = controls();
+        // One key of the grown-ups' gate is a third of an answer; its cross is the whole of one.
+        const auto* gate = dynamic_cast<const ParentalGate*>(top.get());
         std::erase_if(answers, [&](const StageControls::Control& c) {
-            return !c.point || StageControls::modalAround(c.node) != top.get() || !allowed(*c.point);
+            return c.kind != StageControls::Kind::Item || !c.point ||
+                   StageControls::modalAround(c.node) != top.get() || !allowed(*c.point) ||
+                   (gate && c.node != gate->getCloseButton());
         });
         if (answers.empty()) {
             fault(StageControls::nameOf(top.get()) + ": no button of the dialog can be tapped");

@@ -11,8 +11,10 @@
 #include "Classes/utils/Util.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Values.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/ControlSlider.h"
 #include "engine/ui/Menu.h"
@@ -184,6 +186,10 @@ void PensLayer::onEnter() {
     _touchTarget = kNobody;
     _owningTouch = nullptr;
     LayerColor::onEnter();
+}
+
+void PensLayer::registerWithTouchDispatcher() {
+    engine::Director::getInstance()->getTouchDispatcher()->addModalDelegate(this, getTouchPriority());
 }
 
 bool PensLayer::touchBegan(engine::Touch* touch) {

@@ -41,6 +41,8 @@ public:
 
     void removeFromParentAndCleanup(bool cleanup) override;
     void onEnter() override;
+    // Modal: a touch held beneath the picker when it opens is cancelled there.
+    void registerWithTouchDispatcher() override;
     bool touchBegan(engine::Touch* touch) override;
     void touchMoved(engine::Touch* touch) override;
     void touchEnded(engine::Touch* touch) override;

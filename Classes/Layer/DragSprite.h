@@ -24,6 +24,7 @@ public:
     void touchMoved(engine::Touch* touch) override;
     void touchEnded(engine::Touch* touch) override;
     void touchCancelled(engine::Touch* touch) override;
+    bool isTouchReachable() const override { return isRunning() && isVisibleOnStage(); }
 
     // Where the sprite jumps when released, when returnHome is set.
     engine::Vec2 home;

@@ -236,10 +236,24 @@ void GridView::touchMoved(engine::Touch* touch) {
 }
 
 void GridView::touchEnded(engine::Touch* touch) {
-    if (_locked) return;
-    _scrollView->touchEnded(touch);
+    finishTouch(touch, true);
+}
+
+void GridView::touchCancelled(engine::Touch* touch) {
+    finishTouch(touch, false);
+}
+
+void GridView::finishTouch(engine::Touch* touch, bool ended) {
+    if (_locked) {
+        _touching = false;
+        return;
+    }
+    if (ended)
+        _scrollView->touchEnded(touch);
+    else
+        _scrollView->touchCancelled(touch);
     const Vec2 travel = touch->getLocation() - _touchStartPoint;
-    if (std::fabs(isHorizontal() ? travel.x : travel.y) < kTapDistance) offerTapToMenu(touch);
+    if (ended && std::fabs(isHorizontal() ? travel.x : travel.y) < kTapDistance) offerTapToMenu(touch);
     const float offset = axisOffset();
     if (_scrollable && offset >= lowestOffset() && offset <= 0) {
         adjustScrollView(offset - _touchStartOffset);
@@ -251,10 +265,4 @@ void GridView::touchEnded(engine::Touch* touch) {
 void GridView::offerTapToMenu(engine::Touch* touch) {
     engine::RefPtr<GridView> keep(this);
     if (_menu->touchBegan(touch)) _menu->touchEnded(touch);
-}
-
-void GridView::touchCancelled(engine::Touch* touch) {
-    _scrollView->touchCancelled(touch);
-    adjustScrollView(axisOffset() - _touchStartOffset);
-    _touching = false;
 }

@@ -80,6 +80,8 @@ private:
     void addItem(engine::Node* node, int index);
     void moveMarkerTo(const engine::Vec2& target);
     void offerTapToMenu(engine::Touch* touch);
+    // An end offers a short touch to the menu; a cancel only lets go, as an end outside the items would.
+    void finishTouch(engine::Touch* touch, bool ended);
 
     bool _locked = false;
     GridViewItemClickCallBack* _itemClickCallback = nullptr;

@@ -90,6 +90,11 @@ bool DatabaseHelper::createDatabase(const std::string& path) const {
                (installed ? "; keeping the installed copy" : ""));
         return installed;
     }
+    if (!isWholeDatabase(*shipped)) {
+        sqlLog("DatabaseHelper::createDatabase asset damaged (not a whole SQLite database) " + path +
+               (installed ? "; keeping the installed copy" : ""));
+        return installed;
+    }
     if (installed) {
         const std::string problem = differenceFromShipped(destination, *shipped);
         if (problem.empty()) return true;

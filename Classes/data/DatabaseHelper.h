@@ -16,7 +16,7 @@ public:
     // True when the installed copy of the asset `path` is the shipped one or was just made from it. A copy
     // that differs (damaged, or left by an earlier version) is set aside as "<name>.bad" with one line. The
     // copy is written to a temporary file and renamed into place only when complete. While the asset cannot
-    // be read, an installed copy is kept as it is.
+    // be read or is itself damaged, an installed copy is kept as it is.
     bool createDatabase(const std::string& path) const;
 
 private:

@@ -45,6 +45,7 @@ public:
     void touchMoved(engine::Touch* touch) override;
     void touchEnded(engine::Touch* touch) override;
     void touchCancelled(engine::Touch* touch) override;
+    bool isTouchReachable() const override { return enabled && engine::Layer::isTouchReachable(); }
     void onExit() override;
 
     // The first visible, enabled item in child order whose picture is opaque under the touch.

@@ -14,6 +14,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 
+#include <cmath>
 #include <utility>
 
 namespace engine {
@@ -21,6 +22,7 @@ namespace engine {
 namespace {
 // Objects released by a drain may autorelease others; a few rounds empty the pool for good.
 constexpr int kMaxDrainRounds = 16;
+constexpr double kTimeEpsilon = 1e-5;
 // Pixels of pictures no scene uses that stay decoded after a scene change, for a quick way back.
 constexpr size_t kUnusedTextureBytes = size_t(4) << 20;
 } // namespace
@@ -66,6 +68,9 @@ void Director::reset() {
     d->_composing = true;
     d->_interval = 1.0 / 60;
     d->_totalTime = 0;
+    d->_touchSettleEnd = 0;
+    d->_touchDispatcher->setRefusingNewTouches(false);
+    d->_touchDispatcher->setDispatchEvents(true);
     d->_frames = 0;
 }
 
@@ -175,6 +180,11 @@ void Director::setNextScene() {
     }
     RefPtr<Scene> previous = _runningScene;
     bool nextIsTransition = _nextScene->isTransition();
+    // No touch outlives the scene it began in, and an instant switch lets a quick second tap meant for
+    // the old scene fall on nothing; a transition keeps touches off for its own duration.
+    _touchDispatcher->cancelAllTouches();
+    if (previous && !previous->isTransition() && !nextIsTransition)
+        _touchSettleEnd = _totalTime + kTouchSettleSeconds;
     if (previous && !nextIsTransition) {
         previous->onExitTransitionDidStart();
         previous->onExit();
@@ -200,6 +210,10 @@ void Director::mainLoop(double dt) {
     _scheduler->update(static_cast<float>(dt));
     bool sceneChanged = _nextScene != nullptr;
     if (sceneChanged) setNextScene();
+    // Within 1e-5 s, as actions and timers count time: 30 frames of 1/60 s make the half second.
+    _touchDispatcher->setRefusingNewTouches(_totalTime + kTimeEpsilon < _touchSettleEnd);
+    // Timers and actions may have hidden or disabled a widget that holds a touch.
+    _touchDispatcher->cancelUnreachableTouches();
     if (_composing) drawScene();
     AutoreleasePool::getInstance().drain();
     // The scene that left is gone with the drain; its pictures go too, but for a few recent ones.
@@ -207,10 +221,16 @@ void Director::mainLoop(double dt) {
     ++_frames;
 }
 
+Size Director::getFramePixelSize() const {
+    // Rounded: a visible size computed as 719.99994 is a 720 pixel frame.
+    const Size visible = getVisibleSize();
+    return Size(std::round(visible.width), std::round(visible.height));
+}
+
 void Director::ensureFrameBuffer() {
-    Size visible = getVisibleSize();
-    int width = static_cast<int>(visible.width);
-    int height = static_cast<int>(visible.height);
+    const Size frame = getFramePixelSize();
+    const int width = static_cast<int>(frame.width);
+    const int height = static_cast<int>(frame.height);
     if (_frameBuffer && _frameBuffer->getPixelsWide() == width && _frameBuffer->getPixelsHigh() == height)
         return;
     _renderer.reset();

@@ -1,5 +1,6 @@
-// Runs scenes. Frame order in mainLoop(dt): scheduler (timers, then actions), scene switch, visit and compose
-// into the frame buffer, drain the autorelease pool. Input is delivered by the platform layer before it.
+// Runs scenes. Frame order in mainLoop(dt): scheduler (timers, then actions), scene switch, cancel of the
+// touches held by widgets that became unreachable, visit and compose into the frame buffer, drain the
+// autorelease pool. Input is delivered by the platform layer before it.
 // Transitions: at a switch to a scene whose isTransition() is true, the outgoing scene gets no onExit (nor
 // cleanup); the transition exits it when it ends. At a switch away from a transition, the incoming scene
 // gets no onEnter: the transition entered it already.
@@ -24,6 +25,9 @@ class TouchDispatcher;
 
 class Director {
 public:
+    // After a scene switch without a transition, touches that begin within this time reach nobody.
+    static constexpr double kTouchSettleSeconds = 0.5;
+
     static Director* getInstance();
     // Ends every scene, clears dispatchers, timers, actions, caches, observers, the audio record, the
     // settings held in memory and the pool: a fresh engine for tests.
@@ -73,7 +77,9 @@ public:
     TouchDispatcher* getTouchDispatcher() { return _touchDispatcher.get(); }
     KeypadDispatcher* getKeypadDispatcher() { return _keypadDispatcher.get(); }
 
-    // The composed frame: premultiplied RGBA8, trunc(visible width) × trunc(visible height), rows top down.
+    // The visible size rounded to whole pixels: the size of the frame buffer and of a picture of the screen.
+    Size getFramePixelSize() const;
+    // The composed frame: premultiplied RGBA8 of getFramePixelSize(), rows top down.
     Texture2D* getFrameBuffer() const { return _frameBuffer.get(); }
     // Composes the running scene into the frame buffer now (mainLoop does this every frame). Only the pixels
     // whose draws differ from the last composed frame are composed again.
@@ -108,6 +114,7 @@ private:
     bool _composing = true;
     double _interval = 1.0 / 60;
     double _totalTime = 0;
+    double _touchSettleEnd = 0;
     unsigned _frames = 0;
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<ActionManager> _actionManager;

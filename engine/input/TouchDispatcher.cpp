@@ -1,55 +1,98 @@
-// Targeted touch dispatch. While a dispatch runs, handlers are never erased or reordered: removals mark the
-// handler (it is skipped from then on and loses its claims), additions and priority changes wait in
-// applyPending().
+// Targeted touch dispatch. While a pass runs (a dispatch, or a round of cancels), handlers are never erased
+// or reordered: removals mark the handler (it is skipped from then on), additions and priority changes wait
+// in applyPending(). A claim is released before its holder hears the end or the cancel, so a holder that
+// removes itself or others from inside a call is never called twice for one touch.
 #include "engine/input/TouchDispatcher.h"
 
 #include "engine/base/Log.h"
+#include "engine/input/Touch.h"
 #include "engine/input/TouchDelegate.h"
 
 #include <algorithm>
 
 namespace engine {
 
+class TouchDispatcher::Pass {
+public:
+    explicit Pass(TouchDispatcher& dispatcher) : _dispatcher(dispatcher) { ++_dispatcher._dispatching; }
+    ~Pass() {
+        --_dispatcher._dispatching;
+        _dispatcher.applyPending();
+    }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+private:
+    TouchDispatcher& _dispatcher;
+};
+
+bool TouchDispatcher::Handler::holds(const Touch* touch) const {
+    return std::any_of(claimed.begin(), claimed.end(),
+                       [touch](const RefPtr<Touch>& t) { return t == touch; });
+}
+
+void TouchDispatcher::Handler::release(const Touch* touch) {
+    std::erase_if(claimed, [touch](const RefPtr<Touch>& t) { return t == touch; });
+}
+
 TouchDispatcher::~TouchDispatcher() {
     for (Handler* h : _handlers) delete h;
     for (Handler* h : _toAdd) delete h;
 }
 
-void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* delegate, int priority,
-                                          bool swallowsTouches) {
-    if (!delegate) return;
+TouchDispatcher::Handler* TouchDispatcher::add(TargetedTouchDelegate* delegate, int priority, bool swallows) {
+    if (!delegate) return nullptr;
     if (isRegistered(delegate)) {
         log("TouchDispatcher: delegate registered twice; keeping the first registration");
-        return;
+        return nullptr;
     }
-    auto* handler = new Handler{delegate, priority, swallowsTouches, _nextOrder++, {}, false};
+    auto* handler = new Handler{delegate, priority, swallows, _nextOrder++, {}, false};
     _toAdd.push_back(handler);
     applyPending();
+    return handler;
+}
+
+void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* delegate, int priority,
+                                          bool swallowsTouches) {
+    add(delegate, priority, swallowsTouches);
+}
+
+void TouchDispatcher::addModalDelegate(TargetedTouchDelegate* delegate, int priority) {
+    Handler* modal = add(delegate, priority, true);
+    if (!modal) return;
+    Pass pass(*this);
+    // Equal priorities registered earlier are asked before the new delegate, so only higher ones are covered.
+    for (size_t i = 0; i < _handlers.size(); ++i) {
+        Handler* h = _handlers[i];
+        if (h != modal && !h->removed && h->priority > priority) cancelFor(h);
+    }
 }
 
 void TouchDispatcher::removeDelegate(TargetedTouchDelegate* delegate) {
-    for (Handler* h : _handlers) {
-        if (h->delegate == delegate && !h->removed) {
-            h->removed = true;
-            h->claimed.clear();
-        }
+    Pass pass(*this);
+    for (size_t i = 0; i < _handlers.size(); ++i) {
+        Handler* h = _handlers[i];
+        if (h->delegate != delegate || h->removed) continue;
+        h->removed = true;
+        cancelFor(h);
     }
     std::erase_if(_toAdd, [delegate](Handler* h) {
         if (h->delegate != delegate) return false;
         delete h;
         return true;
     });
-    applyPending();
 }
 
 void TouchDispatcher::removeAllDelegates() {
-    for (Handler* h : _handlers) {
+    Pass pass(*this);
+    for (size_t i = 0; i < _handlers.size(); ++i) {
+        Handler* h = _handlers[i];
+        if (h->removed) continue;
         h->removed = true;
-        h->claimed.clear();
+        cancelFor(h);
     }
     for (Handler* h : _toAdd) delete h;
     _toAdd.clear();
-    applyPending();
 }
 
 void TouchDispatcher::setPriority(int priority, TargetedTouchDelegate* delegate) {
@@ -76,6 +119,27 @@ int TouchDispatcher::getPriority(const TargetedTouchDelegate* delegate) const {
     return 0;
 }
 
+void TouchDispatcher::setDispatchEvents(bool on) {
+    const bool wasOn = _dispatchEvents;
+    _dispatchEvents = on;
+    if (wasOn && !on) cancelAllTouches();
+}
+
+void TouchDispatcher::cancelAllTouches() {
+    Pass pass(*this);
+    for (size_t i = 0; i < _handlers.size(); ++i) {
+        if (!_handlers[i]->removed) cancelFor(_handlers[i]);
+    }
+}
+
+void TouchDispatcher::cancelUnreachableTouches() {
+    Pass pass(*this);
+    for (size_t i = 0; i < _handlers.size(); ++i) {
+        Handler* h = _handlers[i];
+        if (!h->removed && !h->claimed.empty() && !h->delegate->isTouchReachable()) cancelFor(h);
+    }
+}
+
 void TouchDispatcher::touchesBegan(const std::vector<Touch*>& touches) {
     dispatch(touches, Phase::Began);
 }
@@ -94,43 +158,67 @@ void TouchDispatcher::touchesCancelled(const std::vector<Touch*>& touches) {
 
 void TouchDispatcher::dispatch(const std::vector<Touch*>& touches, Phase phase) {
     if (!_dispatchEvents) return;
-    ++_dispatching;
+    Pass pass(*this);
+    // A holder hidden or disabled since the last event hears the cancel before anything new.
+    cancelUnreachableTouches();
     for (Touch* touch : touches) {
         if (!touch) continue;
-        // A new finger may reuse the object of one whose end was never delivered (dispatch was off).
-        if (phase == Phase::Began) forgetClaims(touch);
-        // Index loop: the list is stable during a dispatch (see applyPending).
-        for (size_t i = 0; i < _handlers.size(); ++i) {
-            Handler* h = _handlers[i];
-            if (h->removed) continue;
-            if (phase == Phase::Began) {
-                bool claimed = h->delegate->touchBegan(touch);
-                if (!claimed || h->removed) continue;
-                h->claimed.insert(touch);
-                if (h->swallows) break;
-                continue;
-            }
-            if (!h->claimed.contains(touch)) continue;
-            if (phase == Phase::Moved) {
-                h->delegate->touchMoved(touch);
-            } else {
-                h->claimed.erase(touch);
-                if (phase == Phase::Ended)
-                    h->delegate->touchEnded(touch);
-                else
-                    h->delegate->touchCancelled(touch);
-            }
-            if (h->swallows) break;
+        if (phase != Phase::Began) {
+            deliver(touch, phase);
+            continue;
         }
-        // A finished finger leaves no claim behind, even with a claimer hidden behind a swallowing one.
-        if (phase == Phase::Ended || phase == Phase::Cancelled) forgetClaims(touch);
+        // A new finger may reuse the object of one whose end never came: that one is over.
+        cancelEverywhere(touch);
+        if (!_refusingNewTouches) offer(touch);
     }
-    --_dispatching;
-    applyPending();
 }
 
-void TouchDispatcher::forgetClaims(Touch* touch) {
-    for (Handler* h : _handlers) h->claimed.erase(touch);
+void TouchDispatcher::offer(Touch* touch) {
+    // Index loop: the list is stable during a pass.
+    for (size_t i = 0; i < _handlers.size(); ++i) {
+        Handler* h = _handlers[i];
+        if (h->removed) continue;
+        const bool claimed = h->delegate->touchBegan(touch);
+        if (!claimed || h->removed) continue;
+        h->claimed.emplace_back(touch);
+        if (h->swallows) break;
+    }
+}
+
+void TouchDispatcher::deliver(Touch* touch, Phase phase) {
+    RefPtr<Touch> keep(touch);
+    for (size_t i = 0; i < _handlers.size(); ++i) {
+        Handler* h = _handlers[i];
+        if (h->removed || !h->holds(touch)) continue;
+        if (!h->delegate->isTouchReachable() || phase == Phase::Cancelled) {
+            cancelFor(h, touch);
+        } else if (phase == Phase::Moved) {
+            h->delegate->touchMoved(touch);
+        } else {
+            h->release(touch);
+            h->delegate->touchEnded(touch);
+        }
+    }
+}
+
+void TouchDispatcher::cancelFor(Handler* handler) {
+    while (!handler->claimed.empty()) {
+        RefPtr<Touch> touch = handler->claimed.front();
+        cancelFor(handler, touch.get());
+    }
+}
+
+void TouchDispatcher::cancelFor(Handler* handler, Touch* touch) {
+    RefPtr<Touch> keep(touch);
+    handler->release(touch);
+    handler->delegate->touchCancelled(touch);
+}
+
+void TouchDispatcher::cancelEverywhere(Touch* touch) {
+    for (size_t i = 0; i < _handlers.size(); ++i) {
+        Handler* h = _handlers[i];
+        if (!h->removed && h->holds(touch)) cancelFor(h, touch);
+    }
 }
 
 void TouchDispatcher::applyPending() {

@@ -303,7 +303,8 @@ int FileUtils::removeStaleTemporaries(const std::string& folder, std::chrono::se
             continue;
         if (::unlink(path.c_str()) == 0) ++removed;
     }
-    if (removed > 0) log("FileUtils: removed %d unfinished temporary files from %s", removed, folder.c_str());
+    if (removed > 0)
+        log("FileUtils: unfinished temporary files removed from %s: %d", folder.c_str(), removed);
     return removed;
 }
 

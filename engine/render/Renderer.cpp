@@ -35,16 +35,21 @@ struct Box {
 // An offscreen buffer the size of the target, for groups and their masks. `touched` bounds everything drawn
 // into it since it was last cleared; outside it the buffer is transparent.
 struct Surface {
-    std::vector<uint32_t> pixels;
+    // Zeroed by the allocator, so the pages a group never draws on stay untouched.
+    std::unique_ptr<uint32_t, decltype(&std::free)> pixels;
     pixman_image_t* image = nullptr;
     Box touched;
-    Surface(pixman_format_code_t format, int width, int height) : pixels(size_t(width) * size_t(height), 0) {
-        image = pixman_image_create_bits(format, width, height, pixels.data(), width * 4);
+    Surface(pixman_format_code_t format, int width, int height)
+        : pixels(static_cast<uint32_t*>(std::calloc(size_t(width) * size_t(height), sizeof(uint32_t))),
+                 &std::free) {
+        if (pixels) image = pixman_image_create_bits(format, width, height, pixels.get(), width * 4);
     }
-    ~Surface() { pixman_image_unref(image); }
+    ~Surface() {
+        if (image) pixman_image_unref(image);
+    }
     void clearTouched(int width) {
         for (int y = touched.y0; y < touched.y1; ++y)
-            std::fill_n(pixels.begin() + std::ptrdiff_t(y) * width + touched.x0, touched.x1 - touched.x0, 0u);
+            std::fill_n(pixels.get() + std::ptrdiff_t(y) * width + touched.x0, touched.x1 - touched.x0, 0u);
         touched = {};
     }
     Surface(const Surface&) = delete;
@@ -503,7 +508,7 @@ struct Renderer::Impl {
         }
         // A threshold of 1 (or more) means no alpha test: whatever the stencil covered counts.
         int limit = alphaThreshold >= 1.0f ? 0 : int(std::floor(std::max(0.0f, alphaThreshold) * 255.0f));
-        const uint8_t* src = reinterpret_cast<const uint8_t*>(mask.pixels.data());
+        const uint8_t* src = reinterpret_cast<const uint8_t*>(mask.pixels.get());
         for (int y = region.y0; y < region.y1; ++y) {
             const uint8_t* in = src + (size_t(y) * size_t(width) + size_t(region.x0)) * 4 + 3;
             uint8_t* out = maskBits.data() + size_t(y) * size_t(stride);
@@ -605,8 +610,11 @@ struct Renderer::Impl {
     }
 
     void clearNow(const Command& c) {
-        fillBox(PIXMAN_OP_SRC, c.box, c.color.r, c.color.g, c.color.b, c.color.a);
-        if (c.color.a == 0 && groups.empty() && clips.empty()) drawn = {};
+        // Outside what was drawn the target is transparent already: a clear to transparent fills only that.
+        bool transparent = c.color.a == 0 && groups.empty();
+        Box box = transparent ? c.box.intersect(drawn) : c.box;
+        if (!box.empty()) fillBox(PIXMAN_OP_SRC, box, c.color.r, c.color.g, c.color.b, c.color.a);
+        if (transparent && clips.empty()) drawn = {};
     }
 
     void pushClipNow(const Box& box) {

@@ -82,7 +82,8 @@ bool Texture2D::initWithImage(const Image* image) {
             dst[i + 3] = a;
         }
     }
-    _opaque = std::all_of(_pixels.begin(), _pixels.end(),
+    const uint32_t* words = _pixels.get();
+    _opaque = std::all_of(words, words + size_t(_width) * size_t(_height),
                           [](uint32_t p) { return (p & kAlphaMask) == kAlphaMask; });
     return true;
 }
@@ -95,10 +96,16 @@ bool Texture2D::initWithSize(int width, int height) {
     if (_image) pixman_image_unref(_image);
     _width = width;
     _height = height;
-    _pixels.assign(size_t(width) * size_t(height), 0);
+    _pixels.reset(static_cast<uint32_t*>(std::calloc(size_t(width) * size_t(height), sizeof(uint32_t))));
+    if (!_pixels) {
+        log("Texture2D: no memory for %dx%d pixels", width, height);
+        _width = _height = 0;
+        _image = nullptr;
+        return false;
+    }
     _opaque = false;
     markChanged();
-    _image = pixman_image_create_bits(kPixelFormat, width, height, _pixels.data(), getStride());
+    _image = pixman_image_create_bits(kPixelFormat, width, height, _pixels.get(), getStride());
     return _image != nullptr;
 }
 
@@ -107,12 +114,12 @@ void Texture2D::markChanged() {
 }
 
 const uint8_t* Texture2D::getPixels() const {
-    return reinterpret_cast<const uint8_t*>(_pixels.data());
+    return reinterpret_cast<const uint8_t*>(_pixels.get());
 }
 
 uint8_t* Texture2D::getPixels() {
     markChanged();
-    return reinterpret_cast<uint8_t*>(_pixels.data());
+    return reinterpret_cast<uint8_t*>(_pixels.get());
 }
 
 } // namespace engine

@@ -7,7 +7,9 @@
 #include "engine/base/Types.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 typedef union pixman_image pixman_image_t;
@@ -54,7 +56,12 @@ public:
 
 private:
     int _width = 0, _height = 0;
-    std::vector<uint32_t> _pixels;
+    // Zeroed by the allocator: pages nothing has drawn on are never touched, so a mostly empty canvas
+    // costs little memory.
+    struct FreeDeleter {
+        void operator()(uint32_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint32_t, FreeDeleter> _pixels;
     pixman_image_t* _image = nullptr;
     TexParams _params;
     bool _opaque = false;

@@ -35,6 +35,8 @@ public:
     void touchMoved(Touch*) override {}
     void touchEnded(Touch*) override {}
     void touchCancelled(Touch*) override {}
+    // On the stage and shown, with every ancestor.
+    bool isTouchReachable() const override { return isRunning() && isVisibleOnStage(); }
 
 protected:
     bool _touchEnabled = false;

@@ -47,6 +47,7 @@ public:
     void touchMoved(Touch* touch) override;
     void touchEnded(Touch* touch) override;
     void touchCancelled(Touch* touch) override;
+    bool isTouchReachable() const override { return _enabled && Layer::isTouchReachable(); }
 
 private:
     bool isTouchInside(const Touch* touch) const;

@@ -53,6 +53,7 @@ public:
     void touchMoved(Touch* touch) override;
     void touchEnded(Touch* touch) override;
     void touchCancelled(Touch* touch) override;
+    bool isTouchReachable() const override { return _enabled && Layer::isTouchReachable(); }
     void onExit() override;
 
 protected:

@@ -214,7 +214,10 @@ void ScrollView::touchEnded(Touch* touch) {
 
 void ScrollView::touchCancelled(Touch* touch) {
     if (!ownsTouch(touch)) return;
+    // A drag taken away mid-way does not coast, but the content still goes back into range.
+    const bool dragged = _touches.size() == 1 && _touchMoved;
     forgetTouch(touch);
+    if (dragged) relocateContainer(true);
 }
 
 void ScrollView::decelerate() {

@@ -9,6 +9,9 @@ class Image;
 
 class AlumnAdapter {
 public:
+    // "Mirthvale 2026-12-25 10-41-03": the local date and time of the given second, so names sort in
+    // time order.
+    static std::string photoName(double wallSeconds);
     // Where the photos go: "<storage>/Mirthvale/".
     static std::string albumFolder();
     // Never overwrites an earlier photo; the alert says "saved" only once the file is complete.

@@ -48,6 +48,7 @@ protected:
         share->addShotNode(engine::RenderTexture::create(100, 100));
         engine::Director::getInstance()->pushScene(share);
         app->step();
+        app->advance(engine::Director::kTouchSettleSeconds);
         return running<ShareScene>();
     }
 
@@ -101,41 +102,9 @@ TEST_F(DamagedContentTest, DamagedStarsLeaveOutTheBurstButNotThePick) {
     }
 }
 
-// Every picture the game shows as a button.
-const char* const kButtonPictures[] = {
-    "home/btn_play.png",
-    "home/home_btn_sound_on.png",
-    "home/home_btn_sound_off.png",
-    "home/home_btn_more.png",
-    "public_btn_prev.png",
-    "public_btn_next.png",
-    "public_btn_home.png",
-    "set_btn_sound_on.png",
-    "set_btn_sound_off.png",
-    "set_btn_home.png",
-    "set_btn_reset.png",
-    "dialog_btn_yes.png",
-    "dialog_btn_no.png",
-    "selectscene/role_1.png",
-    "selectscene/role_2.png",
-    "selectscene/role_3.png",
-    "selectscene/role_4.png",
-    "share/bg.png",
-    "share/open.png",
-    "share/eraser.png",
-    "share/photo.png",
-    "share/doodles/colour/close.png",
-    "share/doodles/icon_pencil.png",
-    "share/doodles/icon_highlighters.png",
-    "share/doodles/icon_bicolor.png",
-    "share/doodles/icon_chalk.png",
-    "share/doodles/icon_watercolour.png",
-    "share/doodles/icon_magic_pen.png",
-};
-
 TEST_F(DamagedContentTest, ALostButtonPictureBecomesAPlainShapeOfTheShippedSize) {
     const std::string& tall = damaged::pictures().front().bytes;
-    for (const char* name : kButtonPictures) {
+    for (const char* name : damaged::kButtonPictures) {
         SCOPED_TRACE(name);
         engine::FileUtils::getInstance().setSearchPaths({std::string(MV_ASSET_DIR) + "/"});
         engine::Sprite* shipped = Util::getUISprite(name);

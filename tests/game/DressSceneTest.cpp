@@ -1,8 +1,16 @@
 // The dress scene's look and picks on the real catalogue: the default dress of every model, the category
 // bar and its icon bar, replacing a category's layers, stars, words of praise and the draggable pets.
 #include "Classes/Layer/DragSprite.h"
+#include "Classes/Layer/ShrinkMenu.h"
+#include "engine/base/Random.h"
+#include "engine/ui/MenuItem.h"
+#include "engine/ui/MenuItemImage.h"
 #include "engine/ui/ParticleSystem.h"
 #include "tests/support/DressFixture.h"
+
+#include <map>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -50,7 +58,11 @@ TEST_F(DressTest, ThereIsNoSceneForAModelOutsideOneToFour) {
 }
 
 TEST_F(DressTest, TheModelBlinksForAFifthOfASecondEveryFourPointFourSeconds) {
-    DressScene* scene = open(1);
+    // Timed from the scene's first frame, without the wait for touches that open() adds.
+    engine::Director::getInstance()->replaceScene(DressScene::scene(1));
+    app->step();
+    DressScene* scene = running<DressScene>();
+    ASSERT_NE(scene, nullptr);
     engine::Sprite* closed = scene->getClosedEyes();
     app->advance(0.25);
     EXPECT_TRUE(closed->isVisible());
@@ -207,6 +219,126 @@ TEST_F(PetTest, AnotherPetReplacesTheFirst) {
     const engine::Vec2 at = layout(scene, {459, 740});
     EXPECT_NEAR(pet->getPosition().x, at.x, 0.01);
     EXPECT_NEAR(pet->getPosition().y, at.y, 0.01);
+}
+
+class SurpriseTest : public DressFixture {
+protected:
+    void surprise(DressScene* scene) { tap(centreOf(scene->getSurpriseButton())); }
+
+    // The worn component of the category of that name, 0 when none is worn.
+    static int wornIn(DressScene* scene, const char* name) {
+        for (const Category& category : scene->getCategories()) {
+            if (category.Name != name) continue;
+            const auto found = scene->getWornComponents().find(category.ID);
+            return found == scene->getWornComponents().end() ? 0 : found->second;
+        }
+        return 0;
+    }
+};
+
+TEST_F(SurpriseTest, EverySurpriseIsACompleteOutfitWithADressOrATopAndSkirtAndThePetStays) {
+    std::set<std::string> kinds;
+    for (int model = 1; model <= 4; ++model) {
+        SCOPED_TRACE(model);
+        engine::Random::seed(unsigned(model));
+        DressScene* scene = open(model);
+        tapNext(scene);
+        app->advance(0.6);
+        pick(scene, kPets, 2);
+        const int petsId = scene->getCategories()[kPets].ID;
+        engine::Node* pet = scene->getContentLayer()->getChildByTag(petsId);
+        ASSERT_NE(pet, nullptr);
+        const engine::Vec2 petPlace = pet->getPosition();
+        for (int n = 0; n < 12; ++n) {
+            surprise(scene);
+            ASSERT_NE(wornIn(scene, "hair"), 0);
+            ASSERT_NE(wornIn(scene, "shoes"), 0);
+            const bool dress = wornIn(scene, "dress") != 0;
+            EXPECT_EQ(wornIn(scene, "top") != 0, !dress);
+            EXPECT_EQ(wornIn(scene, "skirt") != 0, !dress);
+            for (const Category& category : scene->getCategories()) {
+                if (category.ID == petsId) continue;
+                const bool on = scene->getWornComponents().count(category.ID) != 0;
+                EXPECT_EQ(scene->getContentLayer()->getChildByTag(category.ID) != nullptr, on)
+                    << category.Name;
+            }
+            for (const auto& [category, component] : scene->getWornComponents())
+                expectWears(scene, component);
+            EXPECT_EQ(scene->getContentLayer()->getChildByTag(petsId), pet);
+            EXPECT_EQ(pet->getPosition(), petPlace);
+            kinds.insert(std::string(dress ? "dress" : "top and skirt") +
+                         (wornIn(scene, "necklace") ? " necklace" : "") +
+                         (wornIn(scene, "accessory") ? " accessory" : ""));
+        }
+    }
+    EXPECT_EQ(kinds.size(), 8u) << "both kinds of outfit, with and without each extra, all come up";
+}
+
+TEST_F(SurpriseTest, ASurpriseChangesHerHairAndShoesBurstsStarsAndPraisesWithTheTwoSecondSpacing) {
+    DressScene* scene = open(2);
+    pick(scene, kHair, 3);
+    tapCategory(scene, kTop);
+    ASSERT_TRUE(scene->getIconPanel()->isVisible());
+    engine::AudioEngine::getInstance().clearRequests();
+    app->advance(2.1);
+    const int hair = wornIn(scene, "hair"), shoes = wornIn(scene, "shoes");
+    surprise(scene);
+    EXPECT_NE(wornIn(scene, "hair"), hair) << "a surprise never puts back what she wears";
+    EXPECT_NE(wornIn(scene, "shoes"), shoes);
+    EXPECT_FALSE(scene->getIconPanel()->isVisible());
+    EXPECT_EQ(requestsOf("effect", "Sounds/button_common1.mp3"), 1u);
+    EXPECT_EQ(wordsPlayed(), 1u);
+    int bursts = 0;
+    for (engine::Node* child : scene->getContentLayer()->getChildren())
+        bursts += dynamic_cast<engine::ParticleSystem*>(child) != nullptr;
+    EXPECT_EQ(bursts, 1);
+    app->advance(1.5);
+    surprise(scene);
+    EXPECT_EQ(wordsPlayed(), 1u) << "1.5 s after the last word";
+    app->advance(0.6);
+    surprise(scene);
+    EXPECT_EQ(wordsPlayed(), 2u);
+}
+
+TEST_F(SurpriseTest, TheSameSeedGivesTheSameOutfits) {
+    std::vector<std::map<int, int>> runs[2];
+    for (auto& run : runs) {
+        engine::Random::seed(21);
+        DressScene* scene = open(3);
+        for (int n = 0; n < 6; ++n) {
+            surprise(scene);
+            run.push_back(scene->getWornComponents());
+        }
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_NE(runs[0][0], runs[0][1]);
+}
+
+TEST_F(SurpriseTest, TheButtonSitsClearOfTheBarsTheToolButtonsAndTheOpenSettings) {
+    DressScene* scene = open(2);
+    auto box = [](const engine::Node* node) {
+        const engine::Vec2 low = node->convertToWorldSpace({0, 0});
+        const engine::Size size = node->getContentSize();
+        const engine::Vec2 high = node->convertToWorldSpace({size.width, size.height});
+        return engine::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+    };
+    tapCategory(scene, kHair);
+    ShrinkMenu* settings = nullptr;
+    for (engine::Node* child : scene->getUILayer()->getChildren())
+        if (auto* menu = dynamic_cast<ShrinkMenu*>(child)) settings = menu;
+    ASSERT_NE(settings, nullptr);
+    tap(centreOf(settings->getToggle()));
+    app->advance(1);
+    ASSERT_TRUE(settings->isOpen());
+    std::vector<std::pair<std::string, engine::Rect>> others = {
+        {"icon panel", box(scene->getIconPanel())},
+        {"category bar", box(scene->getCategoryBar())},
+        {"settings", box(settings->getBackground())}};
+    for (engine::Node* item : scene->getToolMenu()->getChildren())
+        others.push_back({"tool button", box(item)});
+    const engine::Rect mine = box(scene->getSurpriseButton());
+    EXPECT_GE(mine.getMinX(), 0);
+    for (const auto& [what, other] : others) EXPECT_FALSE(mine.intersectsRect(other)) << what;
 }
 
 } // namespace

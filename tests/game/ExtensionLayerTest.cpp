@@ -206,22 +206,23 @@ TEST_F(ModalTest, ASecondTouchDuringTheFirstReachesNoMenu) {
     app->touchDown(2, {100, 500});
     app->touchUp(2, {100, 500});
     EXPECT_EQ(firedA + firedB, 0);
-    EXPECT_TRUE(ExtensionLayer::isTouchOwned());
 
     app->touchUp(0, {100, 500});
     EXPECT_EQ(firedA, 1);
     EXPECT_EQ(firedB, 0);
-    EXPECT_FALSE(ExtensionLayer::isTouchOwned());
     tap({400, 500});
     EXPECT_EQ(firedA, 1);
     EXPECT_EQ(firedBehind, 0);
+    tap({100, 500}); // nothing is left held: the next tap fires again
+    EXPECT_EQ(firedA, 2);
 }
 
-TEST_F(ModalTest, ACancelledTouchFiresThePressedItem) {
+TEST_F(ModalTest, ACancelledTouchLetsThePressedItemGoWithoutFiring) {
     app->touchDown(0, {100, 500});
     app->touchCancel(0);
+    EXPECT_EQ(firedA, 0);
+    tap({100, 500});
     EXPECT_EQ(firedA, 1);
-    EXPECT_FALSE(ExtensionLayer::isTouchOwned());
 }
 
 TEST_F(ModalTest, TouchesOutsideEveryItemAreSwallowed) {

@@ -46,6 +46,7 @@ protected:
         share->addShotNode(shot);
         engine::Director::getInstance()->pushScene(share.get());
         app->step();
+        app->advance(engine::Director::kTouchSettleSeconds);
         ASSERT_EQ(running<ShareScene>(), share.get());
         engine::AudioEngine::getInstance().clearRequests();
     }
@@ -308,7 +309,7 @@ TEST_F(ShareSceneTest, APhotoHoldsBackdropSnapshotAndDoodlesButNoButtonsOrPanel)
     engine::Image* photo = share->getSavedImage();
     ASSERT_TRUE(photo);
     ASSERT_EQ(photo->getWidth(), 640);
-    ASSERT_EQ(photo->getHeight(), 1137);
+    ASSERT_EQ(photo->getHeight(), 1138);
     ASSERT_EQ(photo->getDataLen(), withoutInterface.size());
     EXPECT_EQ(std::memcmp(photo->getData(), withoutInterface.data(), withoutInterface.size()), 0);
 
@@ -339,7 +340,7 @@ TEST_F(ShareSceneTest, ASavedPhotoIsAJpegOfTheWholeVisibleArea) {
     engine::RefPtr<engine::Image> decoded = engine::adopt(new engine::Image());
     ASSERT_TRUE(decoded->initWithImageFile(files[0]));
     EXPECT_EQ(decoded->getWidth(), 640);
-    EXPECT_EQ(decoded->getHeight(), 1137);
+    EXPECT_EQ(decoded->getHeight(), 1138);
 
     app->advance(kPastTheLock);
     engine::Image* first = share->getSavedImage();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game under damaged or locked files, played by the monkey: a corrupt, truncated, empty or schema-less
 # content database in the writable folder (set aside and replaced by the shipped one), a settings file of
-# garbage, a read-only writable folder and an unwritable photos folder. Every run ends normally, the failure
-# is reported in the log, and nothing half-written is left behind.
+# garbage or one it may not read, a file-size limit, a read-only writable folder and an unwritable photos
+# folder. Every run ends normally, the failure is reported in the log, and nothing half-written is left
+# behind.
 # Usage: fault_test.sh MIRTHVALE
 source "$(dirname "$0")/lib.sh"
 bin=$1
@@ -55,6 +56,24 @@ printf '\x00\xffnot <settings at all' >"$work/garbage/data/settings.xml"
 play garbage
 expect_line garbage "settings.xml cannot be read"
 [[ -f "$work/garbage/data/settings.xml.bad" ]] || fail "garbage: the unreadable settings were not set aside"
+
+# Under a file-size limit the writes fail like a full disk; the game does not die by SIGXFSZ.
+mkdir -p "$work/sizelimit/data"
+play sizelimit bash -c 'ulimit -f 32 && exec "$@"' limit
+expect_line sizelimit "File too large"
+[[ -z $(find "$work/sizelimit" -name '*.tmp-*') ]] || fail "sizelimit: temporary files were left"
+[[ ! -e "$work/sizelimit/data/data.sqlite" ]] || cmp -s "$database" "$work/sizelimit/data/data.sqlite" ||
+  fail "sizelimit: a partial database was installed"
+
+# Settings the game cannot read are left exactly as they are.
+mkdir -p "$work/unreadable/data"
+printf '<settings><entry key="sound" type="bool">false</entry></settings>' >"$work/unreadable/data/settings.xml"
+chmod 000 "$work/unreadable/data/settings.xml"
+cp -p "$work/unreadable/data/settings.xml" "$work/unreadable/before"
+play unreadable "${locked[@]}"
+expect_line unreadable "settings.xml cannot be read (Permission denied)"
+cmp -s "$work/unreadable/before" "$work/unreadable/data/settings.xml" || fail "unreadable: the settings were replaced"
+[[ $(stat -c %a "$work/unreadable/data/settings.xml") == 0 ]] || fail "unreadable: the settings file was changed"
 
 mkdir -p "$work/readonly/data"
 chmod 555 "$work/readonly/data"

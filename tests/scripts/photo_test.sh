@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Scripted play from the title to a saved photo: the photo is a whole JPEG of the visible area in the album
-# folder under --photos-dir, and picking a dress changes what the dress scene shows.
+# folder under --photos-dir, named by the local date and time on the virtual clock, and picking a dress changes
+# what the dress scene shows.
 # Usage: photo_test.sh MIRTHVALE TEST_SOURCE_DIR
 source "$(dirname "$0")/lib.sh"
 bin=$1
 src=$2
+# Photos are named in local time; the virtual clock starts at 2023-11-14 22:13:20 UTC.
+export TZ=UTC
 
 expect_status 0 "photo run" -- "$bin" --headless --script "$src/plays/photo.txt" --out "$work" --seed 5 \
   --data-dir "$work/data" --photos-dir "$work/photos"
@@ -13,8 +16,10 @@ if [[ ${#photos[@]} != 1 || ! -f ${photos[0]} ]]; then
   fail "wanted one photo in photos/Mirthvale, found: $(ls -R "$work/photos" 2>/dev/null | tr '\n' ' ')"
 else
   [[ $(head -c 2 "${photos[0]}" | od -An -tx1 | tr -d ' ') == ffd8 ]] || fail "the photo is not a JPEG"
+  [[ $(basename "${photos[0]}") =~ ^Mirthvale\ 2023-11-14\ 22-[0-5][0-9]-[0-5][0-9]\.jpg$ ]] ||
+    fail "the photo is named '$(basename "${photos[0]}")', wanted the virtual clock's date and time"
   size=$(identify -format "%wx%h" "${photos[0]}")
-  [[ $size == 640x1137 ]] || fail "the photo is $size, wanted 640x1137"
+  [[ $size == 640x1138 ]] || fail "the photo is $size, wanted 640x1138"
 fi
 [[ -z $(find "$work/photos" -name '*.tmp*' -o -name '.*' -type f) ]] || fail "a temporary file was left in the album"
 expect_text "$work/err" "saved to your Camera Roll" "photo run"

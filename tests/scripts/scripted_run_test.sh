@@ -17,7 +17,7 @@ run b
 for shot in first.png later/second.png; do
   [[ -f "$work/a/$shot" ]] || { fail "no shot $shot"; continue; }
   size=$(png_size "$work/a/$shot")
-  [[ $size == "640 1137" ]] || fail "$shot is $size, wanted 640 1137"
+  [[ $size == "640 1138" ]] || fail "$shot is $size, wanted 640 1138"
   cmp -s "$work/a/$shot" "$work/b/$shot" || fail "$shot differs between two runs with the same seed"
 done
 [[ -f "$work/a/sounds.log" ]] || fail "no sound log"

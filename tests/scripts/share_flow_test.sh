@@ -44,7 +44,7 @@ while i < len(data):
     i += 2 + length
 PY
   ) || fail "the photo does not decode as a JPEG"
-  [[ $size == "640 1137" ]] || fail "the photo is '$size', not 640 x 1137"
+  [[ $size == "640 1138" ]] || fail "the photo is '$size', not 640 x 1138"
 fi
 
 finish

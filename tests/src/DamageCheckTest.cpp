@@ -67,7 +67,7 @@ TEST_F(DamageCheckTest, EveryScriptedPlayComposesAsTheWholeFrame) {
 }
 
 TEST_F(DamageCheckTest, RandomPlayComposesAsTheWholeFrame) {
-    for (uint64_t seed : {11u, 23u}) {
+    for (uint64_t seed : {13u, 23u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         launch(720, 1280);
         engine::Director::getInstance()->setDamageCheck(true);

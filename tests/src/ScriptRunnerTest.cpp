@@ -202,7 +202,7 @@ TEST_F(ScriptRunnerTest, ShotWritesTheVisibleAreaOnePixelPerDesignUnit) {
     engine::RefPtr<engine::Image> image(engine::Image::create());
     ASSERT_TRUE(image->initWithImageFile((out / "a/b/frame.png").string()));
     EXPECT_EQ(image->getWidth(), 640);
-    EXPECT_EQ(image->getHeight(), 1137);
+    EXPECT_EQ(image->getHeight(), 1138);
     const uint8_t* centre = image->getData() + (568 * 640 + 320) * 4;
     EXPECT_EQ(centre[0], 200);
     EXPECT_EQ(centre[1], 100);

@@ -71,10 +71,11 @@ protected:
         return dynamic_cast<T*>(engine::Director::getInstance()->getRunningScene());
     }
 
-    // Runs `scene` at once in place of the title.
+    // Runs `scene` at once in place of the title, and waits until it takes touches.
     void show(engine::Scene* scene) {
         engine::Director::getInstance()->replaceScene(scene);
         app->step();
+        app->advance(engine::Director::kTouchSettleSeconds);
     }
 
     size_t requestsOf(const std::string& kind, const std::string& path) const {

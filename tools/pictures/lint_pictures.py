@@ -50,7 +50,8 @@ SCHEMA = {
     "LanguageDescription": {"ID": "INTEGER", "Description": "TEXT"},
     "Language": {"DescriptionID": "INTEGER", "TypeID": "TEXT", "Comment": "TEXT"},
 }
-LANGUAGE_KEYS = ["yes", "no", "cancel", "quit", "return_txt", "home_txt", "reset_txt"]
+LANGUAGE_KEYS = ["yes", "no", "cancel", "quit", "return_txt", "home_txt", "reset_txt", "gate_title", "gate_prompt",
+                 "gate_separator", "gate_wait"] + ["gate_digit_%d" % d for d in range(10)]
 LANGUAGES = ["en", "zh", "fr", "it", "de", "es", "ru", "ko"]
 COLOUR_TEXT = re.compile(r"^\{(\d{1,3}),(\d{1,3}),(\d{1,3}),(\d{1,3})\}$")
 DIALOG_WORDS = (255, 255, 218)  # the colour the game gives the dialog's words

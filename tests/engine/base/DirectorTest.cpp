@@ -167,11 +167,21 @@ TEST_F(DirectorTest, FrameBufferFollowsTheVisibleSize) {
     const uint8_t* p = director()->getFrameBuffer()->getPixels();
     EXPECT_EQ((Color4B{p[0], p[1], p[2], p[3]}), (Color4B{0, 0, 0, 255})) << "cleared to opaque black";
 
-    director()->getView()->setFrameSize(720, 1280);
-    director()->getView()->setDesignResolutionSize(640, 1280 / 1.125f, ResolutionPolicy::NoBorder);
-    app.step();
-    EXPECT_EQ(director()->getFrameBuffer()->getPixelsWide(), 640);
-    EXPECT_EQ(director()->getFrameBuffer()->getPixelsHigh(), 1137) << "whole units of the visible height";
+    struct Case {
+        float frameW, frameH, designW, designH;
+        int wide, high;
+    };
+    // Rounded, not truncated: 1137.78 rows make 1138, and 2048 / 2.1333 (719.99994 in float) makes 720.
+    const Case cases[] = {{720, 1280, 640, 1280 / 1.125f, 640, 1138},
+                          {1536, 2048, 1536 / (1536 / 720.0f), 2048 / (1536 / 720.0f), 720, 960},
+                          {1080, 2340, 640, 2340 / (1080 / 640.0f), 640, 1387}};
+    for (const Case& c : cases) {
+        director()->getView()->setFrameSize(c.frameW, c.frameH);
+        director()->getView()->setDesignResolutionSize(c.designW, c.designH, ResolutionPolicy::NoBorder);
+        app.step();
+        EXPECT_EQ(director()->getFrameBuffer()->getPixelsWide(), c.wide) << c.frameW << " x " << c.frameH;
+        EXPECT_EQ(director()->getFrameBuffer()->getPixelsHigh(), c.high) << c.frameW << " x " << c.frameH;
+    }
 }
 
 TEST_F(DirectorTest, ResetGivesAFreshEngine) {

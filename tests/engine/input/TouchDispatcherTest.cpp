@@ -174,13 +174,47 @@ TEST_F(TouchDispatchTest, ABeganStartsFreshEvenWhenTheLastEndWasMissed) {
     dispatcher.addTargetedDelegate(&picky, 0, true);
     RefPtr<Touch> t = finger(1);
     began(t.get());
-    dispatcher.setDispatchEvents(false);
-    ended(t.get()); // lost, as during a scene transition
+    dispatcher.setDispatchEvents(false); // as during a scene transition: the held touch is taken away
+    ended(t.get());                      // lost
     dispatcher.setDispatchEvents(true);
     picky.accept = false;
     began(t.get()); // the same object as a new finger, refused this time
     moved(t.get());
-    EXPECT_EQ(journal, (std::vector<std::string>{"picky:began1", "picky:began1"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"picky:began1", "picky:cancelled1", "picky:began1"}));
+}
+
+TEST_F(TouchDispatchTest, AModalDelegateCancelsOnlyTheTouchesHeldByDelegatesAskedAfterIt) {
+    Recorder eyes("eyes", journal), older("older", journal), menu("menu", journal), scene("scene", journal);
+    dispatcher.addTargetedDelegate(&eyes, -130, false);
+    dispatcher.addTargetedDelegate(&older, -129, false);
+    dispatcher.addTargetedDelegate(&menu, -128, false);
+    dispatcher.addTargetedDelegate(&scene, -20, false);
+    RefPtr<Touch> held = finger(1);
+    began(held.get());
+    Recorder modal("modal", journal);
+    journal.clear();
+    dispatcher.addModalDelegate(&modal, -129);
+    EXPECT_EQ(journal, (std::vector<std::string>{"menu:cancelled1", "scene:cancelled1"}));
+    journal.clear();
+    moved(held.get());
+    ended(held.get());
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"eyes:moved1", "older:moved1", "eyes:ended1", "older:ended1"}));
+    journal.clear();
+    began(finger(2).get()); // a new touch stops at the modal delegate
+    EXPECT_EQ(journal, (std::vector<std::string>{"eyes:began2", "older:began2", "modal:began2"}));
+}
+
+TEST_F(TouchDispatchTest, EachTouchIsCancelledOnceWhicheverWayItIsTakenAway) {
+    Recorder holder("holder", journal);
+    dispatcher.addTargetedDelegate(&holder, 0, true);
+    RefPtr<Touch> one = finger(1), two = finger(2);
+    dispatcher.touchesBegan({one.get(), two.get()});
+    dispatcher.touchesCancelled({one.get()}); // by the platform
+    dispatcher.removeDelegate(&holder);       // the other one by the removal
+    dispatcher.touchesEnded({one.get(), two.get()});
+    EXPECT_EQ(journal, (std::vector<std::string>{"holder:began1", "holder:began2", "holder:cancelled1",
+                                                 "holder:cancelled2"}));
 }
 
 // A layer that claims every touch and records its phases.
@@ -277,6 +311,123 @@ TEST_F(LayerTouchTest, TogglingTouchOnARunningLayerRegistersAtOnce) {
     app.touchDown(0, Vec2(1, 1));
     app.touchUp(0, Vec2(1, 1));
     EXPECT_TRUE(layer->log.empty());
+}
+
+// Claims every touch and writes each phase as "<phase><finger>".
+class JournalLayer : public Layer {
+public:
+    static JournalLayer* create() {
+        auto* layer = createAutoreleased<JournalLayer>();
+        layer->setTouchEnabled(true);
+        return layer;
+    }
+    bool touchBegan(Touch* t) override { return note("began", t); }
+    void touchMoved(Touch* t) override { note("moved", t); }
+    void touchEnded(Touch* t) override { note("ended", t); }
+    void touchCancelled(Touch* t) override { note("cancelled", t); }
+    std::vector<std::string> log;
+
+private:
+    bool note(const char* phase, Touch* t) {
+        log.push_back(phase + std::to_string(t->getID()));
+        return true;
+    }
+};
+
+// A layer that covers everything asked after it, as a dialog does.
+class ModalLayer : public Layer {
+public:
+    static ModalLayer* create() {
+        auto* layer = createAutoreleased<ModalLayer>();
+        layer->setTouchPriority(-200);
+        layer->setTouchEnabled(true);
+        return layer;
+    }
+    void registerWithTouchDispatcher() override {
+        Director::getInstance()->getTouchDispatcher()->addModalDelegate(this, getTouchPriority());
+    }
+    bool touchBegan(Touch*) override { return true; }
+};
+
+TEST_F(LayerTouchTest, ATouchTakenAwayFromItsHolderIsCancelledOnceAndNeverEnded) {
+    struct Case {
+        const char* how;
+        std::function<void(Scene*, Layer* parent, JournalLayer* holder)> takeAway;
+        bool atOnce; // cancelled before any further event or frame
+    };
+    const Case cases[] = {
+        {"removed", [](Scene*, Layer*, JournalLayer* h) { h->removeFromParent(); }, true},
+        {"touch disabled", [](Scene*, Layer*, JournalLayer* h) { h->setTouchEnabled(false); }, true},
+        {"hidden", [](Scene*, Layer*, JournalLayer* h) { h->setVisible(false); }, false},
+        {"ancestor hidden", [](Scene*, Layer* p, JournalLayer*) { p->setVisible(false); }, false},
+        {"ancestor left the stage", [](Scene* s, Layer* p, JournalLayer*) { s->removeChild(p); }, true},
+        {"modal layer above", [](Scene* s, Layer*, JournalLayer*) { s->addChild(ModalLayer::create()); },
+         true},
+        {"hidden by a timer",
+         [this](Scene*, Layer*, JournalLayer* h) {
+             h->scheduleOnce([h](float) { h->setVisible(false); }, "hide", 0.05f);
+             app.advance(0.1);
+         },
+         true},
+        {"scene replaced",
+         [this](Scene*, Layer*, JournalLayer*) {
+             director()->replaceScene(Scene::create());
+             app.step();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        for (int fingers : {1, 2}) {
+            SCOPED_TRACE(std::string(c.how) + ", fingers " + std::to_string(fingers));
+            Director::reset();
+            app.setFrameSize();
+            Scene* stage = Scene::create();
+            director()->runWithScene(stage);
+            app.step();
+            Layer* parent = Layer::create();
+            stage->addChild(parent);
+            RefPtr<JournalLayer> holder(JournalLayer::create());
+            parent->addChild(holder.get());
+
+            std::vector<std::string> held, cancelled;
+            for (int f = 0; f < fingers; ++f) {
+                app.touchDown(f, Vec2(10 + 50 * f, 10));
+                app.touchMove(f, Vec2(20 + 50 * f, 10));
+                held.push_back("began" + std::to_string(f));
+                held.push_back("moved" + std::to_string(f));
+                cancelled.push_back("cancelled" + std::to_string(f));
+            }
+            c.takeAway(stage, parent, holder.get());
+            if (c.atOnce) {
+                EXPECT_EQ(holder->log.size(), held.size() + cancelled.size());
+            }
+            for (int f = 0; f < fingers; ++f) {
+                app.touchMove(f, Vec2(30 + 50 * f, 10));
+                app.touchUp(f, Vec2(30 + 50 * f, 10));
+            }
+            app.step();
+            std::vector<std::string> expected = held;
+            expected.insert(expected.end(), cancelled.begin(), cancelled.end());
+            EXPECT_EQ(holder->log, expected);
+        }
+    }
+}
+
+TEST_F(LayerTouchTest, AnInstantSwitchGivesTheNewSceneNoEarlierTouchAndAMomentToSettle) {
+    scene->addChild(JournalLayer::create());
+    app.touchDown(0, Vec2(10, 10));
+    Scene* next = Scene::create();
+    RefPtr<JournalLayer> fresh(JournalLayer::create());
+    next->addChild(fresh.get());
+    director()->replaceScene(next);
+    app.step();
+    app.touchMove(0, Vec2(20, 10));
+    app.touchUp(0, Vec2(20, 10));
+    app.tap(Vec2(10, 10)); // a quick second tap meant for the old scene
+    EXPECT_TRUE(fresh->log.empty());
+    app.advance(Director::kTouchSettleSeconds);
+    app.tap(Vec2(10, 10));
+    EXPECT_EQ(fresh->log, (std::vector<std::string>{"began0", "ended0"}));
 }
 
 } // namespace

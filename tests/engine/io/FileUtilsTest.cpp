@@ -285,7 +285,8 @@ TEST_F(FilesTest, OnlyOldTemporaryFilesOfTheWriterAreRemoved) {
     EXPECT_TRUE(fs::is_symlink(path("link.jpg.tmp-Ab3dE9")));
     EXPECT_TRUE(fs::is_directory(path("folder.tmp-Ab3dE9")));
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].find("removed 2 unfinished temporary files"), std::string::npos)
+    EXPECT_NE(log.lines()[0].find("unfinished temporary files removed from " + dir.string() + ": 2"),
+              std::string::npos)
         << log.lines()[0];
     EXPECT_EQ(FileUtils::getInstance().removeStaleTemporaries(path("missing"), std::chrono::hours(1)), 0);
 }

@@ -151,6 +151,7 @@ TEST(RenderTextureCanvas, ShowsTheSameAsItsWholePicture) {
     }
     rt->clear(0, 0, 0, 0);
     EXPECT_TRUE(rt->getRenderer()->getDrawnBounds().isEmpty()) << "cleared to transparent";
+    render_test::expectPixels(*rt->getTexture(), std::vector<Color4B>(24, kClear), 0, "canvas_cleared");
     rt->getRenderer()->drawTexture(dot.get(), Rect(0, 0, 2, 1), Rect(1, 2, 2, 1), AffineTransform::identity(),
                                    {255, 255, 255, 255}, BlendFunc::ERASE);
     EXPECT_TRUE(rt->getRenderer()->getDrawnBounds().isEmpty()) << "erasing nothing";

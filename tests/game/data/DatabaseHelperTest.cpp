@@ -45,9 +45,19 @@ protected:
 
     ScratchDirectory scratch;
     DatabaseHelper helper;
-    // Bytes a text-mode copy could mangle: CR LF, NUL, Ctrl-Z, high bytes.
-    static constexpr char kBytes[] = "SQLite format 3\0\r\n\x1a\xff\x00tail\r";
-    const std::string asset = std::string(kBytes, sizeof kBytes - 1);
+    // One 512-byte page with a database header, then bytes a text-mode copy could mangle: CR LF, NUL,
+    // Ctrl-Z, high bytes.
+    static std::string onePageDatabase() {
+        std::string page(512, '\0');
+        page.replace(0, 16, std::string("SQLite format 3\0", 16));
+        page[16] = 2;            // page size 512
+        page[27] = page[95] = 1; // change counter = the counter the page count is valid for
+        page[31] = 1;            // one page
+        const std::string tricky("\r\n\x1a\xff\x00tail\r", 10);
+        page.replace(page.size() - tricky.size(), tricky.size(), tricky);
+        return page;
+    }
+    const std::string asset = onePageDatabase();
 };
 
 TEST_F(DatabaseHelperTest, FirstStartInstallsAnExactBinaryCopy) {
@@ -71,6 +81,22 @@ TEST_F(DatabaseHelperTest, SecondStartKeepsTheInstalledCopy) {
     EXPECT_EQ(out,
               "DatabaseHelper::createDatabase asset empty or unreadable Database/data.sqlite; keeping the "
               "installed copy\n");
+    EXPECT_EQ(ScratchDirectory::readFile(installed()), asset);
+}
+
+TEST_F(DatabaseHelperTest, ADamagedAssetIsNeverInstalled) {
+    std::string out;
+    scratch.writeAsset("Database/data.sqlite", asset.substr(0, 300));
+    EXPECT_FALSE(create(&out));
+    EXPECT_EQ(out, "DatabaseHelper::createDatabase asset damaged (not a whole SQLite database) "
+                   "Database/data.sqlite\n");
+    EXPECT_TRUE(writableFiles().empty());
+    scratch.writeAsset("Database/data.sqlite", asset);
+    ASSERT_TRUE(create());
+    scratch.writeAsset("Database/data.sqlite", "garbage in place of the shipped database");
+    EXPECT_TRUE(create(&out));
+    EXPECT_EQ(out, "DatabaseHelper::createDatabase asset damaged (not a whole SQLite database) "
+                   "Database/data.sqlite; keeping the installed copy\n");
     EXPECT_EQ(ScratchDirectory::readFile(installed()), asset);
 }
 

@@ -9,6 +9,8 @@
 #include "tests/support/BridgeScratchFolder.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -22,8 +24,8 @@ namespace {
 const std::string kSaved = "alert: Your image was saved to your Camera Roll!";
 const std::string kUnsaved =
     "alert: Your image was unable to be saved. Please check your device storage and try again.";
-// 1700000000.125 s in wrapping 32-bit milliseconds.
-const std::string kPhotoName = "-807049091";
+// 1700000000.125 s in UTC, the zone every test here runs in.
+const std::string kPhotoName = "Mirthvale 2023-11-14 22-13-20";
 
 // Left half red, right half blue, opaque.
 engine::RefPtr<engine::Image> makePicture(int width, int height) {
@@ -56,22 +58,92 @@ std::vector<std::string> folderNames(const std::string& folder) {
 class AlumnAdapterTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        useTimeZone("UTC");
         engine::Clock::useVirtual(1700000000.125);
         platform::DesktopPlatform::setExternalStoragePath(_storage.path());
         engine::setLogSink([this](engine::LogPriority, const std::string&, const std::string& line) {
             _log.push_back(line);
         });
     }
-    void TearDown() override { engine::setLogSink(nullptr); }
+    void TearDown() override {
+        engine::setLogSink(nullptr);
+        if (_zone.empty())
+            unsetenv("TZ");
+        else
+            setenv("TZ", _zone.c_str(), 1);
+        tzset();
+    }
+
+    // Photos are named in local time, so each case says which zone is local.
+    static void useTimeZone(const char* zone) {
+        setenv("TZ", zone, 1);
+        tzset();
+    }
 
     bool logged(const std::string& line) const {
         return std::find(_log.begin(), _log.end(), line) != _log.end();
     }
     std::string album() const { return _storage / "Mirthvale"; }
 
+    const std::string _zone = std::getenv("TZ") != nullptr ? std::getenv("TZ") : "";
     BridgeScratchFolder _storage;
     std::vector<std::string> _log;
 };
+
+TEST_F(AlumnAdapterTest, NamesAPhotoByTheLocalDateAndTime) {
+    struct Case {
+        const char* what;
+        const char* zone;
+        double seconds;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"the virtual clock's start", "UTC", 1700000000.125, "Mirthvale 2023-11-14 22-13-20"},
+        {"the end of a second still counts as that second", "UTC", 1700000000.999,
+         "Mirthvale 2023-11-14 22-13-20"},
+        {"a leap day at midnight", "UTC", 1709164800, "Mirthvale 2024-02-29 00-00-00"},
+        {"past the end of 32-bit seconds", "UTC", 2147483648, "Mirthvale 2038-01-19 03-14-08"},
+        {"a zone ahead of UTC, already the next day", "JST-9", 1700000000, "Mirthvale 2023-11-15 07-13-20"},
+        {"summer time in a zone behind UTC", "EST5EDT,M3.2.0,M11.1.0", 1719835200,
+         "Mirthvale 2024-07-01 08-00-00"},
+        {"winter time in the same zone", "EST5EDT,M3.2.0,M11.1.0", 1798195263,
+         "Mirthvale 2026-12-25 05-41-03"},
+    };
+    for (const Case& c : cases) {
+        useTimeZone(c.zone);
+        EXPECT_EQ(c.name, AlumnAdapter::photoName(c.seconds)) << c.what;
+    }
+}
+
+TEST_F(AlumnAdapterTest, TakesTheFirstFreeNameAndKeepsOlderPhotos) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> before;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"an empty album", {}, kPhotoName + ".jpg"},
+        {"photos named by the old clock", {"-807049091.jpg", "1234.jpg"}, kPhotoName + ".jpg"},
+        {"a photo of the same second", {kPhotoName + ".jpg"}, kPhotoName + "-1.jpg"},
+        {"two of the same second", {kPhotoName + ".jpg", kPhotoName + "-1.jpg"}, kPhotoName + "-2.jpg"},
+        {"a gap left by a deleted photo", {kPhotoName + "-1.jpg"}, kPhotoName + ".jpg"},
+        {"the next second", {"Mirthvale 2023-11-14 22-13-21.jpg"}, kPhotoName + ".jpg"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(album());
+        std::filesystem::create_directories(album());
+        for (const std::string& name : c.before) std::ofstream(album() + "/" + name) << "older " << name;
+
+        ASSERT_TRUE(AlumnAdapter::saveToAlumn(makePicture(8, 8).get())) << c.what;
+        EXPECT_TRUE(logged("Android: AlumnAdapter::saveToAlumn at " + album() + "/" + c.saved)) << c.what;
+        std::vector<std::string> expected = c.before;
+        expected.push_back(c.saved);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, folderNames(album())) << c.what;
+        for (const std::string& name : c.before)
+            EXPECT_EQ("older " + name, readFile(album() + "/" + name)) << c.what << ": " << name;
+    }
+}
 
 TEST_F(AlumnAdapterTest, WritesAJpegThatDecodesToThePicture) {
     ASSERT_TRUE(AlumnAdapter::saveToAlumn(makePicture(40, 20).get()));

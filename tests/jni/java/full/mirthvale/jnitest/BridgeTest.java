@@ -179,12 +179,14 @@ public final class BridgeTest {
     }
 
     private static void savesPhotos(Path scratch) throws IOException {
-        begin("saveToAlumn writes a JPEG, alerts and refreshes; a second photo in the same ms gets a suffix");
+        begin("saveToAlumn writes a JPEG named by the local time, alerts and refreshes; a second photo in the same "
+              + "second gets a suffix");
         Probe.useVirtualClock(1_700_000_000.125);
         STSystemFunction.sdCardPath = scratch.toString();
         CallLog.take();
         Path album = scratch.resolve("Mirthvale");
-        String name = Integer.toString((int) (1_700_000_000_125L));
+        // 1 700 000 000 s in UTC, the zone this test runs in.
+        String name = "Mirthvale 2023-11-14 22-13-20";
         Path first = album.resolve(name + ".jpg");
         Path second = album.resolve(name + "-1.jpg");
 

@@ -1,0 +1,210 @@
+// The gate is a modal layer like the dialog: it claims every touch and forwards them to its keypad. Its words
+// come from the language table; the keys show digits, which read the same in every language.
+#include "Classes/Layer/ParentalGate.h"
+
+#include "Classes/KeypadDispatchCenter.h"
+#include "Classes/Layer/Dialog.h"
+#include "Classes/MyScene.h"
+#include "Classes/data/DataManager.h"
+#include "Classes/utils/SoundUtil.h"
+#include "Classes/utils/Util.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
+#include "engine/ui/Scale9Sprite.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kGateTag = 7301;
+const engine::Size kPanelSize(560, 760);
+const engine::Color3B kTextColour{255, 255, 218};
+const engine::Color3B kDigitColour{91, 58, 79};
+// Key centres in the panel: three columns, and a last row holding only the 0 in the middle.
+constexpr float kKeyColumns[] = {160, 280, 400};
+constexpr float kKeyRows[] = {421, 306, 191, 76};
+
+std::string text(const std::string& key) {
+    std::string value = DataManager::sharedDataManager()->getLanguage(key, Util::getLanguageType());
+    Util::replaceStr(value, "\r\n", "\n");
+    return value;
+}
+
+engine::Label* addLabel(engine::Node* parent, const std::string& words, float size, engine::Vec2 at,
+                        float width) {
+    engine::Label* label = engine::Label::create(words, Dialog::kFont, size, engine::Size(width, 0));
+    label->setColor(kTextColour);
+    label->setPosition(at);
+    parent->addChild(label);
+    return label;
+}
+
+} // namespace
+
+GateTries& ParentalGate::tries() {
+    static GateTries shared;
+    return shared;
+}
+
+ParentalGate* ParentalGate::create(Passed onPass) {
+    auto* gate = new ParentalGate(std::move(onPass));
+    if (gate->build()) return static_cast<ParentalGate*>(gate->autorelease());
+    delete gate;
+    return nullptr;
+}
+
+void ParentalGate::open(engine::Node* parent, Passed onPass) {
+    if (!parent || parent->getChildByTag(kGateTag)) return;
+    if (ParentalGate* gate = create(std::move(onPass)))
+        parent->addChild(gate, kZOrder, kGateTag);
+    else
+        engine::log("ParentalGate: the gate could not be built; nothing behind it opens");
+}
+
+bool ParentalGate::build() {
+    if (!initWithColor(engine::Color4B{0, 0, 0, 150})) return false;
+    resting = !tries().mayTry(Util::getCurrentTime());
+    if (resting)
+        engine::log("ParentalGate: too many wrong answers within a minute; it asks to wait");
+    else
+        askQuestion();
+    engine::Node* panel = addPanel();
+    addTexts(panel);
+    addKeypad(panel);
+    return true;
+}
+
+// Never the question asked last, so a wrong guess cannot simply be repeated.
+void ParentalGate::askQuestion() {
+    static std::array<int, kDigits> last{-1, -1, -1};
+    do {
+        for (int& digit : question) digit = int(engine::Random::arc4random() % 10);
+    } while (question == last);
+    last = question;
+    engine::log("ParentalGate: asks for %d %d %d", question[0], question[1], question[2]);
+}
+
+engine::Node* ParentalGate::addPanel() {
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    engine::Scale9Sprite* panel = engine::Scale9Sprite::create(
+        Util::getUIFilePath("dialog_bg.png"), engine::Rect(0, 0, 150, 150), engine::Rect(50, 50, 50, 50));
+    panel->setPreferredSize(kPanelSize);
+    panel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    panel->setPosition(visible.width * 0.5f, visible.height * 0.5f);
+    addChild(panel);
+    if (engine::Sprite* lock = Util::getUISprite("gate/lock.png")) {
+        lock->setPosition(kPanelSize.width * 0.5f, kPanelSize.height);
+        panel->addChild(lock);
+    }
+    return panel;
+}
+
+void ParentalGate::addTexts(engine::Node* panel) {
+    const float middle = kPanelSize.width * 0.5f;
+    addLabel(panel, text("gate_title"), 40, {middle, 670}, 0);
+    if (resting) {
+        words = addLabel(panel, text("gate_wait"), 34, {middle, 420}, 480);
+        return;
+    }
+    addLabel(panel, text("gate_prompt"), 30, {middle, 610}, 500);
+    std::string spoken;
+    for (int digit : question) {
+        if (!spoken.empty()) spoken += text("gate_separator");
+        spoken += text("gate_digit_" + std::to_string(digit));
+    }
+    words = addLabel(panel, spoken, 44, {middle, 552}, 520);
+    for (int i = 0; i < kDigits; ++i) {
+        dots[size_t(i)] = Util::getUISprite("page_default.png");
+        if (!dots[size_t(i)]) dots[size_t(i)] = engine::Sprite::create();
+        dots[size_t(i)]->setPosition(middle + 40.0f * float(i - 1), 492);
+        panel->addChild(dots[size_t(i)]);
+    }
+}
+
+void ParentalGate::addKeypad(engine::Node* panel) {
+    std::vector<engine::MenuItem*> items;
+    if (!resting) {
+        for (int digit = 0; digit <= 9; ++digit) {
+            auto* key = engine::MenuItemImage::create(
+                Util::getUISprite("gate/key.png"), MyScene::getGray("gate/key.png", 1),
+                [this, digit](engine::Ref*) {
+                    SoundUtil::getInstance()->playSound("Sounds/button_common1.mp3", false);
+                    typeDigit(digit);
+                });
+            const int row = digit == 0 ? 3 : (digit - 1) / 3, column = digit == 0 ? 1 : (digit - 1) % 3;
+            key->setPosition(kKeyColumns[column], kKeyRows[row]);
+            const engine::Size size = key->getContentSize();
+            engine::Label* label =
+                engine::Label::create(std::to_string(digit), Dialog::kFont, 52, size,
+                                      engine::TextHAlignment::Center, engine::TextVAlignment::Center);
+            label->setColor(kDigitColour);
+            label->setPosition(size.width * 0.5f, size.height * 0.5f + 3);
+            key->addChild(label);
+            keys[size_t(digit)] = key;
+            items.push_back(key);
+        }
+    }
+    closeButton = engine::MenuItemImage::create(
+        Util::getUISprite("share/doodles/colour/close.png"), nullptr, [this](engine::Ref*) {
+            SoundUtil::getInstance()->playSound("Sounds/up_button.mp3", false);
+            close();
+        });
+    closeButton->setPosition(kPanelSize.width - 36, kPanelSize.height - 36);
+    items.push_back(closeButton);
+    engine::Menu* keypad = engine::Menu::createWithItems(items);
+    keypad->setPosition(0, 0);
+    panel->addChild(keypad);
+    setForwardMenu(keypad);
+}
+
+void ParentalGate::typeDigit(int digit) {
+    if (finished || resting || digit < 0 || digit > 9) return;
+    entered.push_back(digit);
+    showEntered();
+    if (entered.size() < size_t(kDigits)) return;
+    finish(std::equal(entered.begin(), entered.end(), question.begin()));
+}
+
+void ParentalGate::showEntered() {
+    engine::TextureCache& cache = engine::TextureCache::getInstance();
+    for (size_t i = 0; i < dots.size(); ++i) {
+        const char* picture = i < entered.size() ? "page_active.png" : "page_default.png";
+        if (engine::Texture2D* texture = cache.addImage(Util::getUIFilePath(picture)))
+            dots[i]->setTexture(texture);
+    }
+}
+
+void ParentalGate::finish(bool passed) {
+    finished = true;
+    if (!passed) {
+        tries().addWrong(Util::getCurrentTime());
+        engine::log("ParentalGate: a wrong answer; the gate closes");
+    }
+    // The parent's reference may be the last one; the call-back runs after the gate has left.
+    engine::RefPtr<ParentalGate> keepAlive(this);
+    removeFromParentAndCleanup(true);
+    if (passed && onPass) onPass();
+}
+
+void ParentalGate::close() {
+    if (finished) return;
+    finished = true;
+    engine::RefPtr<ParentalGate> keepAlive(this);
+    removeFromParentAndCleanup(true);
+}
+
+void ParentalGate::onEnter() {
+    ExtensionLayer::onEnter();
+    KeypadDispatchCenter::getInstance()->addDelegate(this);
+}
+
+void ParentalGate::onExit() {
+    KeypadDispatchCenter::getInstance()->removeDelegate(this);
+    ExtensionLayer::onExit();
+}
