@@ -88,14 +88,24 @@ async function saveAPhoto() {
   await h.tap(page, 320, 250);
   await h.waitForScene(page, 'DressScene');
   await h.frames(page, 90);
-  // Two pages of cards forward, then the photo.
+  // Two pages of cards forward to the photo button.
   for (let i = 0; i < 2; ++i) {
     await h.tap(page, 567, 1067);
     await h.frames(page, 60);
   }
+  await intoTheShareScene();
+  await takeThePhoto();
+}
+
+// The dress scene's photo button (on the last page of cards) into the share scene.
+async function intoTheShareScene() {
   await h.tap(page, 567, 1067);
   await h.waitForScene(page, 'ShareScene');
   await h.frames(page, 60);
+}
+
+// The camera button, then until the album is in the browser's storage.
+async function takeThePhoto() {
   await h.tap(page, 565, 914);
   await h.frames(page, 60);
   await page.evaluate(() => window.mirthvale.settled());
@@ -156,12 +166,8 @@ test('with the storage full a photo is refused, said so, and the album keeps wha
   await h.tap(page, 565, 1062);
   await h.waitForScene(page, 'DressScene');
   await h.frames(page, 60);
-  await h.tap(page, 567, 1067);
-  await h.waitForScene(page, 'ShareScene');
-  await h.frames(page, 60);
-  await h.tap(page, 565, 914);
-  await h.frames(page, 60);
-  await page.evaluate(() => window.mirthvale.settled());
+  await intoTheShareScene();
+  await takeThePhoto();
   assert.ok(alerts().at(-1).startsWith(kFailed), alerts().at(-1));
   await page.cdp.send('Storage.overrideQuotaForOrigin', {origin});
   await page.reload({waitUntil: 'load'});
