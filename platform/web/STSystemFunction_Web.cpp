@@ -1,9 +1,9 @@
-// The browser's answers to the platform functions: photos in the album kept in the browser's storage (and
-// offered to the parent by the page), alerts shown in the game, the more-games page in a new tab. Store,
-// mail and rating functions have no counterpart in a page and only say so.
+// The browser's own answers to the platform functions: photos in the album kept in the browser's storage (and
+// offered to the parent by the page), the more-games page in a new tab. The answers it shares with the
+// desktop are in platform/desktop/STSystemFunction_Common.
 #include "jni/utils/STSystemFunction.h"
 
-#include "platform/desktop/AlertToast.h"
+#include "platform/desktop/NotAvailable.h"
 #include "platform/web/WebPage.h"
 
 #include "engine/base/Log.h"
@@ -15,22 +15,11 @@ const char* const kPhotoFolder = "/data/photos";
 const char* const kMoreGamesKey = "more_games_address";
 const char* const kDefaultMoreGamesPage = "more.html";
 
-void notAvailable(const char* operation) {
-    engine::log("STSystemFunction::%s is not available in the browser", operation);
-}
-
 } // namespace
 
-void STSystemFunction::sendEmail(const std::string&, const std::string&) {
-    notAvailable("sendEmail");
+void platform::logNotAvailable(const char* operation) {
+    engine::log("STSystemFunction::%s is not available in the browser", operation);
 }
-
-void STSystemFunction::popAlertDialog(const std::string& message) {
-    engine::log("alert: %s", message.c_str());
-    platform::AlertToast::show(message);
-}
-
-void STSystemFunction::makeToast(const std::string&) {}
 
 void STSystemFunction::showMoreGame() {
     // Relative addresses resolve against the page, so the game works from any folder of a web server.
@@ -39,63 +28,8 @@ void STSystemFunction::showMoreGame() {
     mv_open_url(address.c_str());
 }
 
-void STSystemFunction::rating() {
-    notAvailable("rating");
-}
-
-void STSystemFunction::go2MarketDetail(const std::string&) {
-    notAvailable("go2MarketDetail");
-}
-
-void STSystemFunction::contactUs() {
-    notAvailable("contactUs");
-}
-
-void STSystemFunction::sendEmailAndAssetPic(const std::string&, const std::string&, const std::string&) {
-    notAvailable("sendEmailAndAssetPic");
-}
-
-void STSystemFunction::sendEmailAndFilePic(const std::string&, const std::string&, const std::string&) {
-    notAvailable("sendEmailAndFilePic");
-}
-
-bool STSystemFunction::checkNetworkAvailable() {
-    return true;
-}
-
-bool STSystemFunction::isTabletAvailable() {
-    return true;
-}
-
-float STSystemFunction::densityScale() {
-    notAvailable("densityScale");
-    return 0.0f;
-}
-
-void STSystemFunction::rateUs() {
-    notAvailable("rateUs");
-}
-
-void STSystemFunction::dismissRateUs() {}
-
-void STSystemFunction::saveImage(const std::string&, engine::Ref*, const std::function<void(bool)>&) {}
-
-void STSystemFunction::goToPrivacy() {}
-
-void STSystemFunction::showNewsBlast() {
-    notAvailable("showNewsBlast");
-}
-
-void STSystemFunction::showNewsBlast(NewsBlastMode) {
-    notAvailable("showNewsBlast");
-}
-
 std::string STSystemFunction::getSdCardPath() {
     return kPhotoFolder;
-}
-
-void STSystemFunction::endSession() {
-    engine::log("void STSystemFunction::endSession()");
 }
 
 void STSystemFunction::refreshStorage(const std::string& path) {
