@@ -134,7 +134,7 @@ void DressScene::initHome() {
     if (engine::Sprite* table = uiPicture("dress/tool_table.png")) {
         table->setAnchorPoint(engine::Vec2(0, 0));
         table->setPosition(0, 0);
-        uiLayer->addChild(table, 0);
+        _uiLayer->addChild(table, 0);
     }
     addCategoryBar();
     _icons = engine::Array::create();
@@ -165,7 +165,7 @@ engine::Sprite* DressScene::addModelSprite(const std::string& picture, engine::V
         return nullptr;
     }
     adjustPos(sprite, layout.x, layout.y);
-    contentLayer->addChild(sprite, zOrder);
+    _contentLayer->addChild(sprite, zOrder);
     return sprite;
 }
 
@@ -208,7 +208,7 @@ void DressScene::addCategoryBar() {
     _categoryBar->setAnchorPoint(engine::Vec2(0.5f, 0));
     _categoryBar->ignoreAnchorPointForPosition(false);
     adjustPos(_categoryBar, 320, 90);
-    uiLayer->addChild(_categoryBar, 0);
+    _uiLayer->addChild(_categoryBar, 0);
 }
 
 void DressScene::addIconPanel() {
@@ -216,7 +216,7 @@ void DressScene::addIconPanel() {
     if (!_iconPanel) _iconPanel = engine::Sprite::create();
     _iconPanel->setAnchorPoint(engine::Vec2(0.5f, 0));
     KSVisibleRect::setPosition(_iconPanel, 320, 250, BORDER_NONE, BORDER_NONE);
-    uiLayer->addChild(_iconPanel, 1);
+    _uiLayer->addChild(_iconPanel, 1);
     _iconBar = GridView::create(engine::Size(res(640), res(140)));
     if (!_iconBar) {
         engine::log("DressScene: the icon bar could not be built");
@@ -240,13 +240,13 @@ void DressScene::addPageDots() {
     for (int i = 0; i < pages; ++i) {
         if (engine::Sprite* dot = uiPicture("page_default.png")) {
             adjustPos(dot, pageDotPosition(i).x, pageDotPosition(i).y);
-            uiLayer->addChild(dot, kPageDotZOrder);
+            _uiLayer->addChild(dot, kPageDotZOrder);
         }
     }
     _activePageDot = uiPicture("page_active.png");
     if (!_activePageDot) _activePageDot = engine::Sprite::create();
     moveActivePageDot(0);
-    uiLayer->addChild(_activePageDot, kPageDotZOrder);
+    _uiLayer->addChild(_activePageDot, kPageDotZOrder);
 }
 
 void DressScene::moveActivePageDot(int page) {
@@ -262,7 +262,7 @@ void DressScene::setIconPanelVisible(bool visible) {
 void DressScene::updateIconBarTouch() {
     if (!_iconBar) return;
     bool dialogOpen = false;
-    for (engine::Node* child : uiLayer->getChildren())
+    for (engine::Node* child : _uiLayer->getChildren())
         dialogOpen = dialogOpen || dynamic_cast<Dialog*>(child);
     _iconBar->setTouchEnabled(_iconPanel->isVisible() && !dialogOpen);
 }
@@ -290,7 +290,7 @@ void DressScene::onEnter() {
 
 void DressScene::onDress(ComponentInfo info) {
     _worn[info.CategoryID] = info.ID;
-    dressModel(contentLayer, info, _model, [this](engine::Sprite* sprite, const ComponentTexture& texture) {
+    dressModel(_contentLayer, info, _model, [this](engine::Sprite* sprite, const ComponentTexture& texture) {
         adjustPos(sprite, texture.Position.x, texture.Position.y);
     });
 }
@@ -390,11 +390,12 @@ void DressScene::addStars() {
     // A finished burst leaves the scene, so only bursts still running show in a photo.
     stars->setAutoRemoveOnFinish(true);
     adjustPos(stars, kStarsPosition.x, kStarsPosition.y);
-    contentLayer->addChild(stars, kStarsZOrder);
+    _contentLayer->addChild(stars, kStarsZOrder);
 }
 
 void DressScene::placePet(const ComponentInfo& pet, int index) {
-    if (engine::Node* old = contentLayer->getChildByTag(pet.CategoryID)) contentLayer->removeChild(old, true);
+    if (engine::Node* old = _contentLayer->getChildByTag(pet.CategoryID))
+        _contentLayer->removeChild(old, true);
     char picture[64];
     std::snprintf(picture, sizeof picture, "pet/0%d/pet_%d.png", _model, index + 1);
     DragSprite* sprite = DragSprite::initDragSpriteWithFile(Util::getContentFilePath(picture));
@@ -407,7 +408,7 @@ void DressScene::placePet(const ComponentInfo& pet, int index) {
     adjustPos(sprite, place.x, place.y);
     sprite->setTouchDown(false);
     sprite->returnHome = false;
-    contentLayer->addChild(sprite, kPetZOrder, pet.CategoryID);
+    _contentLayer->addChild(sprite, kPetZOrder, pet.CategoryID);
 }
 
 const Category* DressScene::categoryNamed(const char* name) const {
@@ -436,7 +437,7 @@ std::string DressScene::wearRandom(const char* categoryName) {
 
 void DressScene::takeOff(const char* categoryName) {
     if (const Category* category = categoryNamed(categoryName)) {
-        clearCategory(contentLayer, category->ID);
+        clearCategory(_contentLayer, category->ID);
         _worn.erase(category->ID);
     }
 }
@@ -497,7 +498,7 @@ float DressScene::pageWidth() const {
 }
 
 void DressScene::gotoNextScene() {
-    if (toolMenu) toolMenu->setEnabled(false);
+    if (_toolMenu) _toolMenu->setEnabled(false);
     const engine::Vec2 offset = _categoryBar ? _categoryBar->getContentOffset() : engine::Vec2();
     float o = offset.x;
     if (_categoryBar && o >= _categoryBar->minContainerOffset().x &&
@@ -511,9 +512,9 @@ void DressScene::gotoNextScene() {
     } else {
         screenShot();
     }
-    if (toolMenu)
-        toolMenu->runAction(engine::Sequence::create({engine::DelayTime::create(kNextLockSeconds),
-                                                      engine::CallFunc::create([this] { delayEnable(); })}));
+    if (_toolMenu)
+        _toolMenu->runAction(engine::Sequence::create({engine::DelayTime::create(kNextLockSeconds),
+                                                       engine::CallFunc::create([this] { delayEnable(); })}));
 }
 
 engine::RenderTexture* DressScene::renderContent() {
@@ -530,7 +531,7 @@ engine::RenderTexture* DressScene::renderContent() {
     center.removeObserver(shot, "event_come_to_background");
     center.removeObserver(shot, "event_come_to_foreground");
     shot->begin();
-    contentLayer->visit();
+    _contentLayer->visit();
     shot->end();
     return shot;
 }
@@ -567,14 +568,14 @@ Dialog* DressScene::makeDialog(DialogCode code, const char* negativeKey, const c
 }
 
 void DressScene::showDialog(Dialog* dialog, int zOrder, int tag) {
-    uiLayer->addChild(dialog, zOrder, tag);
+    _uiLayer->addChild(dialog, zOrder, tag);
     updateIconBarTouch();
 }
 
 void DressScene::backPreScene() {
-    if (uiLayer->getChildByTag(dialogTag)) return;
+    if (_uiLayer->getChildByTag(_dialogTag)) return;
     if (Dialog* dialog = makeDialog(kBackDialog, "cancel", "return_txt", true))
-        showDialog(dialog, kBackDialogZOrder, dialogTag);
+        showDialog(dialog, kBackDialogZOrder, _dialogTag);
 }
 
 void DressScene::backToHome() {

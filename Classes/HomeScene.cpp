@@ -114,7 +114,7 @@ void HomeScene::controlMenuCallback(engine::Ref* item) {
         break;
     }
     playSound(sound, false);
-    contentLayer->runAction(engine::Sequence::create(
+    _contentLayer->runAction(engine::Sequence::create(
         {engine::DelayTime::create(0.5f), engine::CallFunc::create([this] { unLockMenu(); })}));
 }
 
@@ -142,7 +142,7 @@ void HomeScene::onKeyBack() {
     std::string message = data->getLanguage("quit", language);
     Util::replaceStr(message, "\r\n", "\n");
     dialog->setContentText(message.c_str());
-    addChild(dialog, kQuitDialogZOrder, dialogTag);
+    addChild(dialog, kQuitDialogZOrder, _dialogTag);
     _quitDialogOpen = true;
 }
 

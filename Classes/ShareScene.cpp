@@ -93,7 +93,7 @@ bool ShareScene::initScene() {
 void ShareScene::addBackdrop() {
     _backdrop = pictureOrEmpty(backdropPicture(_model));
     placeBackdrop(_backdrop);
-    bgLayer->addChild(_backdrop, 0);
+    _bgLayer->addChild(_backdrop, 0);
 }
 
 void ShareScene::addButtons() {
@@ -127,7 +127,7 @@ void ShareScene::addButtons() {
     _buttonMenu->setPosition(0, 0);
     // Asked after the pens strip: where the open strip lies over a button, the strip's pen wins.
     _buttonMenu->setTouchPriority(kButtonsTouchPriority);
-    uiLayer->addChild(_buttonMenu, 0);
+    _uiLayer->addChild(_buttonMenu, 0);
 }
 
 // Undo and redo hang side by side from the top-left corner, clear of the previous and photo buttons at the
@@ -155,7 +155,7 @@ void ShareScene::addHistoryButtons() {
     }
     engine::Menu* menu = engine::Menu::createWithItems(items);
     menu->setPosition(0, 0);
-    uiLayer->addChild(menu, 0);
+    _uiLayer->addChild(menu, 0);
     updateHistoryButtons();
 }
 
@@ -181,7 +181,7 @@ void ShareScene::addPensPanel() {
 
     _pensPanel = pictureOrEmpty("dress/tool_table_sub.png");
     KSVisibleRect::setPosition(_pensPanel, 320, 206, BORDER_NONE, BORDER_BOTTOM);
-    uiLayer->addChild(_pensPanel, 20);
+    _uiLayer->addChild(_pensPanel, 20);
     _pensPanel->addChild(strip, 1);
     _pensPanel->setVisible(false);
 }
@@ -208,7 +208,7 @@ void ShareScene::addDoodleCanvas() {
     }
     _doodleCanvas->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     _doodleCanvas->setPosition(0, 0);
-    contentLayer->addChild(_doodleCanvas, 12);
+    _contentLayer->addChild(_doodleCanvas, 12);
     const engine::Texture2D* canvas = _doodleCanvas->getBaseCanvas()->getTexture();
     _history = std::make_unique<DoodleHistory>(canvas->getPixelsWide(), canvas->getPixelsHigh());
     _doodleCanvas->setStrokeListener([this](DoodleAction&& stroke) { record(std::move(stroke)); });
@@ -223,7 +223,7 @@ void ShareScene::addShotNode(engine::RenderTexture* shot) {
     if (_snapshot) _snapshot->removeFromParent();
     shot->getTexture()->setAntiAliasTexParameters();
     shot->setPosition(screenSize.width * 0.5f, screenSize.height * 0.5f - 50);
-    contentLayer->addChild(shot, 0);
+    _contentLayer->addChild(shot, 0);
     _snapshot = shot;
 }
 
@@ -439,8 +439,8 @@ void ShareScene::savePhoto(engine::Ref*) {
     if (photo) {
         // Only the scene's own content: whatever shows over it (buttons, a message card) stays out.
         photo->begin();
-        bgLayer->visit();
-        contentLayer->visit();
+        _bgLayer->visit();
+        _contentLayer->visit();
         photo->end();
         _savedImage = photo->newImage();
         AlumnAdapter::saveToAlumn(_savedImage.get());
