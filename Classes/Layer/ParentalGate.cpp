@@ -11,6 +11,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/Label.h"
@@ -53,10 +54,8 @@ GateTries& ParentalGate::tries() {
 }
 
 ParentalGate* ParentalGate::create(Passed onPass) {
-    auto* gate = new ParentalGate(std::move(onPass));
-    if (gate->build()) return static_cast<ParentalGate*>(gate->autorelease());
-    delete gate;
-    return nullptr;
+    auto gate = engine::adopt(new ParentalGate(std::move(onPass)));
+    return gate->build() ? engine::autoreleased(gate) : nullptr;
 }
 
 void ParentalGate::open(engine::Node* parent, Passed onPass) {
