@@ -51,16 +51,6 @@ void playButtonSound() {
     SoundUtil::getInstance()->playSound("Sounds/button_common1.mp3", false);
 }
 
-// The PNG as a sprite; null when there is none or it cannot be decoded (Image logs that line).
-engine::Sprite* pictureSprite(const std::vector<uint8_t>& png) {
-    if (png.empty()) return nullptr;
-    auto image = engine::adopt(new engine::Image());
-    if (!image->initWithImageData(png.data(), png.size())) return nullptr;
-    auto texture = engine::adopt(new engine::Texture2D());
-    if (!texture->initWithImage(image.get())) return nullptr;
-    return engine::Sprite::createWithTexture(texture.get());
-}
-
 engine::MenuItemImage* button(const char* picture, std::function<void()> onTap) {
     engine::Sprite* normal = Util::getUISprite(picture);
     if (!normal) engine::log("LookShelfLayer: the picture %s is missing", picture);
@@ -90,12 +80,21 @@ void fitInto(engine::Node* parent, engine::Sprite* picture, engine::Vec2 centre,
 
 } // namespace
 
+engine::Sprite* LookShelfLayer::pictureSprite(const std::vector<uint8_t>& png) {
+    if (png.empty()) return nullptr;
+    auto image = engine::adopt(new engine::Image());
+    if (!image->initWithImageData(png.data(), png.size())) return nullptr;
+    auto texture = engine::adopt(new engine::Texture2D());
+    if (!texture->initWithImage(image.get())) return nullptr;
+    return engine::Sprite::createWithTexture(texture.get());
+}
+
 LookShelfLayer::LookShelfLayer(const LookShelf::Places& places, std::vector<uint8_t> current, Mode mode,
                                Actions actions)
     : _places(places), _currentPicture(std::move(current)), _mode(mode), _actions(std::move(actions)) {}
 
-LookShelfLayer* LookShelfLayer::create(const LookShelf::Places& places, std::vector<uint8_t> current, Mode mode,
-                                       Actions actions) {
+LookShelfLayer* LookShelfLayer::create(const LookShelf::Places& places, std::vector<uint8_t> current,
+                                       Mode mode, Actions actions) {
     auto shelf = engine::adopt(new LookShelfLayer(places, std::move(current), mode, std::move(actions)));
     if (!shelf->build()) {
         engine::log("LookShelfLayer: the shelf could not be built");
@@ -140,7 +139,8 @@ engine::Node* LookShelfLayer::addPanel(float width, float height) {
     engine::Scale9Sprite* panel = panelOf(kPanelSize);
     if (!panel) return nullptr;
     // Shrunk on short screens, so every card stays in sight.
-    panel->setScale(std::min({1.0f, (width - kMargin) / kPanelSize.width, (height - kMargin) / kPanelSize.height}));
+    panel->setScale(
+        std::min({1.0f, (width - kMargin) / kPanelSize.width, (height - kMargin) / kPanelSize.height}));
     panel->setPosition(width * 0.5f, height * 0.5f);
     addChild(panel);
     return panel;
@@ -202,7 +202,8 @@ void LookShelfLayer::showMode() {
     const bool replacing = _mode == Mode::Replace;
     _title->setString(text(replacing ? "looks_swap_title" : "looks_title"));
     for (int place = 0; place < LookShelf::kPlaces; ++place)
-        if (_swapBadges[size_t(place)]) _swapBadges[size_t(place)]->setVisible(replacing && _places[size_t(place)]);
+        if (_swapBadges[size_t(place)])
+            _swapBadges[size_t(place)]->setVisible(replacing && _places[size_t(place)]);
     if (auto* swap = dynamic_cast<engine::MenuItemImage*>(_swapButton)) {
         const char* picture = replacing ? "looks/swap_on.png" : "looks/swap.png";
         if (engine::Sprite* normal = Util::getUISprite(picture)) swap->setNormalImage(normal);

@@ -1,7 +1,7 @@
 // The shelf of kept looks over the dress scene, made for children who cannot read yet: twelve big cards, each
 // the picture of a kept look or an empty hanger. A look's card puts it on; an empty card keeps the look she
-// wears there. Replacing a kept look takes three deliberate taps: the swap button, the card, and the tick under
-// the old and the new picture side by side. Back closes the question first, then the shelf.
+// wears there. Replacing a kept look takes three deliberate taps: the swap button, the card, and the tick
+// under the old and the new picture side by side. Back closes the question first, then the shelf.
 #pragma once
 
 #include "Classes/ExtensionLayer.h"
@@ -37,6 +37,9 @@ public:
     // Not added to any parent; null when it cannot be built.
     static LookShelfLayer* create(const LookShelf::Places& places, std::vector<uint8_t> current, Mode mode,
                                   Actions actions);
+
+    // The PNG as a sprite; null when there is none or it cannot be decoded (the decoder logs that line).
+    static engine::Sprite* pictureSprite(const std::vector<uint8_t>& png);
 
     // What a tap on the card of the place does in the current mode.
     void tapPlace(int place);

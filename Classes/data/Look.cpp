@@ -63,7 +63,8 @@ std::optional<float> place(std::string_view text) {
     if (negative) text.remove_prefix(1);
     const size_t dot = text.find('.');
     const std::string_view whole = text.substr(0, dot);
-    const std::string_view decimals = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+    const std::string_view decimals =
+        dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
     if (whole.empty() || whole.size() > 6 || (whole.size() > 1 && whole[0] == '0')) return std::nullopt;
     if (dot != std::string_view::npos && (decimals.empty() || decimals.size() > 2 || decimals.back() == '0'))
         return std::nullopt;
@@ -131,10 +132,12 @@ Reading read(std::string_view text) {
     if (text.size() > Look::kMaxTextLength) return {Look(), "longer than any look"};
     const std::vector<std::string_view> parts = split(text, ';');
     if (parts[0].substr(0, kTag.size()) != kTag) return {Look(), "no look tag"};
-    if (parts[0] != std::string(kTag) + std::to_string(Look::kVersion)) return {Look(), "a version not known"};
+    if (parts[0] != std::string(kTag) + std::to_string(Look::kVersion))
+        return {Look(), "a version not known"};
     if (parts.size() < 3 || parts.size() > 4) return {Look(), "fields missing or extra"};
     const std::optional<std::string_view> model = field(parts[1], "m");
-    if (!model || model->size() != 1 || (*model)[0] < '1' || (*model)[0] > '4') return {Look(), "no model 1 to 4"};
+    if (!model || model->size() != 1 || (*model)[0] < '1' || (*model)[0] > '4')
+        return {Look(), "no model 1 to 4"};
     r.look.model = (*model)[0] - '0';
     const std::optional<std::string_view> worn = field(parts[2], "w");
     if (!worn) return {Look(), "no list of items"};
@@ -168,8 +171,8 @@ std::string Look::toText() const {
 std::optional<Look> Look::fromText(std::string_view text, std::string_view what) {
     Reading r = read(text);
     if (r.fault) {
-        engine::log("Look: %.*s is not a look that can be read (%s)", static_cast<int>(what.size()), what.data(),
-                    r.fault);
+        engine::log("Look: %.*s is not a look that can be read (%s)", static_cast<int>(what.size()),
+                    what.data(), r.fault);
         return std::nullopt;
     }
     return r.look;
@@ -204,15 +207,17 @@ bool Look::putOn(DressScene& scene) const {
     DataManager* data = DataManager::sharedDataManager();
     const std::vector<Category>& categories = scene.getCategories();
     std::string gone;
-    const auto missing = [&](int component) { gone += (gone.empty() ? "" : ", ") + std::to_string(component); };
+    const auto missing = [&](int component) {
+        gone += (gone.empty() ? "" : ", ") + std::to_string(component);
+    };
     const std::map<int, int> before = scene.getWornComponents();
     for (const auto& [category, id] : before)
-        if (!worn.count(category)) scene.takeOff(category);
+        if (!worn.count(category)) scene.takeOffCategory(category);
     for (const auto& [category, id] : worn) {
         const ComponentInfo info = data->getComponentInfo(id);
         if (info.ID != id || info.CategoryID != category || !ofModel(categories, category)) {
             missing(id);
-            scene.takeOff(category);
+            scene.takeOffCategory(category);
             continue;
         }
         if (before.count(category) && before.at(category) == id) continue;

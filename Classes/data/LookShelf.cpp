@@ -31,8 +31,9 @@ std::string freeAsideName(const std::string& path) {
     return name;
 }
 
-constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS looks(place INTEGER PRIMARY KEY CHECK(place BETWEEN 0 "
-                                "AND 11), look TEXT NOT NULL, picture BLOB NOT NULL)";
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS looks(place INTEGER PRIMARY KEY CHECK(place BETWEEN 0 "
+    "AND 11), look TEXT NOT NULL, picture BLOB NOT NULL)";
 
 struct StatementDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -168,8 +169,8 @@ bool LookShelf::keep(int place, const Look& look, const std::vector<uint8_t>& pi
     sqlite3_bind_text(write.get(), 2, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     // An empty vector's data() may be null, which SQLite would store as NULL rather than an empty blob.
     static const uint8_t kNothing = 0;
-    sqlite3_bind_blob(write.get(), 3, picture.empty() ? &kNothing : picture.data(), static_cast<int>(picture.size()),
-                      SQLITE_TRANSIENT);
+    sqlite3_bind_blob(write.get(), 3, picture.empty() ? &kNothing : picture.data(),
+                      static_cast<int>(picture.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(write.get()) != SQLITE_DONE) return fail("write");
     write.reset();
     if (beforeCommitHook() && !beforeCommitHook()()) return fail("commit");

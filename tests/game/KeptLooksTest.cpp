@@ -12,6 +12,8 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -33,7 +35,8 @@ protected:
     }
 
     static DragSprite* pet(DressScene* scene) {
-        return dynamic_cast<DragSprite*>(scene->getContentLayer()->getChildByTag(scene->getCategories()[kPets].ID));
+        return dynamic_cast<DragSprite*>(
+            scene->getContentLayer()->getChildByTag(scene->getCategories()[kPets].ID));
     }
 
     static LookShelfLayer* shelfOn(DressScene* scene) {
@@ -105,15 +108,23 @@ TEST_F(KeptLooksTest, ItemsGoneFromTheCatalogueAreLeftOutWithOneLine) {
     const int top = scene->getCategories()[kTop].ID;
     look.worn[hair] = 99999;
     // A component of model 1 is not one of model 2's.
-    look.worn[scene->getCategories()[kTop].ID] = 1;
+    look.worn[top] = 1;
     look.pet = Look::Pet{88888, engine::Vec2(400, 500)};
     ASSERT_TRUE(look.putOn(*scene));
     EXPECT_EQ(scene->getWornComponents().count(hair), 0u);
     EXPECT_EQ(scene->getWornComponents().count(top), 0u);
     EXPECT_EQ(worn(scene, hair), nullptr);
     EXPECT_EQ(pet(scene), nullptr);
-    EXPECT_EQ(linesWith("Look: the catalogue no longer has the components"), 1u);
-    EXPECT_EQ(linesWith("99999, 1, 88888 for model 2"), 1u);
+    ASSERT_EQ(linesWith("Look: the catalogue no longer has the components"), 1u);
+    const std::string line = *std::find_if(log.lines().begin(), log.lines().end(), [](const std::string& l) {
+        return l.find("no longer has") != std::string::npos;
+    });
+    const size_t from = line.find("components ") + 11, to = line.find(" for model 2");
+    ASSERT_NE(to, std::string::npos) << line;
+    std::set<std::string> named;
+    std::stringstream list(line.substr(from, to - from));
+    for (std::string id; std::getline(list, id, ',');) named.insert(id.substr(id.find_first_not_of(' ')));
+    EXPECT_EQ(named, (std::set<std::string>{"99999", "1", "88888"})) << line;
 }
 
 TEST_F(KeptLooksTest, ALookOfAnotherModelIsNotPutOn) {
@@ -150,7 +161,8 @@ TEST_F(KeptLooksTest, ACardOfTheShelfPutsItsLookOnWithStarsAndPraise) {
     const Look look = Look::of(*scene);
     tap(centreOf(scene->getKeepButton()));
     app->advance(2.5);
-    pick(scene, kHair, 0);
+    // The bar shows the pets' page still: another pet.
+    pick(scene, kPets, 0);
     app->advance(2.5);
     ASSERT_NE(Look::of(*scene), look);
     tapItem(scene->getShelfButton());
@@ -208,7 +220,9 @@ TEST_F(KeptLooksTest, AFullShelfAsksWhichLookToReplaceAndOnlyTheTickReplacesIt) 
     const LookShelf::Places after = shelf();
     EXPECT_EQ(after[3]->look, look);
     for (int i = 0; i < LookShelf::kPlaces; ++i)
-        if (i != 3) EXPECT_EQ(after[i]->look, before[i]->look) << i;
+        if (i != 3) {
+            EXPECT_EQ(after[i]->look, before[i]->look) << i;
+        }
 }
 
 TEST_F(KeptLooksTest, InTheWearingModeNoTapReplacesAKeptLook) {
@@ -238,8 +252,9 @@ TEST_F(KeptLooksTest, TheShelfOpensOverADamagedRecordAndOverAFileThatIsNoDatabas
     ASSERT_TRUE(LookShelf().keep(1, Look::of(*scene), {0x89, 'P', 'N', 'G'}));
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(LookShelf().path().c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE looks SET look = 'look/1;m=2' WHERE place = 0", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "UPDATE looks SET look = 'look/1;m=2' WHERE place = 0", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
     tapItem(scene->getShelfButton());
     ASSERT_NE(shelfOn(scene), nullptr);
