@@ -448,7 +448,9 @@ void ShareScene::savePhoto(engine::Ref*) {
         _contentLayer->visit();
         photo->end();
         _savedImage = photo->newImage();
-        AlumnAdapter::saveToAlumn(_savedImage.get(), recipeWriter());
+        // The frame is not held up by encoding and syncing; "saved" shows once the photo is durable, and
+        // only then is its recipe written beside it.
+        AlumnAdapter::startSaving(_savedImage, recipeWriter());
     } else {
         engine::log("ShareScene::savePhoto: no canvas of %d x %d for the photo", width, height);
     }
