@@ -44,7 +44,9 @@ std::string goneFromCatalogue(const Look& look) {
         const auto found = std::find_if(ofModel.begin(), ofModel.end(), matches);
         return found == ofModel.end() ? 0 : found->ID;
     };
-    for (const auto& [category, component] : look.worn) {
+    for (const auto& [id, component] : look.worn) {
+        // A copy: the browser build's clang 14 cannot capture a structured binding.
+        const int category = id;
         if (!categoryOf([&](const Category& c) { return c.ID == category; }) ||
             !isComponentOf(data, component, category, true))
             return "component " + std::to_string(component);
