@@ -71,17 +71,17 @@ void SelectScene::initPage() {
         RectMenu* menu = RectMenu::createWithItem(item);
         menu->setPosition(0, 0);
         menu->setTouchPriority(place.priority);
-        contentLayer->addChild(menu, place.zOrder);
-        modelMenus[place.model - 1] = menu;
+        _contentLayer->addChild(menu, place.zOrder);
+        _modelMenus[place.model - 1] = menu;
     }
 }
 
 RectMenu* SelectScene::getModelMenu(int model) const {
-    return model >= 1 && model <= 4 ? modelMenus[model - 1] : nullptr;
+    return model >= 1 && model <= 4 ? _modelMenus[model - 1] : nullptr;
 }
 
 void SelectScene::setModelMenusEnabled(bool enabled) {
-    for (RectMenu* menu : modelMenus)
+    for (RectMenu* menu : _modelMenus)
         if (menu) menu->setEnabled(enabled);
 }
 
@@ -91,7 +91,7 @@ void SelectScene::menuCallback(engine::Ref* sender) {
     engine::log("selectScene Model id is:%i\n", model);
     playSound("button_play.mp3", false);
     showDressScene(model);
-    contentLayer->runAction(engine::Sequence::create(
+    _contentLayer->runAction(engine::Sequence::create(
         {engine::DelayTime::create(kUnlockDelay), engine::CallFunc::create([this] { unLockMenu(); })}));
 }
 

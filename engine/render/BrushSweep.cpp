@@ -283,10 +283,11 @@ void BrushSweep::drawRow(const Target& target, const Line& line, const uint32_t*
         cs = std::clamp(clampIndex(std::ceil(c)), is, ie);
         ce = std::clamp(clampIndex(std::floor(e)) + 1, cs, ie);
     }
-    uint32_t* row = target.pixels + std::ptrdiff_t(y) * target.stridePixels;
+    uint32_t* row = target.pixels + std::ptrdiff_t(y - target.originY) * target.stridePixels;
+    const int ox = target.originX;
     auto apply = [&](int x, uint8_t keep) {
         if (keep == 255) return;
-        uint32_t& p = row[x];
+        uint32_t& p = row[x - ox];
         if constexpr (kCut)
             p = keep ? scaled(p, keep) : 0;
         else
@@ -313,7 +314,7 @@ void BrushSweep::drawRow(const Target& target, const Line& line, const uint32_t*
     };
     ends(xs, is);
     middle(is, cs);
-    std::fill(row + cs, row + ce, kCut ? 0u : paint[255]);
+    std::fill(row + (cs - ox), row + (ce - ox), kCut ? 0u : paint[255]);
     middle(ce, ie);
     ends(ie, xe);
     const PixelRect here{xs, y, xe - xs, 1};

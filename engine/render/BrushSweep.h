@@ -16,10 +16,12 @@ class Texture2D;
 class BrushSweep {
 public:
     enum class Mode { Over, Cut };
-    // Premultiplied RGBA8 pixels (byte order R, G, B, A), rows top down, and the part drawing stays inside.
+    // Premultiplied RGBA8 pixels (byte order R, G, B, A), rows top down, holding the target's pixels from
+    // (originX, originY) on, and the part of the target drawing stays inside.
     struct Target {
         uint32_t* pixels = nullptr;
         int stridePixels = 0;
+        int originX = 0, originY = 0;
         PixelRect clip;
     };
 
