@@ -1,0 +1,90 @@
+// The album's full-screen view: one photo at a time on a dark ground, turned by a swipe or by the arrows, with
+// buttons to go back to the grid and to delete the photo (the scene asks a grown-up first). One finger turns
+// the pages; another finger meanwhile is ignored. Only the photo shown and its two neighbours are decoded.
+#pragma once
+
+#include "Classes/utils/AlbumPhoto.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Layer.h"
+
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace engine {
+class Menu;
+class MenuItem;
+class Sprite;
+class Texture2D;
+} // namespace engine
+
+class PhotoViewer : public engine::LayerColor {
+public:
+    // Behind the buttons (the engine menus' -128), ahead of the scene base (-20).
+    static constexpr int kTouchPriority = -30;
+    // A swipe this long (design units) turns the page; a shorter one springs back.
+    static constexpr float kTurnDistance = 80;
+    static constexpr float kTurnSeconds = 0.2f;
+
+    struct Actions {
+        std::function<void()> close;
+        // The photo at this index is to be deleted.
+        std::function<void(int index)> remove;
+    };
+
+    // Not added to any parent; null when it cannot be built.
+    static PhotoViewer* create(std::vector<AlbumPhoto> photos, int index, Actions actions);
+
+    // Shows another list (after a deletion) at `index`, clamped to it; the list is not empty.
+    void showPhotos(std::vector<AlbumPhoto> photos, int index);
+    // One photo on (+1, older) or back (-1, newer), sliding; nothing at the ends or while a page turns.
+    void turn(int step);
+
+    int getIndex() const { return index; }
+    const AlbumPhoto& getPhoto() const { return photos[size_t(index)]; }
+    bool isTurning() const { return turning; }
+    engine::Sprite* getShownSprite() const { return pages[1]; }
+    engine::Menu* getMenu() const { return menu; }
+    engine::MenuItem* getCloseButton() const { return closeButton; }
+    engine::MenuItem* getDeleteButton() const { return deleteButton; }
+    engine::MenuItem* getPreviousButton() const { return previousButton; }
+    engine::MenuItem* getNextButton() const { return nextButton; }
+
+    void onEnter() override;
+    bool touchBegan(engine::Touch* touch) override;
+    void touchMoved(engine::Touch* touch) override;
+    void touchEnded(engine::Touch* touch) override;
+    // The page springs back; nothing turns.
+    void touchCancelled(engine::Touch* touch) override;
+
+private:
+    PhotoViewer(std::vector<AlbumPhoto> photos, int index, Actions actions);
+    bool build();
+    engine::MenuItem* addButton(const char* picture, engine::Vec2 anchor, engine::Vec2 position,
+                                std::function<void()> action);
+    // Puts the photos at index - 1, index, index + 1 on the three pages, decoding only what is missing.
+    void showPages();
+    engine::Texture2D* pictureOf(int photo);
+    void settle(int step);
+    void springBack();
+    float pageWidth() const;
+
+    std::vector<AlbumPhoto> photos;
+    int index;
+    Actions actions;
+    bool turning = false;
+    // The finger that swipes, -1 while none does, and where it went down.
+    int swipeTouchId = -1;
+    float swipeStartX = 0;
+    // Decoded photos by index: the one shown and its neighbours.
+    std::map<int, engine::RefPtr<engine::Texture2D>> pictures;
+
+    // Children; they live as long as the viewer.
+    engine::Node* strip = nullptr;
+    engine::Sprite* pages[3] = {nullptr, nullptr, nullptr};
+    engine::Menu* menu = nullptr;
+    engine::MenuItem* closeButton = nullptr;
+    engine::MenuItem* deleteButton = nullptr;
+    engine::MenuItem* previousButton = nullptr;
+    engine::MenuItem* nextButton = nullptr;
+};
