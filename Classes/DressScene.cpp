@@ -104,10 +104,10 @@ engine::Vec2 pageDotPosition(int page) {
 
 } // namespace
 
-DressScene::DressScene(int model) : model(model) {
-    lastWordTime = Util::getCurrentTime();
-    bodyPictureName = formatted("model/full_0%d.png", model);
-    engine::log("spascene model name is: %s", bodyPictureName.c_str());
+DressScene::DressScene(int model) : _model(model) {
+    _lastWordTime = Util::getCurrentTime();
+    _bodyPictureName = formatted("model/full_0%d.png", model);
+    engine::log("spascene model name is: %s", _bodyPictureName.c_str());
 }
 
 DressScene* DressScene::scene(int model) {
@@ -128,16 +128,16 @@ void DressScene::initHome() {
     initToolMenu();
     addModel();
     eyeAction();
-    dressCategories = DataManager::sharedDataManager()->getCategoryByTag("3", std::to_string(model));
+    _dressCategories = DataManager::sharedDataManager()->getCategoryByTag("3", std::to_string(_model));
     addCentredBackdrop("dress/bg_dress.jpg");
-    for (int id : kModels[model - 1].defaultComponents) onDress(id);
+    for (int id : kModels[_model - 1].defaultComponents) onDress(id);
     if (engine::Sprite* table = uiPicture("dress/tool_table.png")) {
         table->setAnchorPoint(engine::Vec2(0, 0));
         table->setPosition(0, 0);
-        uiLayer->addChild(table, 0);
+        _uiLayer->addChild(table, 0);
     }
     addCategoryBar();
-    icons = engine::Array::create();
+    _icons = engine::Array::create();
     addIconPanel();
     addPageDots();
     addSurpriseButton();
@@ -152,7 +152,7 @@ void DressScene::addSurpriseButton() {
         });
     item->setAnchorPoint(engine::Vec2(0, 0.5f));
     item->setPosition(scaledToScreen(kSurpriseDesignPoint.x, kSurpriseDesignPoint.y));
-    surpriseButton = item;
+    _surpriseButton = item;
     engine::Menu* menu = engine::Menu::create({item});
     menu->setPosition(0, 0);
     addChildToUILayer(menu);
@@ -165,18 +165,18 @@ engine::Sprite* DressScene::addModelSprite(const std::string& picture, engine::V
         return nullptr;
     }
     adjustPos(sprite, layout.x, layout.y);
-    contentLayer->addChild(sprite, zOrder);
+    _contentLayer->addChild(sprite, zOrder);
     return sprite;
 }
 
 void DressScene::addModel() {
-    const ModelPlace& place = kModels[model - 1];
+    const ModelPlace& place = kModels[_model - 1];
     addModelSprite("model/shadow.png", place.shadow, 0);
-    body = addModelSprite(bodyPictureName, place.body, 5);
-    addModelSprite(formatted("model/yanbai_%d.png", model), kEyePosition, 1);
-    engine::Sprite* eyes = addModelSprite(formatted("model/eye_%d.png", model), kEyePosition, 1);
-    closedEyes = addModelSprite(formatted("model/eye_close_%d.png", model), kEyePosition, 6);
-    if (closedEyes) closedEyes->setVisible(false);
+    _body = addModelSprite(_bodyPictureName, place.body, 5);
+    addModelSprite(formatted("model/yanbai_%d.png", _model), kEyePosition, 1);
+    engine::Sprite* eyes = addModelSprite(formatted("model/eye_%d.png", _model), kEyePosition, 1);
+    _closedEyes = addModelSprite(formatted("model/eye_close_%d.png", _model), kEyePosition, 6);
+    if (_closedEyes) _closedEyes->setVisible(false);
     addRollingEyes(eyes);
 }
 
@@ -191,96 +191,96 @@ void DressScene::addRollingEyes(engine::Sprite* eyes) {
 }
 
 void DressScene::addCategoryBar() {
-    categoryBar = TableView::create(this, engine::Size(res(640), res(234)));
-    if (!categoryBar) {
+    _categoryBar = TableView::create(this, engine::Size(res(640), res(234)));
+    if (!_categoryBar) {
         engine::log("DressScene: the category bar could not be built");
         return;
     }
-    categoryBar->setDirection(engine::ScrollView::Direction::Horizontal);
-    categoryBar->setVerticalFillOrder(engine::TableView::VerticalFillOrder::BottomUp);
-    categoryBar->setScrollDelegate(this);
-    categoryBar->setDrift(categoryBar->getViewSize().width / 3);
-    categoryBar->reloadData();
-    categoryBar->setClippingToBounds(false);
-    categoryBar->setBounceable(true);
-    categoryBar->setTouchEnabled(true);
-    categoryBar->setDelegate(this);
-    categoryBar->setAnchorPoint(engine::Vec2(0.5f, 0));
-    categoryBar->ignoreAnchorPointForPosition(false);
-    adjustPos(categoryBar, 320, 90);
-    uiLayer->addChild(categoryBar, 0);
+    _categoryBar->setDirection(engine::ScrollView::Direction::Horizontal);
+    _categoryBar->setVerticalFillOrder(engine::TableView::VerticalFillOrder::BottomUp);
+    _categoryBar->setScrollDelegate(this);
+    _categoryBar->setDrift(_categoryBar->getViewSize().width / 3);
+    _categoryBar->reloadData();
+    _categoryBar->setClippingToBounds(false);
+    _categoryBar->setBounceable(true);
+    _categoryBar->setTouchEnabled(true);
+    _categoryBar->setDelegate(this);
+    _categoryBar->setAnchorPoint(engine::Vec2(0.5f, 0));
+    _categoryBar->ignoreAnchorPointForPosition(false);
+    adjustPos(_categoryBar, 320, 90);
+    _uiLayer->addChild(_categoryBar, 0);
 }
 
 void DressScene::addIconPanel() {
-    iconPanel = uiPicture("dress/tool_table_sub.png");
-    if (!iconPanel) iconPanel = engine::Sprite::create();
-    iconPanel->setAnchorPoint(engine::Vec2(0.5f, 0));
-    KSVisibleRect::setPosition(iconPanel, 320, 250, BORDER_NONE, BORDER_NONE);
-    uiLayer->addChild(iconPanel, 1);
-    iconBar = GridView::create(engine::Size(res(640), res(140)));
-    if (!iconBar) {
+    _iconPanel = uiPicture("dress/tool_table_sub.png");
+    if (!_iconPanel) _iconPanel = engine::Sprite::create();
+    _iconPanel->setAnchorPoint(engine::Vec2(0.5f, 0));
+    KSVisibleRect::setPosition(_iconPanel, 320, 250, BORDER_NONE, BORDER_NONE);
+    _uiLayer->addChild(_iconPanel, 1);
+    _iconBar = GridView::create(engine::Size(res(640), res(140)));
+    if (!_iconBar) {
         engine::log("DressScene: the icon bar could not be built");
         return;
     }
-    iconBar->setDirection(engine::ScrollView::Direction::Horizontal);
-    if (engine::Sprite* marker = uiPicture("xuanzhong.png")) iconBar->addSelectedNode(marker);
-    iconBar->rowCount = 1;
-    iconBar->rowGap = 0;
-    iconBar->setContentData(icons.get());
-    iconBar->setItemClickCallback(this);
-    iconBar->setAnchorPoint(engine::Vec2(0.5f, 0));
-    iconBar->ignoreAnchorPointForPosition(false);
-    iconBar->setPosition(res(384), 0);
-    iconPanel->addChild(iconBar);
+    _iconBar->setDirection(engine::ScrollView::Direction::Horizontal);
+    if (engine::Sprite* marker = uiPicture("xuanzhong.png")) _iconBar->addSelectedNode(marker);
+    _iconBar->rowCount = 1;
+    _iconBar->rowGap = 0;
+    _iconBar->setContentData(_icons.get());
+    _iconBar->setItemClickCallback(this);
+    _iconBar->setAnchorPoint(engine::Vec2(0.5f, 0));
+    _iconBar->ignoreAnchorPointForPosition(false);
+    _iconBar->setPosition(res(384), 0);
+    _iconPanel->addChild(_iconBar);
     setIconPanelVisible(false);
 }
 
 void DressScene::addPageDots() {
-    const int pages = categoryBar ? categoryBar->getCountPage() : 0;
+    const int pages = _categoryBar ? _categoryBar->getCountPage() : 0;
     for (int i = 0; i < pages; ++i) {
         if (engine::Sprite* dot = uiPicture("page_default.png")) {
             adjustPos(dot, pageDotPosition(i).x, pageDotPosition(i).y);
-            uiLayer->addChild(dot, kPageDotZOrder);
+            _uiLayer->addChild(dot, kPageDotZOrder);
         }
     }
-    activePageDot = uiPicture("page_active.png");
-    if (!activePageDot) activePageDot = engine::Sprite::create();
+    _activePageDot = uiPicture("page_active.png");
+    if (!_activePageDot) _activePageDot = engine::Sprite::create();
     moveActivePageDot(0);
-    uiLayer->addChild(activePageDot, kPageDotZOrder);
+    _uiLayer->addChild(_activePageDot, kPageDotZOrder);
 }
 
 void DressScene::moveActivePageDot(int page) {
-    if (!activePageDot) return;
-    adjustPos(activePageDot, pageDotPosition(page).x, pageDotPosition(page).y);
+    if (!_activePageDot) return;
+    adjustPos(_activePageDot, pageDotPosition(page).x, pageDotPosition(page).y);
 }
 
 void DressScene::setIconPanelVisible(bool visible) {
-    if (iconPanel) iconPanel->setVisible(visible);
+    if (_iconPanel) _iconPanel->setVisible(visible);
     updateIconBarTouch();
 }
 
 void DressScene::updateIconBarTouch() {
-    if (!iconBar) return;
+    if (!_iconBar) return;
     bool dialogOpen = false;
-    for (engine::Node* child : uiLayer->getChildren())
+    for (engine::Node* child : _uiLayer->getChildren())
         dialogOpen = dialogOpen || dynamic_cast<Dialog*>(child);
-    iconBar->setTouchEnabled(iconPanel->isVisible() && !dialogOpen);
+    _iconBar->setTouchEnabled(_iconPanel->isVisible() && !dialogOpen);
 }
 
 void DressScene::eyeAction() {
-    blinking = false;
-    if (!closedEyes) return;
-    closedEyes->stopAllActions();
+    _blinking = false;
+    if (!_closedEyes) return;
+    _closedEyes->stopAllActions();
     auto blink = [this] { eyeblink(); };
-    closedEyes->runAction(engine::RepeatForever::create(
+    _closedEyes->runAction(engine::RepeatForever::create(
         engine::Sequence::create({engine::DelayTime::create(kBlinkSeconds), engine::CallFunc::create(blink),
                                   engine::DelayTime::create(kBlinkSeconds), engine::CallFunc::create(blink),
                                   engine::DelayTime::create(kBlinkPauseSeconds)})));
 }
 
 void DressScene::eyeblink() {
-    blinking = !blinking;
-    if (closedEyes) closedEyes->setVisible(blinking);
+    _blinking = !_blinking;
+    if (_closedEyes) _closedEyes->setVisible(_blinking);
 }
 
 void DressScene::onEnter() {
@@ -289,14 +289,14 @@ void DressScene::onEnter() {
 }
 
 void DressScene::onDress(ComponentInfo info) {
-    worn[info.CategoryID] = info.ID;
-    dressModel(contentLayer, info, model, [this](engine::Sprite* sprite, const ComponentTexture& texture) {
+    _worn[info.CategoryID] = info.ID;
+    dressModel(_contentLayer, info, _model, [this](engine::Sprite* sprite, const ComponentTexture& texture) {
         adjustPos(sprite, texture.Position.x, texture.Position.y);
     });
 }
 
 unsigned DressScene::numberOfCellsInTableView(engine::TableView*) {
-    return static_cast<unsigned>(dressCategories.size());
+    return static_cast<unsigned>(_dressCategories.size());
 }
 
 engine::Size DressScene::cellSizeForTableIndex(engine::TableView*, unsigned idx) {
@@ -309,11 +309,11 @@ engine::TableViewCell* DressScene::tableCellAtIndex(engine::TableView* table, un
         cell->removeAllChildren();
     else
         cell = engine::TableViewCell::create();
-    if (idx >= dressCategories.size()) return cell;
+    if (idx >= _dressCategories.size()) return cell;
     engine::Layer* content = engine::Layer::create();
     content->setPosition(0, 0);
     cell->addChild(content);
-    const std::string picture = "dress/" + dressCategories[idx].Name + ".png";
+    const std::string picture = "dress/" + _dressCategories[idx].Name + ".png";
     engine::Sprite* button = uiPicture(picture);
     if (!button) return cell;
     const engine::Vec2 centre = idx == kWideCell          ? engine::Vec2(180, 105)
@@ -327,30 +327,30 @@ engine::TableViewCell* DressScene::tableCellAtIndex(engine::TableView* table, un
 void DressScene::tableCellTouched(engine::TableView*, engine::TableViewCell* cell) {
     const int i = static_cast<int>(cell->getIdx());
     engine::log("=========table touched %i", i);
-    if (i < 0 || i >= static_cast<int>(dressCategories.size())) {
+    if (i < 0 || i >= static_cast<int>(_dressCategories.size())) {
         engine::log("DressScene: the bar has no category %d", i);
         return;
     }
-    currentCategory = dressCategories[i];
+    _currentCategory = _dressCategories[i];
     playSelectSound(10);
-    setIconPanelVisible(!iconPanel->isVisible());
-    if (i != lastCategoryIndex) {
-        refreshIconBar(&currentCategory);
+    setIconPanelVisible(!_iconPanel->isVisible());
+    if (i != _lastCategoryIndex) {
+        refreshIconBar(&_currentCategory);
         setIconPanelVisible(true);
     }
-    lastCategoryIndex = i;
+    _lastCategoryIndex = i;
 }
 
 void DressScene::refreshIconBar(const Category* category) {
-    if (!category || !iconBar) return;
+    if (!category || !_iconBar) return;
     const Category chosen = *category;
-    iconBar->hiddenSelectedNode();
-    iconBar->setVisible(false);
-    icons->removeAllObjects();
-    components = DataManager::sharedDataManager()->getComponentInfos(chosen.ID);
-    for (ComponentInfo& component : components) {
+    _iconBar->hiddenSelectedNode();
+    _iconBar->setVisible(false);
+    _icons->removeAllObjects();
+    _components = DataManager::sharedDataManager()->getComponentInfos(chosen.ID);
+    for (ComponentInfo& component : _components) {
         char picture[256];
-        std::snprintf(picture, sizeof picture, "%s/0%d/icon/%s.png", chosen.Name.c_str(), model,
+        std::snprintf(picture, sizeof picture, "%s/0%d/icon/%s.png", chosen.Name.c_str(), _model,
                       component.ImageName.c_str());
         engine::Sprite* icon = Util::getContentSprite(picture);
         if (!icon) {
@@ -358,11 +358,11 @@ void DressScene::refreshIconBar(const Category* category) {
             continue;
         }
         icon->setUserData(&component);
-        icons->addObject(icon);
+        _icons->addObject(icon);
     }
-    iconBar->setContentData(icons.get());
-    iconBar->setVisible(true);
-    currentCategory = chosen;
+    _iconBar->setContentData(_icons.get());
+    _iconBar->setVisible(true);
+    _currentCategory = chosen;
 }
 
 void DressScene::onGridItemClick(engine::Ref* icon, int index) {
@@ -373,15 +373,15 @@ void DressScene::onGridItemClick(engine::Ref* icon, int index) {
         return;
     }
     const ComponentInfo comp = *picked;
-    iconBar->showSelectedNode();
+    _iconBar->showSelectedNode();
     playModelWord();
     addStars();
-    if (lastCategoryIndex == kPetsIndex)
+    if (_lastCategoryIndex == kPetsIndex)
         placePet(comp, index);
     else
         onDress(comp);
     setIconPanelVisible(false);
-    iconBar->hiddenSelectedNode();
+    _iconBar->hiddenSelectedNode();
 }
 
 void DressScene::addStars() {
@@ -390,13 +390,14 @@ void DressScene::addStars() {
     // A finished burst leaves the scene, so only bursts still running show in a photo.
     stars->setAutoRemoveOnFinish(true);
     adjustPos(stars, kStarsPosition.x, kStarsPosition.y);
-    contentLayer->addChild(stars, kStarsZOrder);
+    _contentLayer->addChild(stars, kStarsZOrder);
 }
 
 void DressScene::placePet(const ComponentInfo& pet, int index) {
-    if (engine::Node* old = contentLayer->getChildByTag(pet.CategoryID)) contentLayer->removeChild(old, true);
+    if (engine::Node* old = _contentLayer->getChildByTag(pet.CategoryID))
+        _contentLayer->removeChild(old, true);
     char picture[64];
-    std::snprintf(picture, sizeof picture, "pet/0%d/pet_%d.png", model, index + 1);
+    std::snprintf(picture, sizeof picture, "pet/0%d/pet_%d.png", _model, index + 1);
     DragSprite* sprite = DragSprite::initDragSpriteWithFile(Util::getContentFilePath(picture));
     if (!sprite) {
         engine::log("DressScene: the pet picture %s is missing", picture);
@@ -407,11 +408,11 @@ void DressScene::placePet(const ComponentInfo& pet, int index) {
     adjustPos(sprite, place.x, place.y);
     sprite->setTouchDown(false);
     sprite->returnHome = false;
-    contentLayer->addChild(sprite, kPetZOrder, pet.CategoryID);
+    _contentLayer->addChild(sprite, kPetZOrder, pet.CategoryID);
 }
 
 const Category* DressScene::categoryNamed(const char* name) const {
-    for (const Category& category : dressCategories)
+    for (const Category& category : _dressCategories)
         if (category.Name == name) return &category;
     return nullptr;
 }
@@ -420,8 +421,8 @@ std::string DressScene::wearRandom(const char* categoryName) {
     const Category* category = categoryNamed(categoryName);
     if (!category) return "";
     std::vector<ComponentInfo> choice = DataManager::sharedDataManager()->getComponentInfos(category->ID);
-    const auto current = worn.find(category->ID);
-    if (choice.size() > 1 && current != worn.end())
+    const auto current = _worn.find(category->ID);
+    if (choice.size() > 1 && current != _worn.end())
         choice.erase(std::remove_if(choice.begin(), choice.end(),
                                     [&](const ComponentInfo& c) { return c.ID == current->second; }),
                      choice.end());
@@ -436,15 +437,15 @@ std::string DressScene::wearRandom(const char* categoryName) {
 
 void DressScene::takeOff(const char* categoryName) {
     if (const Category* category = categoryNamed(categoryName)) {
-        clearCategory(contentLayer, category->ID);
-        worn.erase(category->ID);
+        clearCategory(_contentLayer, category->ID);
+        _worn.erase(category->ID);
     }
 }
 
 // A dress and a top with a skirt would lie over each other, so an outfit has one or the other.
 void DressScene::surpriseMe() {
     setIconPanelVisible(false);
-    if (iconBar) iconBar->hiddenSelectedNode();
+    if (_iconBar) _iconBar->hiddenSelectedNode();
     const auto coinToss = [] { return (engine::Random::arc4random() & 1) != 0; };
     const auto maybe = [&](const char* category) {
         if (coinToss()) return wearRandom(category);
@@ -477,8 +478,8 @@ void DressScene::playSelectSound(int n) {
 
 void DressScene::playModelWord() {
     const int32_t now = Util::getCurrentTime();
-    if (std::abs(Util::getTimeDifference(lastWordTime, now)) < kWordSpacingMs) return;
-    lastWordTime = now;
+    if (std::abs(Util::getTimeDifference(_lastWordTime, now)) < kWordSpacingMs) return;
+    _lastWordTime = now;
     constexpr auto kWordCount = static_cast<uint32_t>(std::size(kWords));
     SoundUtil::getInstance()->playSound(kWords[engine::Random::arc4random() % kWordCount], false);
 }
@@ -497,23 +498,23 @@ float DressScene::pageWidth() const {
 }
 
 void DressScene::gotoNextScene() {
-    if (toolMenu) toolMenu->setEnabled(false);
-    const engine::Vec2 offset = categoryBar ? categoryBar->getContentOffset() : engine::Vec2();
+    if (_toolMenu) _toolMenu->setEnabled(false);
+    const engine::Vec2 offset = _categoryBar ? _categoryBar->getContentOffset() : engine::Vec2();
     float o = offset.x;
-    if (categoryBar && o >= categoryBar->minContainerOffset().x &&
+    if (_categoryBar && o >= _categoryBar->minContainerOffset().x &&
         std::fabs(std::trunc(o)) < 2 * pageWidth()) {
         setIconPanelVisible(false);
         o -= pageWidth();
         engine::log("after reduce loffset is:%f", o);
-        categoryBar->setContentOffset(engine::Vec2(o, offset.y), true);
+        _categoryBar->setContentOffset(engine::Vec2(o, offset.y), true);
         SoundUtil::getInstance()->playSound("Sounds/toolspageturn.mp3", false);
         moveActivePageDot(static_cast<int>(-o / pageWidth()));
     } else {
         screenShot();
     }
-    if (toolMenu)
-        toolMenu->runAction(engine::Sequence::create({engine::DelayTime::create(kNextLockSeconds),
-                                                      engine::CallFunc::create([this] { delayEnable(); })}));
+    if (_toolMenu)
+        _toolMenu->runAction(engine::Sequence::create({engine::DelayTime::create(kNextLockSeconds),
+                                                       engine::CallFunc::create([this] { delayEnable(); })}));
 }
 
 engine::RenderTexture* DressScene::renderContent() {
@@ -530,16 +531,16 @@ engine::RenderTexture* DressScene::renderContent() {
     center.removeObserver(shot, "event_come_to_background");
     center.removeObserver(shot, "event_come_to_foreground");
     shot->begin();
-    contentLayer->visit();
+    _contentLayer->visit();
     shot->end();
     return shot;
 }
 
 void DressScene::screenShot() {
-    if (closedEyes) closedEyes->setVisible(false);
+    if (_closedEyes) _closedEyes->setVisible(false);
     engine::RenderTexture* shot = renderContent();
     if (!shot) return;
-    ShareScene* share = ShareScene::scene(model);
+    ShareScene* share = ShareScene::scene(_model);
     if (!share) {
         engine::log("DressScene::screenShot: the share scene could not be built");
         return;
@@ -567,14 +568,14 @@ Dialog* DressScene::makeDialog(DialogCode code, const char* negativeKey, const c
 }
 
 void DressScene::showDialog(Dialog* dialog, int zOrder, int tag) {
-    uiLayer->addChild(dialog, zOrder, tag);
+    _uiLayer->addChild(dialog, zOrder, tag);
     updateIconBarTouch();
 }
 
 void DressScene::backPreScene() {
-    if (uiLayer->getChildByTag(dialogTag)) return;
+    if (_uiLayer->getChildByTag(_dialogTag)) return;
     if (Dialog* dialog = makeDialog(kBackDialog, "cancel", "return_txt", true))
-        showDialog(dialog, kBackDialogZOrder, dialogTag);
+        showDialog(dialog, kBackDialogZOrder, _dialogTag);
 }
 
 void DressScene::backToHome() {
@@ -597,7 +598,7 @@ void DressScene::onPositiveClick(void* code) {
     engine::Director* director = engine::Director::getInstance();
     switch (reinterpret_cast<intptr_t>(code)) {
     case kResetDialog:
-        if (DressScene* fresh = DressScene::scene(model)) director->replaceScene(fresh);
+        if (DressScene* fresh = DressScene::scene(_model)) director->replaceScene(fresh);
         break;
     case kBackDialog:
         if (SelectScene* select = SelectScene::scene())

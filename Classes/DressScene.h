@@ -85,20 +85,20 @@ public:
 
     void onEnter() override;
 
-    int getModel() const { return model; }
-    const std::string& getBodyPictureName() const { return bodyPictureName; }
-    const std::vector<Category>& getCategories() const { return dressCategories; }
-    const std::vector<ComponentInfo>& getComponents() const { return components; }
-    int getLastCategoryIndex() const { return lastCategoryIndex; }
-    TableView* getCategoryBar() const { return categoryBar; }
-    GridView* getIconBar() const { return iconBar; }
-    engine::Sprite* getIconPanel() const { return iconPanel; }
-    engine::Sprite* getBody() const { return body; }
-    engine::Sprite* getClosedEyes() const { return closedEyes; }
-    engine::Sprite* getActivePageDot() const { return activePageDot; }
-    engine::MenuItem* getSurpriseButton() const { return surpriseButton; }
+    int getModel() const { return _model; }
+    const std::string& getBodyPictureName() const { return _bodyPictureName; }
+    const std::vector<Category>& getCategories() const { return _dressCategories; }
+    const std::vector<ComponentInfo>& getComponents() const { return _components; }
+    int getLastCategoryIndex() const { return _lastCategoryIndex; }
+    TableView* getCategoryBar() const { return _categoryBar; }
+    GridView* getIconBar() const { return _iconBar; }
+    engine::Sprite* getIconPanel() const { return _iconPanel; }
+    engine::Sprite* getBody() const { return _body; }
+    engine::Sprite* getClosedEyes() const { return _closedEyes; }
+    engine::Sprite* getActivePageDot() const { return _activePageDot; }
+    engine::MenuItem* getSurpriseButton() const { return _surpriseButton; }
     // Category ID to the ID of the component worn in it, for every category worn but the pets.
-    const std::map<int, int>& getWornComponents() const { return worn; }
+    const std::map<int, int>& getWornComponents() const { return _worn; }
 
 private:
     explicit DressScene(int model);
@@ -132,22 +132,22 @@ private:
     Dialog* makeDialog(DialogCode code, const char* negativeKey, const char* contentKey, bool oneLineBreak);
     float pageWidth() const;
 
-    bool blinking = false;
-    engine::Sprite* closedEyes = nullptr;    // in the content layer
-    engine::Sprite* activePageDot = nullptr; // in the UI layer
-    int32_t lastWordTime = 0;
-    TableView* categoryBar = nullptr; // in the UI layer
-    std::vector<Category> dressCategories;
-    int lastCategoryIndex = -1;
-    engine::Sprite* body = nullptr;      // in the content layer
-    engine::Sprite* iconPanel = nullptr; // in the UI layer
-    GridView* iconBar = nullptr;         // in the icon panel
-    engine::RefPtr<engine::Array> icons;
-    Category currentCategory;
-    int model;
-    std::string bodyPictureName;
+    bool _blinking = false;
+    engine::Sprite* _closedEyes = nullptr;    // in the content layer
+    engine::Sprite* _activePageDot = nullptr; // in the UI layer
+    int32_t _lastWordTime = 0;
+    TableView* _categoryBar = nullptr; // in the UI layer
+    std::vector<Category> _dressCategories;
+    int _lastCategoryIndex = -1;
+    engine::Sprite* _body = nullptr;      // in the content layer
+    engine::Sprite* _iconPanel = nullptr; // in the UI layer
+    GridView* _iconBar = nullptr;         // in the icon panel
+    engine::RefPtr<engine::Array> _icons;
+    Category _currentCategory;
+    int _model;
+    std::string _bodyPictureName;
     // The icons' user data point into this list; it changes only with the icons.
-    std::vector<ComponentInfo> components;
-    std::map<int, int> worn;
-    engine::MenuItem* surpriseButton = nullptr; // in the UI layer
+    std::vector<ComponentInfo> _components;
+    std::map<int, int> _worn;
+    engine::MenuItem* _surpriseButton = nullptr; // in the UI layer
 };

@@ -13,29 +13,29 @@
 
 bool ExtensionScene::initScene() {
     if (!engine::Scene::init()) return false;
-    bgLayer = engine::Layer::create();
-    addChild(bgLayer, kBgLayerZOrder);
-    uiLayer = engine::Layer::create();
-    addChild(uiLayer, kUILayerZOrder);
-    contentLayer = ContentLayer::create();
-    addChild(contentLayer, kContentLayerZOrder);
+    _bgLayer = engine::Layer::create();
+    addChild(_bgLayer, kBgLayerZOrder);
+    _uiLayer = engine::Layer::create();
+    addChild(_uiLayer, kUILayerZOrder);
+    _contentLayer = ContentLayer::create();
+    addChild(_contentLayer, kContentLayerZOrder);
     return true;
 }
 
 void ExtensionScene::addChildToBgLayer(engine::Node* node) {
-    if (!bgLayer) {
+    if (!_bgLayer) {
         engine::log("ExtensionScene::addChildToBgLayer before initScene");
         return;
     }
-    bgLayer->addChild(node);
+    _bgLayer->addChild(node);
 }
 
 void ExtensionScene::addChildToUILayer(engine::Node* node) {
-    if (!uiLayer) {
+    if (!_uiLayer) {
         engine::log("ExtensionScene::addChildToUILayer before initScene");
         return;
     }
-    uiLayer->addChild(node);
+    _uiLayer->addChild(node);
 }
 
 void ExtensionScene::addCentredBackdrop(const std::string& picture) {
@@ -49,7 +49,7 @@ void ExtensionScene::addCentredBackdrop(const std::string& picture) {
 }
 
 void ExtensionScene::placeBackdrop(engine::Node* backdrop) const {
-    const engine::Size layer = bgLayer->getContentSize();
+    const engine::Size layer = _bgLayer->getContentSize();
     const engine::Size picture = backdrop->getContentSize();
     backdrop->setPosition(layer.width * 0.5f, layer.height * 0.5f);
     if (picture.width <= 0 || picture.height <= 0) return;

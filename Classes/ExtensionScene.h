@@ -37,9 +37,9 @@ public:
     // Fetches the component and passes it to onDress(ComponentInfo) through the virtual slot.
     virtual void onDress(int componentId);
 
-    engine::Layer* getBgLayer() const { return bgLayer; }
-    engine::Layer* getUILayer() const { return uiLayer; }
-    ContentLayer* getContentLayer() const { return contentLayer; }
+    engine::Layer* getBgLayer() const { return _bgLayer; }
+    engine::Layer* getUILayer() const { return _uiLayer; }
+    ContentLayer* getContentLayer() const { return _contentLayer; }
 
     // The dressing convention: removes the category's sprites (tags cat, cat + 1000, ... up to the first
     // missing tag) from `modelParent`, then adds one sprite per texture of `info`, picture
@@ -60,9 +60,9 @@ protected:
     void placeBackdrop(engine::Node* backdrop) const;
 
     // Children of the scene; they live as long as it does.
-    engine::Layer* bgLayer = nullptr;
-    engine::Layer* uiLayer = nullptr;
-    ContentLayer* contentLayer = nullptr;
+    engine::Layer* _bgLayer = nullptr;
+    engine::Layer* _uiLayer = nullptr;
+    ContentLayer* _contentLayer = nullptr;
 
     // Takes every sprite of the category off `modelParent` (tags cat, cat + 1000, ... up to the first
     // missing).

@@ -46,7 +46,7 @@ HomeScene* HomeScene::scene(int) {
 void HomeScene::initHome() {
     // An existing folder is fine; a failure shows later, when a photo is saved.
     STFileUtility::createDirectory(STFileUtility::getStoragePath() + "/mirthvale");
-    quitDialogOpen = false;
+    _quitDialogOpen = false;
     addCentredBackdrop("home/bg_play.jpg");
     loadCatalogue();
 }
@@ -82,9 +82,9 @@ void HomeScene::initMenuLayer() {
                                              engine::Vec2(design_size.width - 147, 30));
     more->setCallback([this](engine::Ref*) { requestMoregame(); });
 
-    menu = engine::Menu::create({play, sound, more});
-    menu->setPosition(0, 0);
-    addChildToUILayer(menu);
+    _menu = engine::Menu::create({play, sound, more});
+    _menu->setPosition(0, 0);
+    addChildToUILayer(_menu);
 }
 
 void HomeScene::onEnter() {
@@ -99,7 +99,7 @@ void HomeScene::showSoundState(engine::MenuItemImage* item) {
 }
 
 void HomeScene::controlMenuCallback(engine::Ref* item) {
-    menu->setEnabled(false);
+    _menu->setEnabled(false);
     const char* sound = "button_common1.mp3";
     switch (commandOf(item)) {
     case kSound:
@@ -114,7 +114,7 @@ void HomeScene::controlMenuCallback(engine::Ref* item) {
         break;
     }
     playSound(sound, false);
-    contentLayer->runAction(engine::Sequence::create(
+    _contentLayer->runAction(engine::Sequence::create(
         {engine::DelayTime::create(0.5f), engine::CallFunc::create([this] { unLockMenu(); })}));
 }
 
@@ -123,11 +123,11 @@ void HomeScene::requestMoregame() {
 }
 
 void HomeScene::unLockMenu() {
-    menu->setEnabled(true);
+    _menu->setEnabled(true);
 }
 
 void HomeScene::onKeyBack() {
-    if (quitDialogOpen) return;
+    if (_quitDialogOpen) return;
     const engine::Size size = resourceType == 1 ? engine::Size(1200, 660) : engine::Size(600, 330);
     Dialog* dialog = Dialog::create(size, reinterpret_cast<void*>(intptr_t(1)), 2);
     if (!dialog) {
@@ -142,16 +142,16 @@ void HomeScene::onKeyBack() {
     std::string message = data->getLanguage("quit", language);
     Util::replaceStr(message, "\r\n", "\n");
     dialog->setContentText(message.c_str());
-    addChild(dialog, kQuitDialogZOrder, dialogTag);
-    quitDialogOpen = true;
+    addChild(dialog, kQuitDialogZOrder, _dialogTag);
+    _quitDialogOpen = true;
 }
 
 void HomeScene::onNegativeClick(void*) {
-    quitDialogOpen = false;
+    _quitDialogOpen = false;
 }
 
 void HomeScene::onPositiveClick(void*) {
     STSystemFunction().endSession();
-    quitDialogOpen = false;
+    _quitDialogOpen = false;
     engine::Director::getInstance()->end();
 }

@@ -38,8 +38,8 @@ public:
     void unlockTableView() override {}
     void menuCallback(engine::Ref*) override {}
 
-    engine::Menu* getMenu() const { return menu; }
-    bool isQuitDialogOpen() const { return quitDialogOpen; }
+    engine::Menu* getMenu() const { return _menu; }
+    bool isQuitDialogOpen() const { return _quitDialogOpen; }
 
 private:
     HomeScene() = default;
@@ -48,6 +48,6 @@ private:
     void showSoundState(engine::MenuItemImage* item);
     void loadCatalogue();
 
-    bool quitDialogOpen = false;
-    engine::Menu* menu = nullptr; // owned by the UI layer
+    bool _quitDialogOpen = false;
+    engine::Menu* _menu = nullptr; // owned by the UI layer
 };

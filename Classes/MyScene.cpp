@@ -73,9 +73,9 @@ void MyScene::initToolMenu() {
     };
     engine::MenuItem* previous = button("public_btn_prev.png", kPrevious, design_size.width - 140);
     engine::MenuItem* next = button("public_btn_next.png", kNext, design_size.width - 18);
-    toolMenu = engine::Menu::create({previous, next});
-    toolMenu->setPosition(0, 0);
-    addChildToUILayer(toolMenu);
+    _toolMenu = engine::Menu::create({previous, next});
+    _toolMenu->setPosition(0, 0);
+    addChildToUILayer(_toolMenu);
 
     ShrinkMenu* settings = ShrinkMenu::create(ShrinkMenu::kDown);
     settings->setMenuCallback(this);
@@ -151,7 +151,7 @@ int32_t MyScene::playSound(const std::string& name, bool loop) {
 }
 
 void MyScene::delayEnable() {
-    if (toolMenu) toolMenu->setEnabled(true);
+    if (_toolMenu) _toolMenu->setEnabled(true);
 }
 
 // The page leaves the game, so a grown-up opens it.

@@ -62,8 +62,8 @@ public:
     void showMoreGame();
     void showPrivacy();
 
-    engine::Menu* getToolMenu() const { return toolMenu; }
-    int getDialogTag() const { return dialogTag; }
+    engine::Menu* getToolMenu() const { return _toolMenu; }
+    int getDialogTag() const { return _dialogTag; }
 
 protected:
     // Design units scaled to the visible area, as the buttons of the scenes are placed.
@@ -71,6 +71,6 @@ protected:
     // The command number an item carries in its user data.
     static intptr_t commandOf(engine::Ref* item);
 
-    engine::Menu* toolMenu = nullptr; // owned by the UI layer
-    int32_t dialogTag = 5322;
+    engine::Menu* _toolMenu = nullptr; // owned by the UI layer
+    int32_t _dialogTag = 5322;
 };

@@ -71,7 +71,7 @@ void SelectScene::initPage() {
         RectMenu* menu = RectMenu::createWithItem(item);
         menu->setPosition(0, 0);
         menu->setTouchPriority(place.priority);
-        contentLayer->addChild(menu, place.zOrder);
+        _contentLayer->addChild(menu, place.zOrder);
         modelMenus[place.model - 1] = menu;
     }
 }
@@ -91,7 +91,7 @@ void SelectScene::menuCallback(engine::Ref* sender) {
     engine::log("selectScene Model id is:%i\n", model);
     playSound("button_play.mp3", false);
     showDressScene(model);
-    contentLayer->runAction(engine::Sequence::create(
+    _contentLayer->runAction(engine::Sequence::create(
         {engine::DelayTime::create(kUnlockDelay), engine::CallFunc::create([this] { unLockMenu(); })}));
 }
 

@@ -60,7 +60,7 @@ engine::Color3B rgbOf(const engine::Color4B& colour) {
 
 } // namespace
 
-ShareScene::ShareScene(int model) : model(model), backdropNumber(model) {}
+ShareScene::ShareScene(int model) : _model(model), _backdropNumber(model) {}
 
 ShareScene::~ShareScene() = default;
 
@@ -79,7 +79,7 @@ const char* ShareScene::penName(int pen) {
 
 bool ShareScene::initScene() {
     if (!MyScene::initScene()) return false;
-    bottomMargin = 20;
+    _bottomMargin = 20;
     addBackdrop();
     addButtons();
     addHistoryButtons();
@@ -91,9 +91,9 @@ bool ShareScene::initScene() {
 }
 
 void ShareScene::addBackdrop() {
-    backdrop = pictureOrEmpty(backdropPicture(model));
-    placeBackdrop(backdrop);
-    bgLayer->addChild(backdrop, 0);
+    _backdrop = pictureOrEmpty(backdropPicture(_model));
+    placeBackdrop(_backdrop);
+    _bgLayer->addChild(_backdrop, 0);
 }
 
 void ShareScene::addButtons() {
@@ -105,9 +105,9 @@ void ShareScene::addButtons() {
     };
     const float w = design_size.width, h = design_size.height;
     const ButtonSpec specs[] = {
-        {"share/bg.png", {0.5f, 0}, {80, bottomMargin}, kBackdrop},
-        {"share/open.png", {0.5f, 0}, {w * 0.5f, bottomMargin}, kPens},
-        {"share/eraser.png", {1, 0}, {w - 20, bottomMargin}, kEraser},
+        {"share/bg.png", {0.5f, 0}, {80, _bottomMargin}, kBackdrop},
+        {"share/open.png", {0.5f, 0}, {w * 0.5f, _bottomMargin}, kPens},
+        {"share/eraser.png", {1, 0}, {w - 20, _bottomMargin}, kEraser},
         {"public_btn_prev.png", {1, 1}, {w - 20, h - 15}, kPrevious},
         {"share/photo.png", {1, 1}, {w - 20, h - 140}, kPhoto},
     };
@@ -123,11 +123,11 @@ void ShareScene::addButtons() {
         item->setUserData(reinterpret_cast<void*>(spec.button));
         items.push_back(item);
     }
-    buttonMenu = engine::Menu::createWithItems(items);
-    buttonMenu->setPosition(0, 0);
+    _buttonMenu = engine::Menu::createWithItems(items);
+    _buttonMenu->setPosition(0, 0);
     // Asked after the pens strip: where the open strip lies over a button, the strip's pen wins.
-    buttonMenu->setTouchPriority(kButtonsTouchPriority);
-    uiLayer->addChild(buttonMenu, 0);
+    _buttonMenu->setTouchPriority(kButtonsTouchPriority);
+    _uiLayer->addChild(_buttonMenu, 0);
 }
 
 // Undo and redo hang side by side from the top-left corner, clear of the previous and photo buttons at the
@@ -140,8 +140,8 @@ void ShareScene::addHistoryButtons() {
         void (ShareScene::*action)();
         engine::MenuItem** item;
     };
-    const HistoryButton buttons[] = {{kUndoPicture, kUndoOffPicture, 20, &ShareScene::undo, &undoButton},
-                                     {kRedoPicture, kRedoOffPicture, 130, &ShareScene::redo, &redoButton}};
+    const HistoryButton buttons[] = {{kUndoPicture, kUndoOffPicture, 20, &ShareScene::undo, &_undoButton},
+                                     {kRedoPicture, kRedoOffPicture, 130, &ShareScene::redo, &_redoButton}};
     std::vector<engine::MenuItem*> items;
     for (const HistoryButton& button : buttons) {
         auto action = button.action;
@@ -155,22 +155,22 @@ void ShareScene::addHistoryButtons() {
     }
     engine::Menu* menu = engine::Menu::createWithItems(items);
     menu->setPosition(0, 0);
-    uiLayer->addChild(menu, 0);
+    _uiLayer->addChild(menu, 0);
     updateHistoryButtons();
 }
 
 void ShareScene::addPensPanel() {
-    pensMenu = engine::Menu::create();
+    _pensMenu = engine::Menu::create();
     for (int pen = 0; pen < kPenCount; ++pen) {
         const std::string picture = penButtonPicture(pen);
         auto* item = engine::MenuItemImage::create(buttonPicture(picture), getGray(picture, 1),
                                                    [this](engine::Ref* sender) { clickPens(sender); });
         item->setPosition(100 + 100 * pen, 60);
-        pensMenu->addChild(item, 0, pen);
+        _pensMenu->addChild(item, 0, pen);
     }
     const float hd = resourceType == 1 ? 2 : 1;
     ScrollMenu* strip = ScrollMenu::create(engine::Size(640 * hd, 141 * hd));
-    strip->setMenu(pensMenu);
+    strip->setMenu(_pensMenu);
     strip->setScrollOnePage(false);
     strip->setContentSize(engine::Size(640, 88));
     strip->setPosition(28, 0);
@@ -179,39 +179,39 @@ void ShareScene::addPensPanel() {
     // Asked before the scene, as the buttons are, so that choosing a pen never doodles under the panel.
     strip->setTouchPriority(engine::Menu::kDefaultPriority);
 
-    pensPanel = pictureOrEmpty("dress/tool_table_sub.png");
-    KSVisibleRect::setPosition(pensPanel, 320, 206, BORDER_NONE, BORDER_BOTTOM);
-    uiLayer->addChild(pensPanel, 20);
-    pensPanel->addChild(strip, 1);
-    pensPanel->setVisible(false);
+    _pensPanel = pictureOrEmpty("dress/tool_table_sub.png");
+    KSVisibleRect::setPosition(_pensPanel, 320, 206, BORDER_NONE, BORDER_BOTTOM);
+    _uiLayer->addChild(_pensPanel, 20);
+    _pensPanel->addChild(strip, 1);
+    _pensPanel->setVisible(false);
 }
 
 void ShareScene::addPenPicker() {
-    penPicker = PensLayer::create();
-    if (penPicker)
-        penPicker->setSliderCallback(this);
+    _penPicker = PensLayer::create();
+    if (_penPicker)
+        _penPicker->setSliderCallback(this);
     else
         engine::log("ShareScene: no pen picker, the coloured pens cannot be chosen");
 }
 
 void ShareScene::loadPenInfo() {
     const std::string path = engine::FileUtils::getInstance().fullPathForFilename("Database/PenInfo.plist");
-    penInfo = engine::Plist::dictionaryFromFile(path);
-    if (!penInfo) engine::log("ShareScene: no pen info in %s, swatches keep the current pen", path.c_str());
+    _penInfo = engine::Plist::dictionaryFromFile(path);
+    if (!_penInfo) engine::log("ShareScene: no pen info in %s, swatches keep the current pen", path.c_str());
 }
 
 void ShareScene::addDoodleCanvas() {
-    doodleCanvas = WriteNode::create(engine::Director::getInstance()->getWinSizeInPixels());
-    if (!doodleCanvas) {
+    _doodleCanvas = WriteNode::create(engine::Director::getInstance()->getWinSizeInPixels());
+    if (!_doodleCanvas) {
         engine::log("ShareScene: no doodle canvas, touches draw nothing");
         return;
     }
-    doodleCanvas->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    doodleCanvas->setPosition(0, 0);
-    contentLayer->addChild(doodleCanvas, 12);
-    const engine::Texture2D* canvas = doodleCanvas->getBaseCanvas()->getTexture();
-    history = std::make_unique<DoodleHistory>(canvas->getPixelsWide(), canvas->getPixelsHigh());
-    doodleCanvas->setStrokeListener([this](DoodleAction&& stroke) { record(std::move(stroke)); });
+    _doodleCanvas->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    _doodleCanvas->setPosition(0, 0);
+    _contentLayer->addChild(_doodleCanvas, 12);
+    const engine::Texture2D* canvas = _doodleCanvas->getBaseCanvas()->getTexture();
+    _history = std::make_unique<DoodleHistory>(canvas->getPixelsWide(), canvas->getPixelsHigh());
+    _doodleCanvas->setStrokeListener([this](DoodleAction&& stroke) { record(std::move(stroke)); });
     updateHistoryButtons();
 }
 
@@ -220,23 +220,23 @@ void ShareScene::addShotNode(engine::RenderTexture* shot) {
         engine::log("ShareScene::addShotNode: no snapshot");
         return;
     }
-    if (snapshot) snapshot->removeFromParent();
+    if (_snapshot) _snapshot->removeFromParent();
     shot->getTexture()->setAntiAliasTexParameters();
     shot->setPosition(screenSize.width * 0.5f, screenSize.height * 0.5f - 50);
-    contentLayer->addChild(shot, 0);
-    snapshot = shot;
+    _contentLayer->addChild(shot, 0);
+    _snapshot = shot;
 }
 
 bool ShareScene::touchBegan(engine::Touch* touch) {
-    if (!doodleCanvas || doodleTouchId != -1) return false;
-    doodleTouchId = touch->getID();
-    doodleCanvas->touchBegan(touch->getLocation());
+    if (!_doodleCanvas || _doodleTouchId != -1) return false;
+    _doodleTouchId = touch->getID();
+    _doodleCanvas->touchBegan(touch->getLocation());
     return true;
 }
 
 void ShareScene::touchMoved(engine::Touch* touch) {
-    if (doodleCanvas && touch->getID() == doodleTouchId)
-        doodleCanvas->touchMoved(touch->getLocation(), touch->getPreviousLocation());
+    if (_doodleCanvas && touch->getID() == _doodleTouchId)
+        _doodleCanvas->touchMoved(touch->getLocation(), touch->getPreviousLocation());
 }
 
 void ShareScene::touchEnded(engine::Touch* touch) {
@@ -248,19 +248,19 @@ void ShareScene::touchCancelled(engine::Touch* touch) {
 }
 
 void ShareScene::endDoodleTouch(engine::Touch* touch) {
-    if (touch->getID() != doodleTouchId) return;
-    doodleTouchId = -1;
-    if (doodleCanvas) doodleCanvas->touchEnded(touch->getLocation());
+    if (touch->getID() != _doodleTouchId) return;
+    _doodleTouchId = -1;
+    if (_doodleCanvas) _doodleCanvas->touchEnded(touch->getLocation());
 }
 
 uint32_t* ShareScene::canvasPixels() const {
     // Texture pixels are stored as whole 32-bit words, so the bytes may be read as pixels.
-    return reinterpret_cast<uint32_t*>(doodleCanvas->getBaseCanvas()->getTexture()->getPixels());
+    return reinterpret_cast<uint32_t*>(_doodleCanvas->getBaseCanvas()->getTexture()->getPixels());
 }
 
 void ShareScene::record(DoodleAction&& action) {
-    if (!history) return;
-    history->record(std::move(action), canvasPixels());
+    if (!_history) return;
+    _history->record(std::move(action), canvasPixels());
     updateHistoryButtons();
 }
 
@@ -276,47 +276,47 @@ void ShareScene::redo() {
 
 // A stroke still being drawn by another finger is finished first, so that it is the step undone.
 void ShareScene::stepThroughHistory(bool back) {
-    if (!history) return;
-    doodleCanvas->finishStroke();
-    const DoodleAction* action = back ? history->undo(canvasPixels()) : history->redo(canvasPixels());
+    if (!_history) return;
+    _doodleCanvas->finishStroke();
+    const DoodleAction* action = back ? _history->undo(canvasPixels()) : _history->redo(canvasPixels());
     if (action && action->kind == DoodleAction::Kind::Backdrop)
         showBackdrop(back ? action->previousBackdrop : action->backdrop);
     updateHistoryButtons();
 }
 
 void ShareScene::updateHistoryButtons() {
-    if (undoButton) undoButton->setEnabled(history && history->canUndo());
-    if (redoButton) redoButton->setEnabled(history && history->canRedo());
+    if (_undoButton) _undoButton->setEnabled(_history && _history->canUndo());
+    if (_redoButton) _redoButton->setEnabled(_history && _history->canRedo());
 }
 
 void ShareScene::chooseBackdrop(int number) {
-    if (number == backdropNumber || !Util::getUITexture(backdropPicture(number))) return;
-    if (doodleCanvas) doodleCanvas->finishStroke();
-    const int previous = backdropNumber;
+    if (number == _backdropNumber || !Util::getUITexture(backdropPicture(number))) return;
+    if (_doodleCanvas) _doodleCanvas->finishStroke();
+    const int previous = _backdropNumber;
     showBackdrop(number);
     record(DoodleAction::backdropChange(previous, number));
 }
 
 void ShareScene::showBackdrop(int number) {
     if (engine::Texture2D* texture = Util::getUITexture(backdropPicture(number))) {
-        backdrop->setTexture(texture);
-        placeBackdrop(backdrop);
-        backdropNumber = number;
+        _backdrop->setTexture(texture);
+        placeBackdrop(_backdrop);
+        _backdropNumber = number;
     }
 }
 
 void ShareScene::menuCallback(engine::Ref* sender) {
-    buttonMenu->setEnabled(false);
+    _buttonMenu->setEnabled(false);
     switch (commandOf(sender)) {
     case kBackdrop:
         chooseBackdrop(int(engine::Random::arc4random() & 3) + 1);
         break;
     case kPens:
-        pensPanel->setVisible(!pensPanel->isVisible());
+        _pensPanel->setVisible(!_pensPanel->isVisible());
         break;
     case kEraser:
         setCanvasPen(PenTypeEraser, "");
-        pensPanel->setVisible(false);
+        _pensPanel->setVisible(false);
         break;
     case kPrevious:
         backPreScene();
@@ -332,36 +332,36 @@ void ShareScene::lockMenu() {
 }
 
 void ShareScene::enableMenu() {
-    buttonMenu->setEnabled(true);
+    _buttonMenu->setEnabled(true);
 }
 
 void ShareScene::clickPens(engine::Ref* sender) {
     auto* item = dynamic_cast<engine::Node*>(sender);
     if (!item || item->getTag() < 0 || item->getTag() >= kPenCount) return;
-    currentPen = item->getTag();
-    engine::log("-----------ShareScene clickPens  tag is %d", currentPen);
-    if (currentPen == kPencil) {
+    _currentPen = item->getTag();
+    engine::log("-----------ShareScene clickPens  tag is %d", _currentPen);
+    if (_currentPen == kPencil) {
         choosePencil();
         return;
     }
-    if (penPicker) penPicker->show(this, penName(currentPen), this);
+    if (_penPicker) _penPicker->show(this, penName(_currentPen), this);
 }
 
 void ShareScene::choosePencil() {
-    if (doodleCanvas) {
+    if (_doodleCanvas) {
         setCanvasPen(PenTypePlain, "");
-        doodleCanvas->setMainColor({0, 0, 0});
-        doodleCanvas->setMainOpacity(255);
-        doodleCanvas->setBrushScale(1.0f);
+        _doodleCanvas->setMainColor({0, 0, 0});
+        _doodleCanvas->setMainOpacity(255);
+        _doodleCanvas->setBrushScale(1.0f);
     }
-    pensPanel->setVisible(false);
+    _pensPanel->setVisible(false);
 }
 
 void ShareScene::onGridItemClick(engine::Ref*, int index) {
-    if (penPicker) penPicker->dismiss();
-    pensPanel->setVisible(false);
-    if (!doodleCanvas) return;
-    if (currentPen == kMagicPen)
+    if (_penPicker) _penPicker->dismiss();
+    _pensPanel->setVisible(false);
+    if (!_doodleCanvas) return;
+    if (_currentPen == kMagicPen)
         chooseMagicPen(index);
     else
         chooseColouredPen(index);
@@ -375,8 +375,8 @@ void ShareScene::chooseMagicPen(int index) {
 }
 
 void ShareScene::chooseColouredPen(int index) {
-    const char* pen = penName(currentPen);
-    const engine::Array* swatches = penInfo ? penInfo->arrayForKey(pen) : nullptr;
+    const char* pen = penName(_currentPen);
+    const engine::Array* swatches = _penInfo ? _penInfo->arrayForKey(pen) : nullptr;
     auto* entry =
         swatches ? dynamic_cast<const engine::Dictionary*>(swatches->objectAtIndex(size_t(index))) : nullptr;
     const engine::String* penText = entry ? entry->stringForKey("pen") : nullptr;
@@ -385,8 +385,8 @@ void ShareScene::chooseColouredPen(int index) {
     if (strokeText)
         engine::log("-------------PaintScene ongridItemClick strokeColor is %s", strokeText->getCString());
 
-    const bool usesStroke = currentPen == kHighlighters || currentPen == kBicolor;
-    const bool usesPen = currentPen != kHighlighters;
+    const bool usesStroke = _currentPen == kHighlighters || _currentPen == kBicolor;
+    const bool usesPen = _currentPen != kHighlighters;
     if (!entry || (usesPen && !penText) || (usesStroke && !strokeText)) {
         engine::log("ShareScene: the pen info lacks %s swatch %d or its colours; the pen stays as it was",
                     pen, index + 1);
@@ -394,7 +394,7 @@ void ShareScene::chooseColouredPen(int index) {
     }
     PenType type = PenTypePlain;
     engine::Color4B main{255, 255, 255, 255};
-    switch (currentPen) {
+    switch (_currentPen) {
     case kHighlighters:
         type = PenTypeHighlighter;
         break;
@@ -412,26 +412,26 @@ void ShareScene::chooseColouredPen(int index) {
     setCanvasPen(type, "");
     if (usesStroke) {
         const engine::Color4B stroke = Color4BFromString(strokeText->getCString());
-        doodleCanvas->setSecondColor(rgbOf(stroke));
-        doodleCanvas->setSecondOpacity(stroke.a);
+        _doodleCanvas->setSecondColor(rgbOf(stroke));
+        _doodleCanvas->setSecondOpacity(stroke.a);
     }
-    doodleCanvas->setMainColor(rgbOf(main));
-    doodleCanvas->setMainOpacity(main.a);
+    _doodleCanvas->setMainColor(rgbOf(main));
+    _doodleCanvas->setMainOpacity(main.a);
 }
 
 // A stroke another finger is drawing ends before the pen changes, so every recorded stroke has one pen.
 void ShareScene::setCanvasPen(PenType type, const std::string& brushPath) {
-    if (!doodleCanvas) return;
-    doodleCanvas->finishStroke();
-    doodleCanvas->setPenType(type, brushPath, "");
+    if (!_doodleCanvas) return;
+    _doodleCanvas->finishStroke();
+    _doodleCanvas->setPenType(type, brushPath, "");
 }
 
 void ShareScene::SliderClick(float value) {
-    if (doodleCanvas) doodleCanvas->setBrushScale(value / 100);
+    if (_doodleCanvas) _doodleCanvas->setBrushScale(value / 100);
 }
 
 void ShareScene::savePhoto(engine::Ref*) {
-    buttonMenu->setEnabled(false);
+    _buttonMenu->setEnabled(false);
     playSound("button_camera.mp3");
     const engine::Size frame = engine::Director::getInstance()->getFramePixelSize();
     const int width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
@@ -439,11 +439,11 @@ void ShareScene::savePhoto(engine::Ref*) {
     if (photo) {
         // Only the scene's own content: whatever shows over it (buttons, a message card) stays out.
         photo->begin();
-        bgLayer->visit();
-        contentLayer->visit();
+        _bgLayer->visit();
+        _contentLayer->visit();
         photo->end();
-        savedImage = photo->newImage();
-        AlumnAdapter::saveToAlumn(savedImage.get());
+        _savedImage = photo->newImage();
+        AlumnAdapter::saveToAlumn(_savedImage.get());
     } else {
         engine::log("ShareScene::savePhoto: no canvas of %d x %d for the photo", width, height);
     }
@@ -456,8 +456,8 @@ void ShareScene::backPreScene() {
 }
 
 void ShareScene::leave() {
-    if (leaving) return;
-    leaving = true;
+    if (_leaving) return;
+    _leaving = true;
     engine::Director::getInstance()->popScene();
 }
 
@@ -469,6 +469,6 @@ void ShareScene::onEnter() {
 
 void ShareScene::onExit() {
     MyScene::onExit();
-    penPicker = nullptr;
-    penInfo = nullptr;
+    _penPicker = nullptr;
+    _penInfo = nullptr;
 }

@@ -67,20 +67,20 @@ public:
     // The pen table's name of a pen button: its folder, file stem and pen-info key.
     static const char* penName(int pen);
 
-    engine::Sprite* getBackdrop() const { return backdrop; }
-    engine::Sprite* getPensPanel() const { return pensPanel; }
-    WriteNode* getDoodleCanvas() const { return doodleCanvas; }
-    engine::Menu* getButtonMenu() const { return buttonMenu; }
-    engine::Menu* getPensMenu() const { return pensMenu; }
-    engine::RenderTexture* getSnapshot() const { return snapshot; }
-    PensLayer* getPenPicker() const { return penPicker.get(); }
-    engine::Image* getSavedImage() const { return savedImage.get(); }
-    int getCurrentPen() const { return currentPen; }
-    int getModel() const { return model; }
-    int getBackdropNumber() const { return backdropNumber; }
-    DoodleHistory* getHistory() const { return history.get(); }
-    engine::MenuItem* getUndoButton() const { return undoButton; }
-    engine::MenuItem* getRedoButton() const { return redoButton; }
+    engine::Sprite* getBackdrop() const { return _backdrop; }
+    engine::Sprite* getPensPanel() const { return _pensPanel; }
+    WriteNode* getDoodleCanvas() const { return _doodleCanvas; }
+    engine::Menu* getButtonMenu() const { return _buttonMenu; }
+    engine::Menu* getPensMenu() const { return _pensMenu; }
+    engine::RenderTexture* getSnapshot() const { return _snapshot; }
+    PensLayer* getPenPicker() const { return _penPicker.get(); }
+    engine::Image* getSavedImage() const { return _savedImage.get(); }
+    int getCurrentPen() const { return _currentPen; }
+    int getModel() const { return _model; }
+    int getBackdropNumber() const { return _backdropNumber; }
+    DoodleHistory* getHistory() const { return _history.get(); }
+    engine::MenuItem* getUndoButton() const { return _undoButton; }
+    engine::MenuItem* getRedoButton() const { return _redoButton; }
 
 private:
     explicit ShareScene(int model);
@@ -108,29 +108,29 @@ private:
     void endDoodleTouch(engine::Touch* touch);
 
     // Children of the layers; they live as long as the scene.
-    engine::Sprite* backdrop = nullptr;
-    engine::Sprite* pensPanel = nullptr;
-    WriteNode* doodleCanvas = nullptr;
-    engine::Menu* buttonMenu = nullptr;
-    engine::Menu* pensMenu = nullptr;
-    engine::RenderTexture* snapshot = nullptr;
-    engine::MenuItem* undoButton = nullptr;
-    engine::MenuItem* redoButton = nullptr;
+    engine::Sprite* _backdrop = nullptr;
+    engine::Sprite* _pensPanel = nullptr;
+    WriteNode* _doodleCanvas = nullptr;
+    engine::Menu* _buttonMenu = nullptr;
+    engine::Menu* _pensMenu = nullptr;
+    engine::RenderTexture* _snapshot = nullptr;
+    engine::MenuItem* _undoButton = nullptr;
+    engine::MenuItem* _redoButton = nullptr;
 
-    engine::RefPtr<engine::Dictionary> penInfo;
-    engine::RefPtr<PensLayer> penPicker;
-    engine::RefPtr<engine::Image> savedImage;
+    engine::RefPtr<engine::Dictionary> _penInfo;
+    engine::RefPtr<PensLayer> _penPicker;
+    engine::RefPtr<engine::Image> _savedImage;
     // Null without a doodle canvas.
-    std::unique_ptr<DoodleHistory> history;
-    int model;
+    std::unique_ptr<DoodleHistory> _history;
+    int _model;
     // The backdrop shown, 1 to 4; each model starts on her own.
-    int backdropNumber;
+    int _backdropNumber;
     // The one finger that doodles, -1 while none does: a second finger neither draws nor cuts into the
     // stroke.
-    int doodleTouchId = -1;
-    float bottomMargin = 20;
+    int _doodleTouchId = -1;
+    float _bottomMargin = 20;
     // -1 until a pen button is pressed.
-    int currentPen = -1;
+    int _currentPen = -1;
     // Set once the scene has asked to be popped, so a second way out cannot pop the dress scene too.
-    bool leaving = false;
+    bool _leaving = false;
 };
