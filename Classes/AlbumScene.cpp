@@ -52,7 +52,7 @@ engine::Size visibleSize() {
 }
 
 std::string thumbnailFolder() {
-    return engine::FileUtils::getInstance().getWritablePath() + "thumbnails/";
+    return engine::FileUtils::getInstance().getWritablePath() + "_thumbnails/";
 }
 
 std::string language(const char* key) {
@@ -80,12 +80,12 @@ AlbumScene* AlbumScene::scene() {
 
 bool AlbumScene::initScene() {
     if (!MyScene::initScene()) return false;
-    cache = std::make_unique<ThumbnailCache>(thumbnailFolder(), kThumbWidth, kThumbHeight);
+    _cache = std::make_unique<ThumbnailCache>(thumbnailFolder(), kThumbWidth, kThumbHeight);
     addCentredBackdrop("album/bg_album.jpg");
     addButtons();
     addEmptyNote();
-    photos = AlbumListing::list(AlumnAdapter::albumFolder());
-    cache->prune(photos);
+    _photos = AlbumListing::list(AlumnAdapter::albumFolder());
+    _cache->prune(_photos);
     buildGrid();
     scheduleUpdate();
     return true;
@@ -104,60 +104,60 @@ void AlbumScene::addButtons() {
         item->setPosition(position);
         return item;
     };
-    backButton = button("public_btn_prev.png", engine::Vec2(1, 1),
-                        engine::Vec2(size.width - kEdgeMargin, size.height - 15), [this] {
-                            playSound("button_previous.mp3");
-                            leave();
-                        });
-    menu = engine::Menu::create({backButton});
+    _backButton = button("public_btn_prev.png", engine::Vec2(1, 1),
+                         engine::Vec2(size.width - kEdgeMargin, size.height - 15), [this] {
+                             playSound("button_previous.mp3");
+                             leave();
+                         });
+    _menu = engine::Menu::create({_backButton});
     if (STSystemFunction().canOpenFolder()) {
-        folderButton = button("album/folder.png", engine::Vec2(0, 1), engine::Vec2(kEdgeMargin, size.height - 18),
-                              [this] { openFolder(); });
-        menu->addChild(folderButton);
+        _folderButton = button("album/folder.png", engine::Vec2(0, 1),
+                               engine::Vec2(kEdgeMargin, size.height - 18), [this] { openFolder(); });
+        _menu->addChild(_folderButton);
     }
-    menu->setPosition(0, 0);
-    addChildToUILayer(menu);
+    _menu->setPosition(0, 0);
+    addChildToUILayer(_menu);
 }
 
 void AlbumScene::addEmptyNote() {
     const engine::Size size = visibleSize();
-    emptyNote = engine::Node::create();
+    _emptyNote = engine::Node::create();
     if (engine::Sprite* camera = Util::getUISprite("album/empty.png")) {
         camera->setPosition(size.width / 2, size.height / 2 + 120);
-        emptyNote->addChild(camera);
+        _emptyNote->addChild(camera);
     }
     engine::Label* words =
         engine::Label::create(language("album_empty"), Dialog::kFont, 36, engine::Size(size.width - 80, 0));
     words->setColor(engine::Color3B{106, 61, 143});
     words->setPosition(size.width / 2, size.height / 2 - 80);
-    emptyNote->addChild(words);
-    emptyNote->setVisible(false);
-    uiLayer->addChild(emptyNote);
+    _emptyNote->addChild(words);
+    _emptyNote->setVisible(false);
+    _uiLayer->addChild(_emptyNote);
 }
 
 void AlbumScene::buildGrid() {
-    if (grid) grid->removeFromParentAndCleanup(true);
-    grid = nullptr;
-    thumbnails.assign(photos.size(), nullptr);
-    loaded.assign(photos.size(), false);
-    emptyNote->setVisible(photos.empty());
-    if (photos.empty()) return;
+    if (_grid) _grid->removeFromParentAndCleanup(true);
+    _grid = nullptr;
+    _thumbnails.assign(_photos.size(), nullptr);
+    _loaded.assign(_photos.size(), false);
+    _emptyNote->setVisible(_photos.empty());
+    if (_photos.empty()) return;
     const engine::Size size = visibleSize();
-    grid = GridView::create(engine::Size(size.width, size.height - kTopBar));
-    grid->columnCount = kColumns;
+    _grid = GridView::create(engine::Size(size.width, size.height - kTopBar));
+    _grid->columnCount = kColumns;
     const float gap = (size.width - kColumns * kCardWidth) / (kColumns + 1);
-    grid->leftMargin = gap;
-    grid->rightMargin = gap;
-    grid->columnGap = gap;
-    grid->rowGap = kRowGap;
-    grid->topMargin = kGridTop;
-    grid->bottomMargin = kGridBottom;
-    engine::Array* cards = engine::Array::createWithCapacity(photos.size());
-    for (int i = 0; i < int(photos.size()); ++i) cards->addObject(makeCard(i));
-    grid->setContentData(cards);
-    grid->setItemClickCallback(this);
-    grid->setPosition(0, 0);
-    contentLayer->addChild(grid);
+    _grid->leftMargin = gap;
+    _grid->rightMargin = gap;
+    _grid->columnGap = gap;
+    _grid->rowGap = kRowGap;
+    _grid->topMargin = kGridTop;
+    _grid->bottomMargin = kGridBottom;
+    engine::Array* cards = engine::Array::createWithCapacity(_photos.size());
+    for (int i = 0; i < int(_photos.size()); ++i) cards->addObject(makeCard(i));
+    _grid->setContentData(cards);
+    _grid->setItemClickCallback(this);
+    _grid->setPosition(0, 0);
+    _contentLayer->addChild(_grid);
     loadThumbnails(-1);
 }
 
@@ -165,22 +165,23 @@ engine::Node* AlbumScene::makeCard(int index) {
     engine::Sprite* card = buttonPicture(kCard);
     engine::Sprite* thumbnail = engine::Sprite::create();
     // The thumbnail's middle is the middle of the card's window, above its shadow.
-    thumbnail->setPosition(kCardRim + kThumbWidth / 2.0f + 3, kCardHeight - 3 - kCardRim - kThumbHeight / 2.0f);
+    thumbnail->setPosition(kCardRim + kThumbWidth / 2.0f + 3,
+                           kCardHeight - 3 - kCardRim - kThumbHeight / 2.0f);
     card->addChild(thumbnail);
-    thumbnails[size_t(index)] = thumbnail;
+    _thumbnails[size_t(index)] = thumbnail;
     return card;
 }
 
 std::pair<int, int> AlbumScene::rowsInSight() const {
-    if (!grid) return {0, -1};
-    const float offset = grid->getScrollView()->getContentOffset().y;
-    const float viewHeight = grid->getContentSize().height;
-    const float containerHeight = grid->getContainer()->getContentSize().height;
+    if (!_grid) return {0, -1};
+    const float offset = _grid->getScrollView()->getContentOffset().y;
+    const float viewHeight = _grid->getContentSize().height;
+    const float containerHeight = _grid->getContainer()->getContentSize().height;
     const float step = kCardHeight + kRowGap;
     // Distance from the container's top to the top and the bottom of the view.
     const float top = containerHeight + offset - viewHeight - kGridTop;
     const float bottom = top + viewHeight;
-    const int rows = (int(photos.size()) + kColumns - 1) / kColumns;
+    const int rows = (int(_photos.size()) + kColumns - 1) / kColumns;
     const int first = std::max(0, int(std::floor(top / step)));
     const int last = std::min(rows - 1, int(std::floor(bottom / step)));
     return {first, last};
@@ -189,110 +190,112 @@ std::pair<int, int> AlbumScene::rowsInSight() const {
 void AlbumScene::loadThumbnails(int budget) {
     const auto [first, last] = rowsInSight();
     const int from = std::max(0, (first - kRowsAhead) * kColumns);
-    const int to = std::min(int(photos.size()), (last + 1 + kRowsAhead) * kColumns);
+    const int to = std::min(int(_photos.size()), (last + 1 + kRowsAhead) * kColumns);
     // Those in sight first, then the rows ahead.
     for (int pass = 0; pass < 2 && budget != 0; ++pass) {
         for (int i = from; i < to && budget != 0; ++i) {
             const bool inSight = i >= first * kColumns && i < (last + 1) * kColumns;
-            if (loaded[size_t(i)] || inSight != (pass == 0)) continue;
+            if (_loaded[size_t(i)] || inSight != (pass == 0)) continue;
             loadThumbnail(i);
             if (budget > 0) --budget;
         }
     }
     const int keepFrom = (first - kRowsKept) * kColumns, keepTo = (last + 1 + kRowsKept) * kColumns;
-    for (int i = 0; i < int(photos.size()); ++i)
-        if (loaded[size_t(i)] && (i < keepFrom || i >= keepTo)) unloadThumbnail(i);
+    for (int i = 0; i < int(_photos.size()); ++i)
+        if (_loaded[size_t(i)] && (i < keepFrom || i >= keepTo)) unloadThumbnail(i);
 }
 
 void AlbumScene::loadThumbnail(int index) {
     engine::RefPtr<engine::Texture2D> texture;
-    if (engine::RefPtr<engine::Image> image = cache->thumbnail(photos[size_t(index)])) {
+    if (engine::RefPtr<engine::Image> image = _cache->thumbnail(_photos[size_t(index)])) {
         texture = engine::adopt(new engine::Texture2D());
         if (!texture->initWithImage(image.get())) texture = nullptr;
     }
     if (!texture) texture = Util::getUITexture(kPlaceholder);
-    loaded[size_t(index)] = true;
+    _loaded[size_t(index)] = true;
     if (!texture) return;
-    thumbnails[size_t(index)]->setTexture(texture.get());
+    _thumbnails[size_t(index)]->setTexture(texture.get());
 }
 
 void AlbumScene::unloadThumbnail(int index) {
-    thumbnails[size_t(index)]->setTexture(nullptr);
-    loaded[size_t(index)] = false;
+    _thumbnails[size_t(index)]->setTexture(nullptr);
+    _loaded[size_t(index)] = false;
 }
 
 void AlbumScene::update(float) {
-    if (grid && !viewer) loadThumbnails(kLoadsPerFrame);
+    if (_grid && !_viewer) loadThumbnails(kLoadsPerFrame);
 }
 
 void AlbumScene::onEnter() {
     MyScene::onEnter();
-    SoundUtil::getInstance()->playBackgroundMusic("Sounds/menu.mp3");
+    SoundUtil::getInstance()->playBackgroundMusic("Sounds/_menu.mp3");
     // Back from a scene pushed over the album, which may have saved a photo.
-    if (entered) refresh();
-    entered = true;
+    if (_entered) refresh();
+    _entered = true;
 }
 
 void AlbumScene::refresh() {
     std::vector<AlbumPhoto> now = AlbumListing::list(AlumnAdapter::albumFolder());
-    if (samePhotos(now, photos)) return;
-    photos = std::move(now);
+    if (samePhotos(now, _photos)) return;
+    _photos = std::move(now);
     buildGrid();
-    if (viewer && photos.empty()) closeViewer();
-    else if (viewer) viewer->showPhotos(photos, viewer->getIndex());
+    if (_viewer && _photos.empty())
+        closeViewer();
+    else if (_viewer)
+        _viewer->showPhotos(_photos, _viewer->getIndex());
 }
 
 void AlbumScene::onGridItemClick(engine::Ref*, int index) {
-    if (viewer || index < 0 || index >= int(photos.size())) return;
+    if (_viewer || index < 0 || index >= int(_photos.size())) return;
     playSound("album_open.mp3");
     showPhoto(index);
 }
 
 void AlbumScene::showPhoto(int index) {
-    if (viewer) return;
+    if (_viewer) return;
     PhotoViewer::Actions actions;
     actions.close = [this] { closeViewer(); };
     actions.remove = [this](int shown) { askToDelete(shown); };
-    viewer = PhotoViewer::create(photos, index, std::move(actions));
-    if (!viewer) {
-        engine::log("AlbumScene: the photo viewer could not be built");
+    _viewer = PhotoViewer::create(_photos, index, std::move(actions));
+    if (!_viewer) {
+        engine::log("AlbumScene: the photo _viewer could not be built");
         return;
     }
     // The grid and the buttons beneath take no touches while hidden.
-    contentLayer->setVisible(false);
-    uiLayer->setVisible(false);
-    addChild(viewer, kViewerZOrder);
+    _contentLayer->setVisible(false);
+    _uiLayer->setVisible(false);
+    addChild(_viewer, kViewerZOrder);
 }
 
 void AlbumScene::closeViewer() {
-    if (!viewer) return;
-    const int shown = viewer->getIndex();
-    viewer->removeFromParentAndCleanup(true);
-    viewer = nullptr;
-    contentLayer->setVisible(true);
-    uiLayer->setVisible(true);
+    if (!_viewer) return;
+    const int shown = _viewer->getIndex();
+    _viewer->removeFromParentAndCleanup(true);
+    _viewer = nullptr;
+    _contentLayer->setVisible(true);
+    _uiLayer->setVisible(true);
     scrollGridTo(shown);
     loadThumbnails(-1);
 }
 
 void AlbumScene::scrollGridTo(int index) {
-    if (!grid || index < 0 || index >= int(photos.size())) return;
-    const float viewHeight = grid->getContentSize().height;
-    const float lowest = viewHeight - grid->getContainer()->getContentSize().height;
+    if (!_grid || index < 0 || index >= int(_photos.size())) return;
+    const float viewHeight = _grid->getContentSize().height;
+    const float lowest = viewHeight - _grid->getContainer()->getContentSize().height;
     if (lowest >= 0) return;
     const int row = index / kColumns;
     // The row of the photo last seen at the top of the grid, as far as the grid goes.
     const float offset = std::clamp(lowest + float(row) * (kCardHeight + kRowGap), lowest, 0.0f);
-    grid->getScrollView()->setContentOffset(engine::Vec2(0, offset));
+    _grid->getScrollView()->setContentOffset(engine::Vec2(0, offset));
 }
 
 Dialog* AlbumScene::getDialog() const {
-    return dynamic_cast<Dialog*>(getChildByTag(dialogTag));
+    return dynamic_cast<Dialog*>(getChildByTag(_dialogTag));
 }
 
 void AlbumScene::askToDelete(int index) {
-    if (index < 0 || index >= int(photos.size()) || getDialog()) return;
-    const std::string path = photos[size_t(index)].path;
+    if (index < 0 || index >= int(_photos.size()) || getDialog()) return;
+    const std::string path = _photos[size_t(index)].path;
     ParentalGate::open(this, [this, path] {
         if (getDialog()) return;
         Dialog* dialog = Dialog::create(engine::Size(600, 330), reinterpret_cast<void*>(kDeleteCode), 2);
@@ -300,41 +303,42 @@ void AlbumScene::askToDelete(int index) {
             engine::log("AlbumScene: the delete confirmation could not be built; the photo stays");
             return;
         }
-        pendingDelete = path;
+        _pendingDelete = path;
         dialog->setCallback(this);
         dialog->setContentText(language(kDeleteDialog).c_str());
-        addChild(dialog, kDialogZOrder, dialogTag);
+        addChild(dialog, kDialogZOrder, _dialogTag);
     });
 }
 
 void AlbumScene::onNegativeClick(void*) {
-    pendingDelete.clear();
+    _pendingDelete.clear();
 }
 
 void AlbumScene::onPositiveClick(void*) {
-    const std::string path = std::move(pendingDelete);
-    pendingDelete.clear();
+    const std::string path = std::move(_pendingDelete);
+    _pendingDelete.clear();
     if (!path.empty()) deletePhoto(path);
 }
 
 void AlbumScene::deletePhoto(const std::string& path) {
-    auto found = std::find_if(photos.begin(), photos.end(), [&](const AlbumPhoto& p) { return p.path == path; });
-    if (found == photos.end()) {
+    auto found =
+        std::find_if(_photos.begin(), _photos.end(), [&](const AlbumPhoto& p) { return p.path == path; });
+    if (found == _photos.end()) {
         engine::log("AlbumScene: %s is no longer in the album", path.c_str());
         return;
     }
-    const int index = int(found - photos.begin());
+    const int index = int(found - _photos.begin());
     if (!AlbumListing::remove(*found, {})) return;
-    cache->forget(*found);
+    _cache->forget(*found);
     engine::log("AlbumScene: deleted %s", path.c_str());
     playSound("photo_delete.mp3");
-    photos = AlbumListing::list(AlumnAdapter::albumFolder());
+    _photos = AlbumListing::list(AlumnAdapter::albumFolder());
     buildGrid();
-    if (!viewer) return;
-    if (photos.empty())
+    if (!_viewer) return;
+    if (_photos.empty())
         closeViewer();
     else
-        viewer->showPhotos(photos, index);
+        _viewer->showPhotos(_photos, index);
 }
 
 void AlbumScene::openFolder() {
@@ -347,7 +351,7 @@ void AlbumScene::backPreScene() {
         dialog->dismiss();
         return;
     }
-    if (viewer) {
+    if (_viewer) {
         playSound("button_previous.mp3");
         closeViewer();
         return;
@@ -357,15 +361,16 @@ void AlbumScene::backPreScene() {
 }
 
 void AlbumScene::leave() {
-    if (leaving) return;
+    if (_leaving) return;
     HomeScene* home = HomeScene::scene();
     if (!home) return;
-    leaving = true;
+    _leaving = true;
     engine::Director::getInstance()->replaceScene(home);
 }
 
 void AlbumScene::lockMenu() {
-    menu->setEnabled(false);
-    contentLayer->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(kMenuLockSeconds), engine::CallFunc::create([this] { menu->setEnabled(true); })}));
+    _menu->setEnabled(false);
+    _contentLayer->runAction(
+        engine::Sequence::create({engine::DelayTime::create(kMenuLockSeconds),
+                                  engine::CallFunc::create([this] { _menu->setEnabled(true); })}));
 }

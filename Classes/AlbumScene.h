@@ -1,8 +1,8 @@
-// The album: the saved photos as a grid of thumbnails on white cards, newest first, read from the album folder
-// (photos put there by other means show too). A tap opens one full screen (PhotoViewer); deleting it asks a
-// grown-up (ParentalGate) and then for a confirmation. On the desktop a button shows the folder in the file
-// manager. Thumbnails come from the cache in the data folder: those in sight are loaded as the grid scrolls,
-// a few each frame, and those far out of sight are let go again.
+// The album: the saved photos as a grid of thumbnails on white cards, newest first, read from the album
+// folder (photos put there by other means show too). A tap opens one full screen (PhotoViewer); deleting it
+// asks a grown-up (ParentalGate) and then for a confirmation. On the desktop a button shows the folder in the
+// file manager. Thumbnails come from the cache in the data folder: those in sight are loaded as the grid
+// scrolls, a few each frame, and those far out of sight are let go again.
 #pragma once
 
 #include "Classes/Layer/DialogCallback.h"
@@ -65,18 +65,18 @@ public:
     void lockTableView() override {}
     void unlockTableView() override {}
 
-    const std::vector<AlbumPhoto>& getPhotos() const { return photos; }
-    GridView* getGrid() const { return grid; }
-    PhotoViewer* getViewer() const { return viewer; }
-    engine::Menu* getMenu() const { return menu; }
-    engine::MenuItem* getBackButton() const { return backButton; }
+    const std::vector<AlbumPhoto>& getPhotos() const { return _photos; }
+    GridView* getGrid() const { return _grid; }
+    PhotoViewer* getViewer() const { return _viewer; }
+    engine::Menu* getMenu() const { return _menu; }
+    engine::MenuItem* getBackButton() const { return _backButton; }
     // Null where folders cannot be opened.
-    engine::MenuItem* getFolderButton() const { return folderButton; }
+    engine::MenuItem* getFolderButton() const { return _folderButton; }
     // The thumbnail sprite on card i, and whether its picture is loaded.
-    engine::Sprite* getThumbnail(int index) const { return thumbnails[size_t(index)]; }
-    bool isThumbnailLoaded(int index) const { return loaded[size_t(index)]; }
+    engine::Sprite* getThumbnail(int index) const { return _thumbnails[size_t(index)]; }
+    bool isThumbnailLoaded(int index) const { return _loaded[size_t(index)]; }
     // Shown while the album is empty.
-    engine::Node* getEmptyNote() const { return emptyNote; }
+    engine::Node* getEmptyNote() const { return _emptyNote; }
     Dialog* getDialog() const;
 
 private:
@@ -98,22 +98,22 @@ private:
     void lockMenu();
     void leave();
 
-    std::vector<AlbumPhoto> photos;
-    std::unique_ptr<ThumbnailCache> cache;
+    std::vector<AlbumPhoto> _photos;
+    std::unique_ptr<ThumbnailCache> _cache;
     // Per card: the sprite (a child of the card) and whether its thumbnail is on it.
-    std::vector<engine::Sprite*> thumbnails;
-    std::vector<bool> loaded;
+    std::vector<engine::Sprite*> _thumbnails;
+    std::vector<bool> _loaded;
     // The photo the confirmation is about.
-    std::string pendingDelete;
-    bool leaving = false;
+    std::string _pendingDelete;
+    bool _leaving = false;
     // The first entry follows the listing of the set-up.
-    bool entered = false;
+    bool _entered = false;
 
     // Descendants of the scene's layers.
-    GridView* grid = nullptr;
-    PhotoViewer* viewer = nullptr;
-    engine::Menu* menu = nullptr;
-    engine::MenuItem* backButton = nullptr;
-    engine::MenuItem* folderButton = nullptr;
-    engine::Node* emptyNote = nullptr;
+    GridView* _grid = nullptr;
+    PhotoViewer* _viewer = nullptr;
+    engine::Menu* _menu = nullptr;
+    engine::MenuItem* _backButton = nullptr;
+    engine::MenuItem* _folderButton = nullptr;
+    engine::Node* _emptyNote = nullptr;
 };

@@ -72,7 +72,7 @@ void playEffect(const char* name) {
 } // namespace
 
 PhotoViewer::PhotoViewer(std::vector<AlbumPhoto> photos, int index, Actions actions)
-    : photos(std::move(photos)), index(index), actions(std::move(actions)) {}
+    : _photos(std::move(photos)), _index(index), _actions(std::move(actions)) {}
 
 PhotoViewer* PhotoViewer::create(std::vector<AlbumPhoto> photos, int index, Actions actions) {
     if (photos.empty()) return nullptr;
@@ -84,30 +84,31 @@ PhotoViewer* PhotoViewer::create(std::vector<AlbumPhoto> photos, int index, Acti
 bool PhotoViewer::build() {
     const engine::Size size = visibleSize();
     if (!initWithColor(kGround, size.width, size.height)) return false;
-    strip = engine::Node::create();
-    addChild(strip, 0);
+    _strip = engine::Node::create();
+    addChild(_strip, 0);
     for (int k = 0; k < 3; ++k) {
-        pages[k] = engine::Sprite::create();
-        pages[k]->setPosition(size.width / 2 + float(k - 1) * pageWidth(), size.height / 2);
-        strip->addChild(pages[k]);
+        _pages[k] = engine::Sprite::create();
+        _pages[k]->setPosition(size.width / 2 + float(k - 1) * pageWidth(), size.height / 2);
+        _strip->addChild(_pages[k]);
     }
-    menu = engine::Menu::create();
-    menu->setPosition(0, 0);
-    addChild(menu, 1);
-    closeButton = addButton("public_btn_prev.png", engine::Vec2(1, 1),
-                            engine::Vec2(size.width - kEdgeMargin, size.height - 15), [this] {
-                                playEffect("button_previous.mp3");
-                                if (actions.close) actions.close();
-                            });
-    deleteButton = addButton("album/delete.png", engine::Vec2(0, 0), engine::Vec2(kEdgeMargin, kEdgeMargin), [this] {
-        if (turning) return;
-        playEffect("button_common1.mp3");
-        if (actions.remove) actions.remove(index);
-    });
-    previousButton = addButton("album/previous.png", engine::Vec2(0, 0.5f), engine::Vec2(kEdgeMargin, size.height / 2),
-                               [this] { turn(-1); });
-    nextButton = addButton("album/next.png", engine::Vec2(1, 0.5f),
-                           engine::Vec2(size.width - kEdgeMargin, size.height / 2), [this] { turn(1); });
+    _menu = engine::Menu::create();
+    _menu->setPosition(0, 0);
+    addChild(_menu, 1);
+    _closeButton = addButton("public_btn_prev.png", engine::Vec2(1, 1),
+                             engine::Vec2(size.width - kEdgeMargin, size.height - 15), [this] {
+                                 playEffect("button_previous.mp3");
+                                 if (_actions.close) _actions.close();
+                             });
+    _deleteButton =
+        addButton("album/delete.png", engine::Vec2(0, 0), engine::Vec2(kEdgeMargin, kEdgeMargin), [this] {
+            if (_turning) return;
+            playEffect("button_common1.mp3");
+            if (_actions.remove) _actions.remove(_index);
+        });
+    _previousButton = addButton("album/previous.png", engine::Vec2(0, 0.5f),
+                                engine::Vec2(kEdgeMargin, size.height / 2), [this] { turn(-1); });
+    _nextButton = addButton("album/next.png", engine::Vec2(1, 0.5f),
+                            engine::Vec2(size.width - kEdgeMargin, size.height / 2), [this] { turn(1); });
     setTouchPriority(kTouchPriority);
     setTouchEnabled(true);
     showPages();
@@ -120,7 +121,7 @@ engine::MenuItem* PhotoViewer::addButton(const char* picture, engine::Vec2 ancho
                                                [action = std::move(action)](engine::Ref*) { action(); });
     item->setAnchorPoint(anchor);
     item->setPosition(position);
-    menu->addChild(item);
+    _menu->addChild(item);
     return item;
 }
 
@@ -134,101 +135,102 @@ void PhotoViewer::onEnter() {
 }
 
 void PhotoViewer::showPhotos(std::vector<AlbumPhoto> list, int at) {
-    photos = std::move(list);
-    index = std::clamp(at, 0, int(photos.size()) - 1);
+    _photos = std::move(list);
+    _index = std::clamp(at, 0, int(_photos.size()) - 1);
     // Indexes moved: every decoded picture may belong to another photo now.
-    pictures.clear();
-    strip->stopAllActions();
-    turning = false;
+    _pictures.clear();
+    _strip->stopAllActions();
+    _turning = false;
     showPages();
 }
 
 engine::Texture2D* PhotoViewer::pictureOf(int photo) {
-    auto found = pictures.find(photo);
-    if (found != pictures.end()) return found->second.get();
+    auto found = _pictures.find(photo);
+    if (found != _pictures.end()) return found->second.get();
     std::string problem;
-    engine::RefPtr<engine::Texture2D> texture = decodePhoto(photos[size_t(photo)], problem);
+    engine::RefPtr<engine::Texture2D> texture = decodePhoto(_photos[size_t(photo)], problem);
     if (!texture) {
-        engine::log("PhotoViewer: %s cannot be shown: %s", photos[size_t(photo)].path.c_str(), problem.c_str());
+        engine::log("PhotoViewer: %s cannot be shown: %s", _photos[size_t(photo)].path.c_str(),
+                    problem.c_str());
         texture = Util::getUITexture(kPlaceholder);
     }
-    pictures[photo] = texture;
+    _pictures[photo] = texture;
     return texture.get();
 }
 
 void PhotoViewer::showPages() {
-    for (auto it = pictures.begin(); it != pictures.end();)
-        it = std::abs(it->first - index) > 1 ? pictures.erase(it) : std::next(it);
+    for (auto it = _pictures.begin(); it != _pictures.end();)
+        it = std::abs(it->first - _index) > 1 ? _pictures.erase(it) : std::next(it);
     const engine::Size size = getContentSize();
     for (int k = 0; k < 3; ++k) {
-        const int shown = index + k - 1;
-        engine::Sprite* page = pages[k];
-        engine::Texture2D* texture = shown >= 0 && shown < int(photos.size()) ? pictureOf(shown) : nullptr;
+        const int shown = _index + k - 1;
+        engine::Sprite* page = _pages[k];
+        engine::Texture2D* texture = shown >= 0 && shown < int(_photos.size()) ? pictureOf(shown) : nullptr;
         page->setVisible(texture != nullptr);
         if (!texture) continue;
         page->setTexture(texture);
         const engine::Size picture = texture->getContentSize();
         page->setScale(std::min(size.width / picture.width, size.height / picture.height));
     }
-    strip->setPosition(0, 0);
-    previousButton->setVisible(index > 0);
-    nextButton->setVisible(index + 1 < int(photos.size()));
+    _strip->setPosition(0, 0);
+    _previousButton->setVisible(_index > 0);
+    _nextButton->setVisible(_index + 1 < int(_photos.size()));
 }
 
 void PhotoViewer::turn(int step) {
-    const int target = index + step;
-    if (turning || step == 0 || target < 0 || target >= int(photos.size())) return;
-    turning = true;
+    const int target = _index + step;
+    if (_turning || step == 0 || target < 0 || target >= int(_photos.size())) return;
+    _turning = true;
     playEffect("toolspageturn.mp3");
-    strip->stopAllActions();
-    strip->runAction(engine::Sequence::create(
+    _strip->stopAllActions();
+    _strip->runAction(engine::Sequence::create(
         {engine::MoveTo::create(kTurnSeconds, engine::Vec2(-float(step) * pageWidth(), 0)),
          engine::CallFunc::create([this, step] { settle(step); })}));
 }
 
 void PhotoViewer::settle(int step) {
-    index += step;
-    turning = false;
+    _index += step;
+    _turning = false;
     showPages();
 }
 
 void PhotoViewer::springBack() {
-    strip->stopAllActions();
-    strip->runAction(engine::MoveTo::create(kTurnSeconds / 2, engine::Vec2(0, 0)));
+    _strip->stopAllActions();
+    _strip->runAction(engine::MoveTo::create(kTurnSeconds / 2, engine::Vec2(0, 0)));
 }
 
 bool PhotoViewer::touchBegan(engine::Touch* touch) {
-    if (swipeTouchId >= 0) return true; // another finger: swallowed, it moves nothing
-    if (turning) return false;
-    swipeTouchId = touch->getID();
-    swipeStartX = touch->getLocation().x;
+    if (_swipeTouchId >= 0) return true; // another finger: swallowed, it moves nothing
+    if (_turning) return false;
+    _swipeTouchId = touch->getID();
+    _swipeStartX = touch->getLocation().x;
     return true;
 }
 
 void PhotoViewer::touchMoved(engine::Touch* touch) {
-    if (touch->getID() != swipeTouchId || turning) return;
-    float dx = touch->getLocation().x - swipeStartX;
-    const bool beyondEnd = (dx > 0 && index == 0) || (dx < 0 && index + 1 == int(photos.size()));
+    if (touch->getID() != _swipeTouchId || _turning) return;
+    float dx = touch->getLocation().x - _swipeStartX;
+    const bool beyondEnd = (dx > 0 && _index == 0) || (dx < 0 && _index + 1 == int(_photos.size()));
     if (beyondEnd) dx *= kEndResistance;
-    strip->stopAllActions();
-    strip->setPosition(dx, 0);
+    _strip->stopAllActions();
+    _strip->setPosition(dx, 0);
 }
 
 void PhotoViewer::touchEnded(engine::Touch* touch) {
-    if (touch->getID() != swipeTouchId) return;
-    swipeTouchId = -1;
-    if (turning) return;
-    const float dx = touch->getLocation().x - swipeStartX;
+    if (touch->getID() != _swipeTouchId) return;
+    _swipeTouchId = -1;
+    if (_turning) return;
+    const float dx = touch->getLocation().x - _swipeStartX;
     const int step = dx <= -kTurnDistance ? 1 : dx >= kTurnDistance ? -1 : 0;
-    const int target = index + step;
-    if (step != 0 && target >= 0 && target < int(photos.size()))
+    const int target = _index + step;
+    if (step != 0 && target >= 0 && target < int(_photos.size()))
         turn(step);
     else
         springBack();
 }
 
 void PhotoViewer::touchCancelled(engine::Touch* touch) {
-    if (touch->getID() != swipeTouchId) return;
-    swipeTouchId = -1;
-    if (!turning) springBack();
+    if (touch->getID() != _swipeTouchId) return;
+    _swipeTouchId = -1;
+    if (!_turning) springBack();
 }

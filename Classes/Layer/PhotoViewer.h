@@ -1,6 +1,7 @@
-// The album's full-screen view: one photo at a time on a dark ground, turned by a swipe or by the arrows, with
-// buttons to go back to the grid and to delete the photo (the scene asks a grown-up first). One finger turns
-// the pages; another finger meanwhile is ignored. Only the photo shown and its two neighbours are decoded.
+// The album's full-screen view: one photo at a time on a dark ground, turned by a swipe or by the arrows,
+// with buttons to go back to the grid and to delete the photo (the scene asks a grown-up first). One finger
+// turns the pages; another finger meanwhile is ignored. Only the photo shown and its two neighbours are
+// decoded.
 #pragma once
 
 #include "Classes/utils/AlbumPhoto.h"
@@ -29,26 +30,26 @@ public:
     struct Actions {
         std::function<void()> close;
         // The photo at this index is to be deleted.
-        std::function<void(int index)> remove;
+        std::function<void(int _index)> remove;
     };
 
     // Not added to any parent; null when it cannot be built.
-    static PhotoViewer* create(std::vector<AlbumPhoto> photos, int index, Actions actions);
+    static PhotoViewer* create(std::vector<AlbumPhoto> _photos, int _index, Actions _actions);
 
     // Shows another list (after a deletion) at `index`, clamped to it; the list is not empty.
-    void showPhotos(std::vector<AlbumPhoto> photos, int index);
+    void showPhotos(std::vector<AlbumPhoto> _photos, int _index);
     // One photo on (+1, older) or back (-1, newer), sliding; nothing at the ends or while a page turns.
     void turn(int step);
 
-    int getIndex() const { return index; }
-    const AlbumPhoto& getPhoto() const { return photos[size_t(index)]; }
-    bool isTurning() const { return turning; }
-    engine::Sprite* getShownSprite() const { return pages[1]; }
-    engine::Menu* getMenu() const { return menu; }
-    engine::MenuItem* getCloseButton() const { return closeButton; }
-    engine::MenuItem* getDeleteButton() const { return deleteButton; }
-    engine::MenuItem* getPreviousButton() const { return previousButton; }
-    engine::MenuItem* getNextButton() const { return nextButton; }
+    int getIndex() const { return _index; }
+    const AlbumPhoto& getPhoto() const { return _photos[size_t(_index)]; }
+    bool isTurning() const { return _turning; }
+    engine::Sprite* getShownSprite() const { return _pages[1]; }
+    engine::Menu* getMenu() const { return _menu; }
+    engine::MenuItem* getCloseButton() const { return _closeButton; }
+    engine::MenuItem* getDeleteButton() const { return _deleteButton; }
+    engine::MenuItem* getPreviousButton() const { return _previousButton; }
+    engine::MenuItem* getNextButton() const { return _nextButton; }
 
     void onEnter() override;
     bool touchBegan(engine::Touch* touch) override;
@@ -58,7 +59,7 @@ public:
     void touchCancelled(engine::Touch* touch) override;
 
 private:
-    PhotoViewer(std::vector<AlbumPhoto> photos, int index, Actions actions);
+    PhotoViewer(std::vector<AlbumPhoto> _photos, int _index, Actions _actions);
     bool build();
     engine::MenuItem* addButton(const char* picture, engine::Vec2 anchor, engine::Vec2 position,
                                 std::function<void()> action);
@@ -69,22 +70,22 @@ private:
     void springBack();
     float pageWidth() const;
 
-    std::vector<AlbumPhoto> photos;
-    int index;
-    Actions actions;
-    bool turning = false;
+    std::vector<AlbumPhoto> _photos;
+    int _index;
+    Actions _actions;
+    bool _turning = false;
     // The finger that swipes, -1 while none does, and where it went down.
-    int swipeTouchId = -1;
-    float swipeStartX = 0;
+    int _swipeTouchId = -1;
+    float _swipeStartX = 0;
     // Decoded photos by index: the one shown and its neighbours.
-    std::map<int, engine::RefPtr<engine::Texture2D>> pictures;
+    std::map<int, engine::RefPtr<engine::Texture2D>> _pictures;
 
     // Children; they live as long as the viewer.
-    engine::Node* strip = nullptr;
-    engine::Sprite* pages[3] = {nullptr, nullptr, nullptr};
-    engine::Menu* menu = nullptr;
-    engine::MenuItem* closeButton = nullptr;
-    engine::MenuItem* deleteButton = nullptr;
-    engine::MenuItem* previousButton = nullptr;
-    engine::MenuItem* nextButton = nullptr;
+    engine::Node* _strip = nullptr;
+    engine::Sprite* _pages[3] = {nullptr, nullptr, nullptr};
+    engine::Menu* _menu = nullptr;
+    engine::MenuItem* _closeButton = nullptr;
+    engine::MenuItem* _deleteButton = nullptr;
+    engine::MenuItem* _previousButton = nullptr;
+    engine::MenuItem* _nextButton = nullptr;
 };

@@ -19,8 +19,9 @@ constexpr char kPrefix[] = "Mirthvale ";
 
 bool endsWithNoCase(const std::string& text, const std::string& end) {
     if (text.size() < end.size()) return false;
-    return std::equal(end.rbegin(), end.rend(), text.rbegin(),
-                      [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); });
+    return std::equal(end.rbegin(), end.rend(), text.rbegin(), [](char a, char b) {
+        return std::tolower((unsigned char)a) == std::tolower((unsigned char)b);
+    });
 }
 
 // The name without its extension, or empty for names that are not photos.
@@ -44,7 +45,8 @@ int number(const std::string& text, size_t at, size_t digits) {
 // "-<n>" with n >= 1 and no leading zero, the whole rest of the stem; -1 otherwise, 0 for nothing.
 int clashSuffix(const std::string& text, size_t at) {
     if (at == text.size()) return 0;
-    if (text[at] != '-' || at + 1 == text.size() || text[at + 1] == '0' || text.size() - at - 1 > 6) return -1;
+    if (text[at] != '-' || at + 1 == text.size() || text[at + 1] == '0' || text.size() - at - 1 > 6)
+        return -1;
     const int n = number(text, at + 1, text.size() - at - 1);
     return n > 0 ? n : -1;
 }
@@ -62,8 +64,9 @@ std::optional<double> localDate(const std::string& text, size_t at) {
     local.tm_hour = number(text, at + 11, 2);
     local.tm_min = number(text, at + 14, 2);
     local.tm_sec = number(text, at + 17, 2);
-    if (local.tm_year < 0 || local.tm_mon < 0 || local.tm_mon > 11 || local.tm_mday < 1 || local.tm_hour < 0 ||
-        local.tm_hour > 23 || local.tm_min < 0 || local.tm_min > 59 || local.tm_sec < 0 || local.tm_sec > 60)
+    if (local.tm_year < 0 || local.tm_mon < 0 || local.tm_mon > 11 || local.tm_mday < 1 ||
+        local.tm_hour < 0 || local.tm_hour > 23 || local.tm_min < 0 || local.tm_min > 59 ||
+        local.tm_sec < 0 || local.tm_sec > 60)
         return std::nullopt;
     const int day = local.tm_mday, month = local.tm_mon;
     local.tm_isdst = -1;
@@ -111,7 +114,8 @@ std::vector<AlbumPhoto> AlbumListing::list(const std::string& folder) {
     std::vector<AlbumPhoto> photos;
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), &closedir);
     if (!dir) {
-        if (errno != ENOENT) engine::log("AlbumListing: cannot read %s: %s", folder.c_str(), std::strerror(errno));
+        if (errno != ENOENT)
+            engine::log("AlbumListing: cannot read %s: %s", folder.c_str(), std::strerror(errno));
         return photos;
     }
     const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
@@ -145,6 +149,7 @@ bool AlbumListing::remove(const AlbumPhoto& photo, const std::vector<std::string
     }
     for (const std::string& side : sideFiles)
         if (::unlink(side.c_str()) != 0 && errno != ENOENT)
-            engine::log("AlbumListing: cannot delete %s beside the photo: %s", side.c_str(), std::strerror(errno));
+            engine::log("AlbumListing: cannot delete %s beside the photo: %s", side.c_str(),
+                        std::strerror(errno));
     return true;
 }

@@ -48,41 +48,42 @@ std::set<std::string> cacheFilesIn(const std::string& folder) {
 } // namespace
 
 ThumbnailCache::ThumbnailCache(std::string folder, int maxWidth, int maxHeight)
-    : folder(std::move(folder)), maxWidth(maxWidth), maxHeight(maxHeight), kept(cacheFilesIn(this->folder)) {}
+    : _folder(std::move(folder)), _maxWidth(maxWidth), _maxHeight(maxHeight), _kept(cacheFilesIn(_folder)) {}
 
 std::string ThumbnailCache::keyOf(const AlbumPhoto& photo) const {
     char key[kKeyLength + 1];
-    std::snprintf(key, sizeof key, "%016llx",
-                  static_cast<unsigned long long>(fnv1a(photo.path + '\n' + std::to_string(photo.bytes) + '\n' +
-                                                        std::to_string(photo.modifiedNs) + '\n' +
-                                                        std::to_string(maxWidth) + 'x' + std::to_string(maxHeight))));
+    std::snprintf(
+        key, sizeof key, "%016llx",
+        static_cast<unsigned long long>(fnv1a(photo.path + '\n' + std::to_string(photo.bytes) + '\n' +
+                                              std::to_string(photo.modifiedNs) + '\n' +
+                                              std::to_string(_maxWidth) + 'x' + std::to_string(_maxHeight))));
     return key;
 }
 
 bool ThumbnailCache::isKept(const AlbumPhoto& photo) const {
     const std::string key = keyOf(photo);
-    return kept.count(key + kPicture) || kept.count(key + kProblem);
+    return _kept.count(key + kPicture) || _kept.count(key + kProblem);
 }
 
 engine::RefPtr<engine::Image> ThumbnailCache::thumbnail(const AlbumPhoto& photo) {
     const std::string key = keyOf(photo);
-    if (kept.count(key + kProblem)) {
-        auto reason = engine::FileUtils::getInstance().getFileData(folder + key + kProblem);
+    if (_kept.count(key + kProblem)) {
+        auto reason = engine::FileUtils::getInstance().getFileData(_folder + key + kProblem);
         engine::log("ThumbnailCache: %s cannot be shown: %s", photo.path.c_str(),
-                    reason ? std::string(reason->begin(), reason->end()).c_str() : "(reason not kept)");
+                    reason ? std::string(reason->begin(), reason->end()).c_str() : "(reason not _kept)");
         return nullptr;
     }
-    if (kept.count(key + kPicture))
+    if (_kept.count(key + kPicture))
         if (engine::RefPtr<engine::Image> image = readKept(photo, key)) return image;
     return make(photo);
 }
 
 engine::RefPtr<engine::Image> ThumbnailCache::readKept(const AlbumPhoto& photo, const std::string& key) {
-    const std::string file = folder + key + kPicture;
+    const std::string file = _folder + key + kPicture;
     auto bytes = engine::FileUtils::getInstance().getFileData(file);
     auto image = engine::adopt(new engine::Image());
     std::string error = "cannot be read";
-    if (bytes && image->initWithImageDataFitting(bytes->data(), bytes->size(), maxWidth, maxHeight, error))
+    if (bytes && image->initWithImageDataFitting(bytes->data(), bytes->size(), _maxWidth, _maxHeight, error))
         return image;
     engine::log("ThumbnailCache: the thumbnail of %s is damaged (%s); made again", photo.path.c_str(),
                 error.c_str());
@@ -99,7 +100,8 @@ engine::RefPtr<engine::Image> ThumbnailCache::make(const AlbumPhoto& photo) {
         problem = "the file is too large (" + std::to_string(photo.bytes) + " bytes)";
     } else if (auto bytes = engine::FileUtils::getInstance().getFileData(photo.path); !bytes) {
         problem = "the file cannot be read";
-    } else if (!image->initWithImageDataFitting(bytes->data(), bytes->size(), maxWidth, maxHeight, problem)) {
+    } else if (!image->initWithImageDataFitting(bytes->data(), bytes->size(), _maxWidth, _maxHeight,
+                                                problem)) {
         problem = "the picture is damaged: " + problem;
     }
     const std::string key = keyOf(photo);
@@ -110,13 +112,14 @@ engine::RefPtr<engine::Image> ThumbnailCache::make(const AlbumPhoto& photo) {
         return nullptr;
     }
     // saveToFile logs its own failure; the thumbnail is shown all the same and made again next time.
-    if (ensureFolder() && image->saveToFile(folder + key + kPicture)) kept.insert(key + kPicture);
+    if (ensureFolder() && image->saveToFile(_folder + key + kPicture)) _kept.insert(key + kPicture);
     return image;
 }
 
 void ThumbnailCache::keepProblem(const std::string& key, const std::string& problem) {
-    if (ensureFolder() && engine::FileUtils::getInstance().writeFileAtomically(folder + key + kProblem, problem))
-        kept.insert(key + kProblem);
+    if (ensureFolder() &&
+        engine::FileUtils::getInstance().writeFileAtomically(_folder + key + kProblem, problem))
+        _kept.insert(key + kProblem);
 }
 
 void ThumbnailCache::prune(const std::vector<AlbumPhoto>& photos) {
@@ -126,7 +129,7 @@ void ThumbnailCache::prune(const std::vector<AlbumPhoto>& photos) {
         wanted.insert(key + kPicture);
         wanted.insert(key + kProblem);
     }
-    const std::set<std::string> all = kept;
+    const std::set<std::string> all = _kept;
     for (const std::string& file : all)
         if (!wanted.count(file)) removeKept(file);
 }
@@ -138,17 +141,18 @@ void ThumbnailCache::forget(const AlbumPhoto& photo) {
 }
 
 void ThumbnailCache::removeKept(const std::string& file) {
-    if (::unlink((folder + file).c_str()) != 0 && errno != ENOENT)
-        engine::log("ThumbnailCache: cannot remove %s%s: %s", folder.c_str(), file.c_str(), std::strerror(errno));
-    kept.erase(file);
+    if (::unlink((_folder + file).c_str()) != 0 && errno != ENOENT)
+        engine::log("ThumbnailCache: cannot remove %s%s: %s", _folder.c_str(), file.c_str(),
+                    std::strerror(errno));
+    _kept.erase(file);
 }
 
 bool ThumbnailCache::ensureFolder() {
-    if (folderTried) return folderMade;
-    folderTried = true;
-    folderMade = ::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST;
-    if (!folderMade)
-        engine::log("ThumbnailCache: cannot make %s: %s; thumbnails are not kept", folder.c_str(),
+    if (_folderTried) return _folderMade;
+    _folderTried = true;
+    _folderMade = ::mkdir(_folder.c_str(), 0777) == 0 || errno == EEXIST;
+    if (!_folderMade)
+        engine::log("ThumbnailCache: cannot make %s: %s; thumbnails are not _kept", _folder.c_str(),
                     std::strerror(errno));
-    return folderMade;
+    return _folderMade;
 }

@@ -22,7 +22,7 @@ public:
     static constexpr int64_t kMaxPhotoBytes = 64 << 20;
 
     // `folder` ends with "/" and is created when needed; thumbnails fit maxWidth x maxHeight pixels.
-    ThumbnailCache(std::string folder, int maxWidth, int maxHeight);
+    ThumbnailCache(std::string _folder, int _maxWidth, int _maxHeight);
 
     // The photo's thumbnail, made and kept when it is not kept yet; null when the photo cannot be shown
     // (one log line naming it and why).
@@ -34,7 +34,7 @@ public:
     // Removes the photo's thumbnail (the photo is being deleted).
     void forget(const AlbumPhoto& photo);
 
-    const std::string& getFolder() const { return folder; }
+    const std::string& getFolder() const { return _folder; }
     // The file name a photo's thumbnail is kept under.
     std::string keyOf(const AlbumPhoto& photo) const;
 
@@ -46,11 +46,11 @@ private:
     void removeKept(const std::string& file);
     bool ensureFolder();
 
-    std::string folder;
-    int maxWidth, maxHeight;
+    std::string _folder;
+    int _maxWidth, _maxHeight;
     // File names in the folder, read once.
-    std::set<std::string> kept;
+    std::set<std::string> _kept;
     // The folder is made at the first thumbnail kept; a failure is logged once.
-    bool folderTried = false;
-    bool folderMade = false;
+    bool _folderTried = false;
+    bool _folderMade = false;
 };

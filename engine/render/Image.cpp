@@ -112,7 +112,8 @@ bool decodeJpeg(const uint8_t* data, size_t size, Decoded& out, Fit fit = {}) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
-    out.error = sizeProblem(info.image_width, info.image_height, fit.wanted() ? Image::kMaxFittedSide : kMaxSide);
+    out.error =
+        sizeProblem(info.image_width, info.image_height, fit.wanted() ? Image::kMaxFittedSide : kMaxSide);
     if (!out.error.empty()) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -144,7 +145,7 @@ struct Span {
     std::vector<float> weights;
 };
 std::vector<Span> areaSpans(int from, int to) {
-    std::vector<Span> spans(size_t(to));
+    std::vector<Span> spans(static_cast<size_t>(to));
     const double step = double(from) / to;
     for (int i = 0; i < to; ++i) {
         const double begin = i * step, end = std::min<double>(from, (i + 1) * step);
@@ -158,7 +159,8 @@ std::vector<Span> areaSpans(int from, int to) {
 
 // Straight-alpha RGBA averaged over each output pixel's area, colour weighted by alpha so transparent
 // pixels lend no colour.
-std::vector<uint8_t> shrink(const std::vector<uint8_t>& rgba, int width, int height, int toWidth, int toHeight) {
+std::vector<uint8_t> shrink(const std::vector<uint8_t>& rgba, int width, int height, int toWidth,
+                            int toHeight) {
     const std::vector<Span> columns = areaSpans(width, toWidth), rows = areaSpans(height, toHeight);
     // Across first, into premultiplied floats; then down.
     std::vector<float> across(size_t(toWidth) * size_t(height) * 4);
@@ -182,11 +184,13 @@ std::vector<uint8_t> shrink(const std::vector<uint8_t>& rgba, int width, int hei
         for (int x = 0; x < toWidth; ++x) {
             float sum[4] = {0, 0, 0, 0};
             for (size_t k = 0; k < span.weights.size(); ++k) {
-                const float* p = across.data() + (size_t(span.first + int(k)) * size_t(toWidth) + size_t(x)) * 4;
+                const float* p =
+                    across.data() + (size_t(span.first + int(k)) * size_t(toWidth) + size_t(x)) * 4;
                 for (int c = 0; c < 4; ++c) sum[c] += p[c] * span.weights[k];
             }
             const float alpha = sum[3];
-            for (int c = 0; c < 3; ++c) *dst++ = alpha > 0 ? uint8_t(std::min(255.0f, sum[c] / alpha + 0.5f)) : 0;
+            for (int c = 0; c < 3; ++c)
+                *dst++ = alpha > 0 ? uint8_t(std::min(255.0f, sum[c] / alpha + 0.5f)) : 0;
             *dst++ = uint8_t(std::min(255.0f, alpha / 255.0f + 0.5f));
         }
     }

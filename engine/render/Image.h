@@ -53,7 +53,8 @@ private:
     bool encode(const std::string& path, bool toRGB, std::vector<uint8_t>& encoded) const;
     // Replaces the pixels with the decoded picture; on failure `error` says why and nothing changes.
     // maxWidth x maxHeight: the box of initWithImageDataFitting, 0 x 0 for the whole picture.
-    bool decodeInto(const uint8_t* data, size_t size, std::string& error, int maxWidth = 0, int maxHeight = 0);
+    bool decodeInto(const uint8_t* data, size_t size, std::string& error, int maxWidth = 0,
+                    int maxHeight = 0);
 
     int _width = 0, _height = 0;
     bool _premultiplied = false;

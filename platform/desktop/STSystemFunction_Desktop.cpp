@@ -1,5 +1,6 @@
 // The desktop's own answers to the platform functions: photos in the user's pictures folder, the more-games
-// page and the album folder opened by the desktop's opener program. The answers it shares with the browser are in STSystemFunction_Common.
+// page and the album folder opened by the desktop's opener program. The answers it shares with the browser
+// are in STSystemFunction_Common.
 #include "jni/utils/STSystemFunction.h"
 
 #include "engine/base/Log.h"
