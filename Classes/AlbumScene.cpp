@@ -52,7 +52,7 @@ engine::Size visibleSize() {
 }
 
 std::string thumbnailFolder() {
-    return engine::FileUtils::getInstance().getWritablePath() + "_thumbnails/";
+    return engine::FileUtils::getInstance().getWritablePath() + "thumbnails/";
 }
 
 std::string language(const char* key) {
@@ -228,7 +228,7 @@ void AlbumScene::update(float) {
 
 void AlbumScene::onEnter() {
     MyScene::onEnter();
-    SoundUtil::getInstance()->playBackgroundMusic("Sounds/_menu.mp3");
+    SoundUtil::getInstance()->playBackgroundMusic("Sounds/menu.mp3");
     // Back from a scene pushed over the album, which may have saved a photo.
     if (_entered) refresh();
     _entered = true;
@@ -258,7 +258,7 @@ void AlbumScene::showPhoto(int index) {
     actions.remove = [this](int shown) { askToDelete(shown); };
     _viewer = PhotoViewer::create(_photos, index, std::move(actions));
     if (!_viewer) {
-        engine::log("AlbumScene: the photo _viewer could not be built");
+        engine::log("AlbumScene: the photo viewer could not be built");
         return;
     }
     // The grid and the buttons beneath take no touches while hidden.

@@ -70,7 +70,7 @@ engine::RefPtr<engine::Image> ThumbnailCache::thumbnail(const AlbumPhoto& photo)
     if (_kept.count(key + kProblem)) {
         auto reason = engine::FileUtils::getInstance().getFileData(_folder + key + kProblem);
         engine::log("ThumbnailCache: %s cannot be shown: %s", photo.path.c_str(),
-                    reason ? std::string(reason->begin(), reason->end()).c_str() : "(reason not _kept)");
+                    reason ? std::string(reason->begin(), reason->end()).c_str() : "(reason not kept)");
         return nullptr;
     }
     if (_kept.count(key + kPicture))
@@ -152,7 +152,7 @@ bool ThumbnailCache::ensureFolder() {
     _folderTried = true;
     _folderMade = ::mkdir(_folder.c_str(), 0777) == 0 || errno == EEXIST;
     if (!_folderMade)
-        engine::log("ThumbnailCache: cannot make %s: %s; thumbnails are not _kept", _folder.c_str(),
+        engine::log("ThumbnailCache: cannot make %s: %s; thumbnails are not kept", _folder.c_str(),
                     std::strerror(errno));
     return _folderMade;
 }

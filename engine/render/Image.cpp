@@ -191,7 +191,7 @@ std::vector<uint8_t> shrink(const std::vector<uint8_t>& rgba, int width, int hei
             const float alpha = sum[3];
             for (int c = 0; c < 3; ++c)
                 *dst++ = alpha > 0 ? uint8_t(std::min(255.0f, sum[c] / alpha + 0.5f)) : 0;
-            *dst++ = uint8_t(std::min(255.0f, alpha / 255.0f + 0.5f));
+            *dst++ = uint8_t(std::min(255.0f, alpha + 0.5f));
         }
     }
     return out;
