@@ -158,7 +158,15 @@ void AlbumScene::buildGrid() {
     _grid->setItemClickCallback(this);
     _grid->setPosition(0, 0);
     _contentLayer->addChild(_grid);
+    showGrid(!_viewer);
     loadThumbnails(-1);
+}
+
+void AlbumScene::showGrid(bool shown) {
+    _contentLayer->setVisible(shown);
+    _uiLayer->setVisible(shown);
+    // A hidden grid would still claim the touches that begin over it.
+    if (_grid) _grid->setTouchEnabled(shown);
 }
 
 engine::Node* AlbumScene::makeCard(int index) {
@@ -261,9 +269,7 @@ void AlbumScene::showPhoto(int index) {
         engine::log("AlbumScene: the photo viewer could not be built");
         return;
     }
-    // The grid and the buttons beneath take no touches while hidden.
-    _contentLayer->setVisible(false);
-    _uiLayer->setVisible(false);
+    showGrid(false);
     addChild(_viewer, kViewerZOrder);
 }
 
@@ -272,8 +278,7 @@ void AlbumScene::closeViewer() {
     const int shown = _viewer->getIndex();
     _viewer->removeFromParentAndCleanup(true);
     _viewer = nullptr;
-    _contentLayer->setVisible(true);
-    _uiLayer->setVisible(true);
+    showGrid(true);
     scrollGridTo(shown);
     loadThumbnails(-1);
 }

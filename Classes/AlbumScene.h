@@ -86,6 +86,8 @@ private:
     // Lists the folder again and lays out the grid when the photos changed.
     void refresh();
     void buildGrid();
+    // The grid and its buttons, or nothing under the full-screen view.
+    void showGrid(bool shown);
     engine::Node* makeCard(int index);
     // Loads the thumbnails in sight (at most `budget`, -1 for all) and lets go of those far away.
     void loadThumbnails(int budget);
