@@ -21,10 +21,10 @@ bool ExtensionLayer::initWithColor(const engine::Color4B& color, float width, fl
 }
 
 void ExtensionLayer::setForwardMenu(engine::Menu* forward) {
-    if (menu && menu != forward && menu->getParent() == this && menu->getChildrenCount() == 0)
-        removeChild(menu, true);
-    menu = forward;
-    if (menu) menu->setTouchEnabled(false);
+    if (_menu && _menu != forward && _menu->getParent() == this && _menu->getChildrenCount() == 0)
+        removeChild(_menu, true);
+    _menu = forward;
+    if (_menu) _menu->setTouchEnabled(false);
 }
 
 void ExtensionLayer::registerWithTouchDispatcher() {
@@ -32,14 +32,14 @@ void ExtensionLayer::registerWithTouchDispatcher() {
 }
 
 bool ExtensionLayer::touchBegan(engine::Touch* touch) {
-    if (handledTouch) return true;
-    handledTouch = touch;
-    menuTracking = menu && menu->touchBegan(touch);
+    if (_handledTouch) return true;
+    _handledTouch = touch;
+    _menuTracking = _menu && _menu->touchBegan(touch);
     return true;
 }
 
 void ExtensionLayer::touchMoved(engine::Touch* touch) {
-    if (touch == handledTouch && menuTracking && menu) menu->touchMoved(touch);
+    if (touch == _handledTouch && _menuTracking && _menu) _menu->touchMoved(touch);
 }
 
 void ExtensionLayer::touchEnded(engine::Touch* touch) {
@@ -51,11 +51,11 @@ void ExtensionLayer::touchCancelled(engine::Touch* touch) {
 }
 
 void ExtensionLayer::finishTouch(engine::Touch* touch, void (engine::Menu::*phase)(engine::Touch*)) {
-    if (touch != handledTouch) return;
-    handledTouch = nullptr;
-    const bool tracking = menuTracking;
-    menuTracking = false;
+    if (touch != _handledTouch) return;
+    _handledTouch = nullptr;
+    const bool tracking = _menuTracking;
+    _menuTracking = false;
     // The item's call-back may take this layer off the stage.
     engine::RefPtr<ExtensionLayer> keepAlive(this);
-    if (tracking && menu) (menu->*phase)(touch);
+    if (tracking && _menu) (_menu->*phase)(touch);
 }

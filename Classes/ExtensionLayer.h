@@ -27,17 +27,17 @@ public:
     // The pressed item lets go without firing.
     void touchCancelled(engine::Touch* touch) override;
 
-    engine::Menu* getMenu() const { return menu; }
+    engine::Menu* getMenu() const { return _menu; }
 
 protected:
     // Puts `forward` in the menu slot; an empty default menu that is still a child is taken away. The menu's
     // own touch registration is switched off: it hears touches only through this layer.
     void setForwardMenu(engine::Menu* forward);
 
-    engine::Menu* menu = nullptr; // a descendant of this layer, or null
-    bool menuTracking = false;
+    engine::Menu* _menu = nullptr; // a descendant of this layer, or null
+    bool _menuTracking = false;
     // The touch this layer handles (identity only), or null.
-    engine::Touch* handledTouch = nullptr;
+    engine::Touch* _handledTouch = nullptr;
 
 private:
     // Ends or cancels the handled touch in the menu; other touches are ignored.

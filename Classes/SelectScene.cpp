@@ -72,16 +72,16 @@ void SelectScene::initPage() {
         menu->setPosition(0, 0);
         menu->setTouchPriority(place.priority);
         _contentLayer->addChild(menu, place.zOrder);
-        modelMenus[place.model - 1] = menu;
+        _modelMenus[place.model - 1] = menu;
     }
 }
 
 RectMenu* SelectScene::getModelMenu(int model) const {
-    return model >= 1 && model <= 4 ? modelMenus[model - 1] : nullptr;
+    return model >= 1 && model <= 4 ? _modelMenus[model - 1] : nullptr;
 }
 
 void SelectScene::setModelMenusEnabled(bool enabled) {
-    for (RectMenu* menu : modelMenus)
+    for (RectMenu* menu : _modelMenus)
         if (menu) menu->setEnabled(enabled);
 }
 

@@ -36,5 +36,5 @@ private:
     void showDressScene(int model);
 
     // Models 1, 2, 3 and 4; children of the content layer.
-    std::array<RectMenu*, 4> modelMenus{};
+    std::array<RectMenu*, 4> _modelMenus{};
 };

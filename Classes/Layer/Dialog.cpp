@@ -32,47 +32,47 @@ Dialog* Dialog::create(const engine::Size& size, void* userData, int type) {
 }
 
 bool Dialog::build(const engine::Size& size, void* userData, int type) {
-    this->type = type;
-    this->size = size;
-    this->userData = userData;
+    _type = type;
+    _size = size;
+    _choiceData = userData;
     if (!initWithColor(engine::Color4B{0, 0, 0, 150})) return false;
     const bool hd = highResolution();
 
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    panel = engine::LayerColor::create(engine::Color4B{0, 0, 0, 0}, size.width, size.height);
-    panel->ignoreAnchorPointForPosition(false);
-    panel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    panel->setPosition(visible.width * 0.5f, visible.height * 0.5f);
-    panel->setScale(0.1f);
-    addChild(panel);
+    _panel = engine::LayerColor::create(engine::Color4B{0, 0, 0, 0}, size.width, size.height);
+    _panel->ignoreAnchorPointForPosition(false);
+    _panel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    _panel->setPosition(visible.width * 0.5f, visible.height * 0.5f);
+    _panel->setScale(0.1f);
+    addChild(_panel);
 
-    background = engine::Scale9Sprite::create(Util::getUIFilePath("dialog_bg.png"),
-                                              engine::Rect(0, 0, 150, 150), engine::Rect(50, 50, 50, 50));
-    background->setPreferredSize(size);
-    background->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    background->setPosition(size.width * 0.5f, size.height * 0.5f);
-    panel->addChild(background);
+    _background = engine::Scale9Sprite::create(Util::getUIFilePath("dialog_bg.png"),
+                                               engine::Rect(0, 0, 150, 150), engine::Rect(50, 50, 50, 50));
+    _background->setPreferredSize(size);
+    _background->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    _background->setPosition(size.width * 0.5f, size.height * 0.5f);
+    _panel->addChild(_background);
 
-    titleLabel = engine::Label::create("", kFont, hd ? 80 : 40);
-    titleLabel->setPosition(size.width * 0.5f, background->getContentSize().height * 0.9f);
-    background->addChild(titleLabel);
+    _titleLabel = engine::Label::create("", kFont, hd ? 80 : 40);
+    _titleLabel->setPosition(size.width * 0.5f, _background->getContentSize().height * 0.9f);
+    _background->addChild(_titleLabel);
 
-    contentLabel =
+    _contentLabel =
         engine::Label::create("", kFont, hd ? 60 : 30, engine::Size(size.width * 0.8f, size.height * 0.8f));
-    contentLabel->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
-    contentLabel->setColor(kTextColour);
-    background->addChild(contentLabel);
+    _contentLabel->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
+    _contentLabel->setColor(kTextColour);
+    _background->addChild(_contentLabel);
 
-    std::vector<engine::MenuItem*> buttons{makeButton("dialog_btn_yes.png", kPositiveTag, positiveLabel)};
+    std::vector<engine::MenuItem*> buttons{makeButton("dialog_btn_yes.png", kPositiveTag, _positiveLabel)};
     // A one-button dialog has no negative button and so no negative label.
-    if (type != 1) buttons.push_back(makeButton("dialog_btn_no.png", kNegativeTag, negativeLabel));
+    if (type != 1) buttons.push_back(makeButton("dialog_btn_no.png", kNegativeTag, _negativeLabel));
     engine::Menu* buttonMenu = engine::Menu::createWithItems(buttons);
     buttonMenu->alignItemsHorizontallyWithPadding(50);
     buttonMenu->setPosition(size.width * 0.5f, size.height * 0.2f);
-    background->addChild(buttonMenu);
+    _background->addChild(buttonMenu);
     setForwardMenu(buttonMenu);
 
-    panel->runAction(engine::ScaleTo::create(0.3f, 1.0f));
+    _panel->runAction(engine::ScaleTo::create(0.3f, 1.0f));
     refreshPosition();
     return true;
 }
@@ -93,7 +93,7 @@ engine::MenuItem* Dialog::makeButton(const char* picture, intptr_t tag, engine::
 }
 
 void Dialog::setContentText(const char* text) {
-    contentLabel->setString(text ? text : "");
+    _contentLabel->setString(text ? text : "");
     refreshPosition();
 }
 
@@ -102,22 +102,23 @@ void Dialog::setPositiveBtnText(const char*) {}
 void Dialog::setNegativeBtnText(const char*) {}
 
 void Dialog::setTitleText(const char* text) {
-    titleLabel->setString(text ? text : "");
+    _titleLabel->setString(text ? text : "");
     refreshPosition();
 }
 
 void Dialog::refreshPosition() {
-    contentLabel->setPosition(size.width * 0.5f, size.height * 0.8f - titleLabel->getContentSize().height);
+    _contentLabel->setPosition(_size.width * 0.5f,
+                               _size.height * 0.8f - _titleLabel->getContentSize().height);
 }
 
 void Dialog::onClick(engine::Ref* sender) {
     auto* button = dynamic_cast<engine::Node*>(sender);
-    if (!button || !menu || !menu->isEnabled()) return;
-    menu->setEnabled(false);
+    if (!button || !_menu || !_menu->isEnabled()) return;
+    _menu->setEnabled(false);
     const auto tag = reinterpret_cast<intptr_t>(button->getUserData());
     engine::FiniteTimeAction* report = tag == kNegativeTag ? engine::CallFunc::create([this] { dismiss(); })
                                                            : engine::CallFunc::create([this] { onBack(); });
-    panel->runAction(engine::Sequence::create({engine::ScaleTo::create(0.2f, 0), report}));
+    _panel->runAction(engine::Sequence::create({engine::ScaleTo::create(0.2f, 0), report}));
 }
 
 void Dialog::onBack() {
@@ -132,5 +133,5 @@ void Dialog::close(void (DialogCallback::*report)(void*)) {
     // The parent's reference may be the last one; the clean-up stops the action that runs this.
     engine::RefPtr<Dialog> keepAlive(this);
     removeFromParentAndCleanup(true);
-    if (callback) (callback->*report)(userData);
+    if (_callback) (_callback->*report)(_choiceData);
 }

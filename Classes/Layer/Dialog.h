@@ -26,7 +26,7 @@ public:
     static Dialog* create(const engine::Size& size, void* userData, int type);
 
     // Not owned; may be null.
-    void setCallback(DialogCallback* callback) { this->callback = callback; }
+    void setCallback(DialogCallback* callback) { _callback = callback; }
     virtual void setContentText(const char* text);
     // The button pictures carry the meaning (a tick and a cross), so the words are not drawn.
     virtual void setPositiveBtnText(const char* text);
@@ -39,9 +39,9 @@ public:
     void onBack();
     void dismiss();
 
-    engine::LayerColor* getPanel() const { return panel; }
-    engine::Label* getContentLabel() const { return contentLabel; }
-    engine::Scale9Sprite* getBackground() const { return background; }
+    engine::LayerColor* getPanel() const { return _panel; }
+    engine::Label* getContentLabel() const { return _contentLabel; }
+    engine::Scale9Sprite* getBackground() const { return _background; }
 
 private:
     Dialog() = default;
@@ -50,14 +50,14 @@ private:
     // Leaves the stage and calls `report` on the listener; the dialog lives until the call returns.
     void close(void (DialogCallback::*report)(void*));
 
-    engine::Label* titleLabel = nullptr;
-    engine::LayerColor* panel = nullptr;
-    engine::Label* contentLabel = nullptr;
-    engine::Label* positiveLabel = nullptr;
-    engine::Label* negativeLabel = nullptr;
-    DialogCallback* callback = nullptr;
-    engine::Size size;
-    int32_t type = 2;
-    void* userData = nullptr;
-    engine::Scale9Sprite* background = nullptr;
+    engine::Label* _titleLabel = nullptr;
+    engine::LayerColor* _panel = nullptr;
+    engine::Label* _contentLabel = nullptr;
+    engine::Label* _positiveLabel = nullptr;
+    engine::Label* _negativeLabel = nullptr;
+    DialogCallback* _callback = nullptr;
+    engine::Size _size;
+    int32_t _type = 2;
+    void* _choiceData = nullptr; // handed back with the choice
+    engine::Scale9Sprite* _background = nullptr;
 };

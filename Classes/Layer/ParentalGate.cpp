@@ -11,6 +11,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/Label.h"
@@ -53,10 +54,8 @@ GateTries& ParentalGate::tries() {
 }
 
 ParentalGate* ParentalGate::create(Passed onPass) {
-    auto* gate = new ParentalGate(std::move(onPass));
-    if (gate->build()) return static_cast<ParentalGate*>(gate->autorelease());
-    delete gate;
-    return nullptr;
+    auto gate = engine::adopt(new ParentalGate(std::move(onPass)));
+    return gate->build() ? engine::autoreleased(gate) : nullptr;
 }
 
 void ParentalGate::open(engine::Node* parent, Passed onPass) {
@@ -69,8 +68,8 @@ void ParentalGate::open(engine::Node* parent, Passed onPass) {
 
 bool ParentalGate::build() {
     if (!initWithColor(engine::Color4B{0, 0, 0, 150})) return false;
-    resting = !tries().mayTry(Util::getCurrentTime());
-    if (resting)
+    _resting = !tries().mayTry(Util::getCurrentTime());
+    if (_resting)
         engine::log("ParentalGate: too many wrong answers within a minute; it asks to wait");
     else
         askQuestion();
@@ -84,10 +83,10 @@ bool ParentalGate::build() {
 void ParentalGate::askQuestion() {
     static std::array<int, kDigits> last{-1, -1, -1};
     do {
-        for (int& digit : question) digit = int(engine::Random::arc4random() % 10);
-    } while (question == last);
-    last = question;
-    engine::log("ParentalGate: asks for %d %d %d", question[0], question[1], question[2]);
+        for (int& digit : _question) digit = int(engine::Random::arc4random() % 10);
+    } while (_question == last);
+    last = _question;
+    engine::log("ParentalGate: asks for %d %d %d", _question[0], _question[1], _question[2]);
 }
 
 engine::Node* ParentalGate::addPanel() {
@@ -108,28 +107,28 @@ engine::Node* ParentalGate::addPanel() {
 void ParentalGate::addTexts(engine::Node* panel) {
     const float middle = kPanelSize.width * 0.5f;
     addLabel(panel, text("gate_title"), 40, {middle, 670}, 0);
-    if (resting) {
-        words = addLabel(panel, text("gate_wait"), 34, {middle, 420}, 480);
+    if (_resting) {
+        _words = addLabel(panel, text("gate_wait"), 34, {middle, 420}, 480);
         return;
     }
     addLabel(panel, text("gate_prompt"), 30, {middle, 610}, 500);
     std::string spoken;
-    for (int digit : question) {
+    for (int digit : _question) {
         if (!spoken.empty()) spoken += text("gate_separator");
         spoken += text("gate_digit_" + std::to_string(digit));
     }
-    words = addLabel(panel, spoken, 44, {middle, 552}, 520);
+    _words = addLabel(panel, spoken, 44, {middle, 552}, 520);
     for (int i = 0; i < kDigits; ++i) {
-        dots[size_t(i)] = Util::getUISprite("page_default.png");
-        if (!dots[size_t(i)]) dots[size_t(i)] = engine::Sprite::create();
-        dots[size_t(i)]->setPosition(middle + 40.0f * float(i - 1), 492);
-        panel->addChild(dots[size_t(i)]);
+        _dots[size_t(i)] = Util::getUISprite("page_default.png");
+        if (!_dots[size_t(i)]) _dots[size_t(i)] = engine::Sprite::create();
+        _dots[size_t(i)]->setPosition(middle + 40.0f * float(i - 1), 492);
+        panel->addChild(_dots[size_t(i)]);
     }
 }
 
 void ParentalGate::addKeypad(engine::Node* panel) {
     std::vector<engine::MenuItem*> items;
-    if (!resting) {
+    if (!_resting) {
         for (int digit = 0; digit <= 9; ++digit) {
             auto* key = engine::MenuItemImage::create(
                 Util::getUISprite("gate/key.png"), MyScene::getGray("gate/key.png", 1),
@@ -146,17 +145,17 @@ void ParentalGate::addKeypad(engine::Node* panel) {
             label->setColor(kDigitColour);
             label->setPosition(size.width * 0.5f, size.height * 0.5f + 3);
             key->addChild(label);
-            keys[size_t(digit)] = key;
+            _keys[size_t(digit)] = key;
             items.push_back(key);
         }
     }
-    closeButton = engine::MenuItemImage::create(
+    _closeButton = engine::MenuItemImage::create(
         Util::getUISprite("share/doodles/colour/close.png"), nullptr, [this](engine::Ref*) {
             SoundUtil::getInstance()->playSound("Sounds/up_button.mp3", false);
             close();
         });
-    closeButton->setPosition(kPanelSize.width - 36, kPanelSize.height - 36);
-    items.push_back(closeButton);
+    _closeButton->setPosition(kPanelSize.width - 36, kPanelSize.height - 36);
+    items.push_back(_closeButton);
     engine::Menu* keypad = engine::Menu::createWithItems(items);
     keypad->setPosition(0, 0);
     panel->addChild(keypad);
@@ -164,24 +163,24 @@ void ParentalGate::addKeypad(engine::Node* panel) {
 }
 
 void ParentalGate::typeDigit(int digit) {
-    if (finished || resting || digit < 0 || digit > 9) return;
-    entered.push_back(digit);
+    if (_finished || _resting || digit < 0 || digit > 9) return;
+    _entered.push_back(digit);
     showEntered();
-    if (entered.size() < size_t(kDigits)) return;
-    finish(std::equal(entered.begin(), entered.end(), question.begin()));
+    if (_entered.size() < size_t(kDigits)) return;
+    finish(std::equal(_entered.begin(), _entered.end(), _question.begin()));
 }
 
 void ParentalGate::showEntered() {
     engine::TextureCache& cache = engine::TextureCache::getInstance();
-    for (size_t i = 0; i < dots.size(); ++i) {
-        const char* picture = i < entered.size() ? "page_active.png" : "page_default.png";
+    for (size_t i = 0; i < _dots.size(); ++i) {
+        const char* picture = i < _entered.size() ? "page_active.png" : "page_default.png";
         if (engine::Texture2D* texture = cache.addImage(Util::getUIFilePath(picture)))
-            dots[i]->setTexture(texture);
+            _dots[i]->setTexture(texture);
     }
 }
 
 void ParentalGate::finish(bool passed) {
-    finished = true;
+    _finished = true;
     if (!passed) {
         tries().addWrong(Util::getCurrentTime());
         engine::log("ParentalGate: a wrong answer; the gate closes");
@@ -189,12 +188,12 @@ void ParentalGate::finish(bool passed) {
     // The parent's reference may be the last one; the call-back runs after the gate has left.
     engine::RefPtr<ParentalGate> keepAlive(this);
     removeFromParentAndCleanup(true);
-    if (passed && onPass) onPass();
+    if (passed && _onPass) _onPass();
 }
 
 void ParentalGate::close() {
-    if (finished) return;
-    finished = true;
+    if (_finished) return;
+    _finished = true;
     engine::RefPtr<ParentalGate> keepAlive(this);
     removeFromParentAndCleanup(true);
 }

@@ -41,17 +41,17 @@ public:
     void onEnter() override;
     void onExit() override;
 
-    const std::array<int, kDigits>& getQuestion() const { return question; }
+    const std::array<int, kDigits>& getQuestion() const { return _question; }
     // True while it only asks to wait.
-    bool isResting() const { return resting; }
-    engine::Label* getWords() const { return words; }
-    engine::MenuItem* getKey(int digit) const { return keys[size_t(digit)]; }
-    engine::MenuItem* getCloseButton() const { return closeButton; }
+    bool isResting() const { return _resting; }
+    engine::Label* getWords() const { return _words; }
+    engine::MenuItem* getKey(int digit) const { return _keys[size_t(digit)]; }
+    engine::MenuItem* getCloseButton() const { return _closeButton; }
     // Every gate of the process shares its wrong answers.
     static GateTries& tries();
 
 private:
-    explicit ParentalGate(Passed onPass) : onPass(std::move(onPass)) {}
+    explicit ParentalGate(Passed onPass) : _onPass(std::move(onPass)) {}
     bool build();
     void askQuestion();
     engine::Node* addPanel();
@@ -60,13 +60,13 @@ private:
     void showEntered();
     void finish(bool passed);
 
-    Passed onPass;
-    std::array<int, kDigits> question{};
-    std::vector<int> entered;
-    bool resting = false;
-    bool finished = false;
-    engine::Label* words = nullptr;              // in the panel
-    std::array<engine::Sprite*, kDigits> dots{}; // in the panel
-    std::array<engine::MenuItem*, 10> keys{};    // in the menu
-    engine::MenuItem* closeButton = nullptr;     // in the menu
+    Passed _onPass;
+    std::array<int, kDigits> _question{};
+    std::vector<int> _entered;
+    bool _resting = false;
+    bool _finished = false;
+    engine::Label* _words = nullptr;              // in the panel
+    std::array<engine::Sprite*, kDigits> _dots{}; // in the panel
+    std::array<engine::MenuItem*, 10> _keys{};    // in the menu
+    engine::MenuItem* _closeButton = nullptr;     // in the menu
 };

@@ -29,8 +29,8 @@ const intptr_t kOpenFinished = 2;
 ShrinkMenu* ShrinkMenu::create(int orientation) {
     auto menu = engine::adopt(new ShrinkMenu());
     if (menu->initWithColor(engine::Color4B{0, 0, 0, 0})) {
-        menu->items = engine::Array::create();
-        menu->orientation = orientation;
+        menu->_items = engine::Array::create();
+        menu->_orientation = orientation;
         return engine::autoreleased(menu);
     }
     return nullptr;
@@ -64,29 +64,29 @@ void ShrinkMenu::createMenu(const std::vector<std::string>& names) {
         engine::log("ShrinkMenu::createMenu without items builds nothing");
         return;
     }
-    clipper = engine::ClippingNode::create();
-    addChild(clipper);
-    background = Util::getUISprite("shrinkbg.png");
-    if (!background) background = engine::Sprite::create();
-    background->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    clipper->addChild(background);
+    _clipper = engine::ClippingNode::create();
+    addChild(_clipper);
+    _background = Util::getUISprite("shrinkbg.png");
+    if (!_background) _background = engine::Sprite::create();
+    _background->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    _clipper->addChild(_background);
 
-    toggle = makeItem(kTogglePicture);
-    toggle->setUserData(reinterpret_cast<void*>(kToggleTag));
-    const engine::Size t = toggle->getContentSize();
-    toggle->setPosition(t.width * 0.5f, t.height * 0.5f);
-    toggleMenu = engine::Menu::createWithItem(toggle);
-    toggleMenu->setPosition(0, 0);
-    toggleMenu->setTouchPriority(kToggleMenuPriority);
-    addChild(toggleMenu);
+    _toggle = makeItem(kTogglePicture);
+    _toggle->setUserData(reinterpret_cast<void*>(kToggleTag));
+    const engine::Size t = _toggle->getContentSize();
+    _toggle->setPosition(t.width * 0.5f, t.height * 0.5f);
+    _toggleMenu = engine::Menu::createWithItem(_toggle);
+    _toggleMenu->setPosition(0, 0);
+    _toggleMenu->setTouchPriority(kToggleMenuPriority);
+    addChild(_toggleMenu);
     setContentSize(t);
 
     for (size_t i = 0; i < names.size(); ++i) {
         engine::MenuItemImage* item = makeItem(names[i] + ".png");
-        if (orientation == kDown)
-            extentHeight += padding;
+        if (_orientation == kDown)
+            _extentHeight += _padding;
         else
-            extentWidth += padding;
+            _extentWidth += _padding;
         if (names[i] == kSoundItem) {
             if (!soundOn) {
                 item->setNormalImage(buttonPicture(kSoundOffPicture));
@@ -97,70 +97,70 @@ void ShrinkMenu::createMenu(const std::vector<std::string>& names) {
         item->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(i)));
         const engine::Size s = item->getContentSize();
         const engine::Vec2 place =
-            orientation == kDown ? engine::Vec2(t.width * 0.5f, -extentHeight - s.height * 0.5f)
-                                 : engine::Vec2(extentWidth + s.width * 0.5f + t.width, t.height * 0.5f);
+            _orientation == kDown ? engine::Vec2(t.width * 0.5f, -_extentHeight - s.height * 0.5f)
+                                  : engine::Vec2(_extentWidth + s.width * 0.5f + t.width, t.height * 0.5f);
         item->setPosition(place);
-        extentHeight += s.height;
-        extentWidth += s.width;
-        items->addObject(item);
-        openPositions[item] = place;
+        _extentHeight += s.height;
+        _extentWidth += s.width;
+        _items->addObject(item);
+        _openPositions[item] = place;
     }
-    if (orientation == kDown)
-        extentHeight += padding;
+    if (_orientation == kDown)
+        _extentHeight += _padding;
     else
-        extentWidth += padding;
+        _extentWidth += _padding;
     buildWindow(t.width, t.height);
 
     std::vector<engine::MenuItem*> list;
-    for (const auto& object : *items) list.push_back(static_cast<engine::MenuItem*>(object.get()));
-    itemsMenu = engine::Menu::createWithItems(list);
-    itemsMenu->setPosition(0, 0);
-    itemsMenu->setTouchPriority(kItemsMenuPriority);
-    clipper->addChild(itemsMenu);
+    for (const auto& object : *_items) list.push_back(static_cast<engine::MenuItem*>(object.get()));
+    _itemsMenu = engine::Menu::createWithItems(list);
+    _itemsMenu->setPosition(0, 0);
+    _itemsMenu->setTouchPriority(kItemsMenuPriority);
+    _clipper->addChild(_itemsMenu);
 }
 
 void ShrinkMenu::buildWindow(float tw, float th) {
-    const float w = extentWidth, h = extentHeight;
-    const float bw = background->getContentSize().width, bh = background->getContentSize().height;
+    const float w = _extentWidth, h = _extentHeight;
+    const float bw = _background->getContentSize().width, bh = _background->getContentSize().height;
     std::vector<engine::Vec2> corners;
-    if (orientation == kRight) {
-        background->setPosition(tw + w - bw * 0.5f, th * 0.5f);
-        clipper->setContentSize(engine::Size(tw * 0.5f + w, th));
+    if (_orientation == kRight) {
+        _background->setPosition(tw + w - bw * 0.5f, th * 0.5f);
+        _clipper->setContentSize(engine::Size(tw * 0.5f + w, th));
         corners = {{tw * 0.5f, -th}, {tw + w, -th}, {tw + w, th}, {tw * 0.5f, th}};
     } else {
-        background->setPosition(tw * 0.5f, bh * 0.5f - h);
-        clipper->setContentSize(engine::Size(tw, th * 0.5f + h));
+        _background->setPosition(tw * 0.5f, bh * 0.5f - h);
+        _clipper->setContentSize(engine::Size(tw, th * 0.5f + h));
         corners = {{0, -h}, {tw, -h}, {tw, th * 0.5f}, {0, th * 0.5f}};
     }
-    openPositions[background] = background->getPosition();
+    _openPositions[_background] = _background->getPosition();
     engine::DrawNode* stencil = engine::DrawNode::create();
     const engine::Color4F white{1, 1, 1, 1};
     stencil->drawPolygon(corners, white, 1, white);
-    clipper->setStencil(stencil);
+    _clipper->setStencil(stencil);
 }
 
 std::vector<engine::Node*> ShrinkMenu::slidingNodes() const {
     std::vector<engine::Node*> nodes;
-    if (!items) return nodes;
-    for (const auto& object : *items) nodes.push_back(static_cast<engine::Node*>(object.get()));
-    if (background) nodes.push_back(background);
+    if (!_items) return nodes;
+    for (const auto& object : *_items) nodes.push_back(static_cast<engine::Node*>(object.get()));
+    if (_background) nodes.push_back(_background);
     return nodes;
 }
 
 engine::Vec2 ShrinkMenu::closedPlace(engine::Node* node) const {
-    const engine::Vec2 t = toggle ? toggle->getPosition() : engine::Vec2();
+    const engine::Vec2 t = _toggle ? _toggle->getPosition() : engine::Vec2();
     const engine::Size s = node->getContentSize();
-    return orientation == kRight ? engine::Vec2(t.x - s.width * 0.5f, t.y)
-                                 : engine::Vec2(t.x, t.y + s.height * 0.5f);
+    return _orientation == kRight ? engine::Vec2(t.x - s.width * 0.5f, t.y)
+                                  : engine::Vec2(t.x, t.y + s.height * 0.5f);
 }
 
 engine::Vec2 ShrinkMenu::openPlace(engine::Node* node) const {
-    auto found = openPositions.find(node);
-    return found == openPositions.end() ? node->getPosition() : found->second;
+    auto found = _openPositions.find(node);
+    return found == _openPositions.end() ? node->getPosition() : found->second;
 }
 
 engine::MoveTo* ShrinkMenu::getAction(engine::Node* node) {
-    return engine::MoveTo::create(duration, closedPlace(node));
+    return engine::MoveTo::create(_duration, closedPlace(node));
 }
 
 engine::FiniteTimeAction* ShrinkMenu::completion(intptr_t data) {
@@ -169,32 +169,32 @@ engine::FiniteTimeAction* ShrinkMenu::completion(intptr_t data) {
 }
 
 void ShrinkMenu::doClose() {
-    if (!open || !background) return;
-    busy = true;
+    if (!_open || !_background) return;
+    _busy = true;
     for (engine::Node* node : slidingNodes()) node->setPosition(closedPlace(node));
     // Hidden items must not take taps where they lie outside the window.
-    itemsMenu->setTouchEnabled(false);
-    background->runAction(engine::Sequence::create({completion(kCloseFinished)}));
+    _itemsMenu->setTouchEnabled(false);
+    _background->runAction(engine::Sequence::create({completion(kCloseFinished)}));
 }
 
 void ShrinkMenu::doCloseWithDuration() {
-    if (!open || !background) return;
+    if (!_open || !_background) return;
     slide(false);
-    if (listener) listener->onClosing();
+    if (_listener) _listener->onClosing();
 }
 
 void ShrinkMenu::doOpenWithDuration() {
-    if (open || !background) return;
+    if (_open || !_background) return;
     slide(true);
-    if (listener) listener->onOpening();
+    if (_listener) _listener->onOpening();
 }
 
 void ShrinkMenu::slide(bool opening) {
-    busy = true;
+    _busy = true;
     for (engine::Node* node : slidingNodes()) {
         engine::FiniteTimeAction* move =
-            opening ? engine::MoveTo::create(duration, openPlace(node)) : getAction(node);
-        if (node == background)
+            opening ? engine::MoveTo::create(_duration, openPlace(node)) : getAction(node);
+        if (node == _background)
             node->runAction(
                 engine::Sequence::create({move, completion(opening ? kOpenFinished : kCloseFinished)}));
         else
@@ -203,23 +203,23 @@ void ShrinkMenu::slide(bool opening) {
 }
 
 void ShrinkMenu::actionCallback(engine::Node*, void* data) {
-    busy = false;
-    open = reinterpret_cast<intptr_t>(data) != kCloseFinished;
+    _busy = false;
+    _open = reinterpret_cast<intptr_t>(data) != kCloseFinished;
 }
 
 void ShrinkMenu::controlMenuCallback(engine::Ref* sender) {
     auto* node = dynamic_cast<engine::Node*>(sender);
-    if (busy || !node) return;
+    if (_busy || !node) return;
     const auto data = reinterpret_cast<intptr_t>(node->getUserData());
     if (data == kToggleTag) {
-        if (open) {
+        if (_open) {
             doCloseWithDuration();
-            itemsMenu->setTouchEnabled(false);
+            _itemsMenu->setTouchEnabled(false);
         } else {
-            itemsMenu->setTouchEnabled(true);
+            _itemsMenu->setTouchEnabled(true);
             doOpenWithDuration();
         }
         return;
     }
-    if (listener) listener->onMenuClick(static_cast<int>(data), sender);
+    if (_listener) _listener->onMenuClick(static_cast<int>(data), sender);
 }

@@ -33,9 +33,9 @@ public:
     static ShrinkMenu* create(int orientation = kDown);
 
     // Not owned; may be null.
-    void setMenuCallback(ShrinkMenuCallback* listener) { this->listener = listener; }
+    void setMenuCallback(ShrinkMenuCallback* listener) { _listener = listener; }
     // Used by createMenu, so set it first.
-    void setPadding(float padding) { this->padding = padding; }
+    void setPadding(float padding) { _padding = padding; }
     // `count` picture base names (const char*, without ".png"); nothing is built when count is below 1.
     void createMenu(int count, ...);
     void createMenu(const std::vector<std::string>& names);
@@ -55,13 +55,13 @@ public:
     // data 1: a close finished; 2: an open finished.
     void actionCallback(engine::Node* node, void* data);
 
-    bool isOpen() const { return open; }
-    bool isBusy() const { return busy; }
-    engine::MenuItemImage* getToggle() const { return toggle; }
-    engine::Menu* getItemsMenu() const { return itemsMenu; }
-    engine::Sprite* getBackground() const { return background; }
-    const engine::Array* getItems() const { return items.get(); }
-    engine::ClippingNode* getClipper() const { return clipper; }
+    bool isOpen() const { return _open; }
+    bool isBusy() const { return _busy; }
+    engine::MenuItemImage* getToggle() const { return _toggle; }
+    engine::Menu* getItemsMenu() const { return _itemsMenu; }
+    engine::Sprite* getBackground() const { return _background; }
+    const engine::Array* getItems() const { return _items.get(); }
+    engine::ClippingNode* getClipper() const { return _clipper; }
 
 private:
     ShrinkMenu() = default;
@@ -75,19 +75,19 @@ private:
     void slide(bool opening);
     engine::FiniteTimeAction* completion(intptr_t data);
 
-    engine::RefPtr<engine::Array> items;
-    std::map<engine::Node*, engine::Vec2> openPositions;
-    ShrinkMenuCallback* listener = nullptr;
-    int32_t orientation = kDown;
-    bool open = true;
-    bool busy = false;
-    engine::MenuItemImage* toggle = nullptr;
-    engine::Menu* toggleMenu = nullptr;
-    engine::Menu* itemsMenu = nullptr;
-    engine::Sprite* background = nullptr;
-    const float duration = 0.25f;
-    float extentWidth = 0;
-    float extentHeight = 0;
-    float padding = 0;
-    engine::ClippingNode* clipper = nullptr;
+    engine::RefPtr<engine::Array> _items;
+    std::map<engine::Node*, engine::Vec2> _openPositions;
+    ShrinkMenuCallback* _listener = nullptr;
+    int32_t _orientation = kDown;
+    bool _open = true;
+    bool _busy = false;
+    engine::MenuItemImage* _toggle = nullptr;
+    engine::Menu* _toggleMenu = nullptr;
+    engine::Menu* _itemsMenu = nullptr;
+    engine::Sprite* _background = nullptr;
+    const float _duration = 0.25f;
+    float _extentWidth = 0;
+    float _extentHeight = 0;
+    float _padding = 0;
+    engine::ClippingNode* _clipper = nullptr;
 };

@@ -55,7 +55,7 @@ bool RectMenu::initWithArray(const engine::Array* items) {
     setTouchPriority(kDefaultPriority);
     setTouchMode(engine::TouchMode::OneByOne);
     setTouchEnabled(true);
-    enabled = true;
+    _enabled = true;
     const engine::Size win = engine::Director::getInstance()->getWinSize();
     ignoreAnchorPointForPosition(true);
     setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -69,8 +69,8 @@ bool RectMenu::initWithArray(const engine::Array* items) {
             addChild(node, z++);
         }
     }
-    selectedItem = nullptr;
-    state = kStateWaiting;
+    _selectedItem = nullptr;
+    _state = kStateWaiting;
     setCascadeColorEnabled(true);
     setCascadeOpacityEnabled(true);
     return true;
@@ -89,7 +89,7 @@ void RectMenu::addChild(engine::Node* child, int zOrder, int tag) {
 
 void RectMenu::removeChild(engine::Node* child, bool cleanup) {
     if (!dynamic_cast<engine::MenuItem*>(child)) reportAssert(kChildMessage, "removeChild", kRemoveChildLine);
-    if (child && child == selectedItem) selectedItem = nullptr;
+    if (child && child == _selectedItem) _selectedItem = nullptr;
     engine::Layer::removeChild(child, cleanup);
 }
 
@@ -127,50 +127,50 @@ engine::MenuItem* RectMenu::itemForTouch(engine::Touch* touch) {
 }
 
 bool RectMenu::touchBegan(engine::Touch* touch) {
-    if (state != kStateWaiting || !enabled || !isVisibleOnStage()) return false;
-    selectedItem = itemForTouch(touch);
-    if (!selectedItem) return false;
-    state = kStateTrackingTouch;
-    selectedItem->selected();
+    if (_state != kStateWaiting || !_enabled || !isVisibleOnStage()) return false;
+    _selectedItem = itemForTouch(touch);
+    if (!_selectedItem) return false;
+    _state = kStateTrackingTouch;
+    _selectedItem->selected();
     return true;
 }
 
 void RectMenu::expectTracking(const char* message, const char* function, int line) const {
-    if (state != kStateTrackingTouch) reportAssert(message, function, line);
+    if (_state != kStateTrackingTouch) reportAssert(message, function, line);
 }
 
 void RectMenu::touchMoved(engine::Touch* touch) {
     expectTracking("[RectMenu touchMoved] -- invalid state", "touchMoved", kTouchMovedLine);
     engine::MenuItem* current = itemForTouch(touch);
-    if (current == selectedItem) return;
-    if (selectedItem) selectedItem->unselected();
-    selectedItem = current;
-    if (selectedItem) selectedItem->selected();
+    if (current == _selectedItem) return;
+    if (_selectedItem) _selectedItem->unselected();
+    _selectedItem = current;
+    if (_selectedItem) _selectedItem->selected();
 }
 
 void RectMenu::touchEnded(engine::Touch*) {
     expectTracking("[RectMenu touchEnded] -- invalid state", "touchEnded", kTouchEndedLine);
     // The item's call-back may take this menu off the stage.
     engine::RefPtr<RectMenu> keepAlive(this);
-    if (engine::MenuItem* item = selectedItem) {
+    if (engine::MenuItem* item = _selectedItem) {
         engine::RefPtr<engine::MenuItem> keepItem(item);
         item->unselected();
         item->activate();
     }
-    state = kStateWaiting;
+    _state = kStateWaiting;
 }
 
 void RectMenu::touchCancelled(engine::Touch*) {
     expectTracking("[RectMenu touchCancelled] -- invalid state", "touchCancelled", kTouchCancelledLine);
-    if (selectedItem) selectedItem->unselected();
-    state = kStateWaiting;
+    if (_selectedItem) _selectedItem->unselected();
+    _state = kStateWaiting;
 }
 
 void RectMenu::onExit() {
-    if (state == kStateTrackingTouch) {
-        if (selectedItem) selectedItem->unselected();
-        selectedItem = nullptr;
-        state = kStateWaiting;
+    if (_state == kStateTrackingTouch) {
+        if (_selectedItem) _selectedItem->unselected();
+        _selectedItem = nullptr;
+        _state = kStateWaiting;
     }
     engine::Layer::onExit();
 }

@@ -34,18 +34,18 @@ public:
     void addChild(engine::Node* child, int zOrder, int tag) override;
     void removeChild(engine::Node* child, bool cleanup = true) override;
 
-    bool isEnabled() const { return enabled; }
-    void setEnabled(bool value) { enabled = value; }
+    bool isEnabled() const { return _enabled; }
+    void setEnabled(bool value) { _enabled = value; }
     void setOpacityModifyRGB(bool) {}
     bool isOpacityModifyRGB() const { return false; }
-    State getState() const { return state; }
-    engine::MenuItem* getSelectedItem() const { return selectedItem; }
+    State getState() const { return _state; }
+    engine::MenuItem* getSelectedItem() const { return _selectedItem; }
 
     bool touchBegan(engine::Touch* touch) override;
     void touchMoved(engine::Touch* touch) override;
     void touchEnded(engine::Touch* touch) override;
     void touchCancelled(engine::Touch* touch) override;
-    bool isTouchReachable() const override { return enabled && engine::Layer::isTouchReachable(); }
+    bool isTouchReachable() const override { return _enabled && engine::Layer::isTouchReachable(); }
     void onExit() override;
 
     // The first visible, enabled item in child order whose picture is opaque under the touch.
@@ -61,7 +61,7 @@ private:
     // The report does not stop the step that follows.
     void expectTracking(const char* message, const char* function, int line) const;
 
-    bool enabled = false;
-    State state = kStateWaiting;
-    engine::MenuItem* selectedItem = nullptr; // a child, not owned
+    bool _enabled = false;
+    State _state = kStateWaiting;
+    engine::MenuItem* _selectedItem = nullptr; // a child, not owned
 };

@@ -48,7 +48,7 @@ std::string AlumnAdapter::albumFolder() {
     return STSystemFunction().getSdCardPath() + "/Mirthvale/";
 }
 
-bool AlumnAdapter::saveToAlumn(engine::Image* image) {
+bool AlumnAdapter::saveToAlumn(engine::Image* image, const Settled& onSettled) {
     const std::string name = photoName(engine::Clock::wallSeconds());
     // A failure here is logged by createDirectory and shows again as a failed save below.
     STFileUtility::createDirectory(STFileUtility::getStoragePath() + "/Mirthvale");
@@ -64,5 +64,6 @@ bool AlumnAdapter::saveToAlumn(engine::Image* image) {
         engine::log("Android: AlumnAdapter::saveToAlumn at %s", path.c_str());
     platform.popAlertDialog(saved.empty() ? kFailedText : kSavedText);
     platform.refreshStorage(path);
+    if (onSettled) onSettled(saved);
     return !saved.empty();
 }

@@ -5,6 +5,7 @@ namespace engine {
 class Image;
 } // namespace engine
 
+#include <functional>
 #include <string>
 
 class AlumnAdapter {
@@ -14,7 +15,9 @@ public:
     static std::string photoName(double wallSeconds);
     // Where the photos go: "<storage>/Mirthvale/".
     static std::string albumFolder();
-    // Never overwrites an earlier photo; the alert says "saved" only once the file is complete.
-    // True when the photo was written.
-    static bool saveToAlumn(engine::Image* image);
+    // Hears the path the complete photo settled under, or "" when it was not saved.
+    using Settled = std::function<void(const std::string& photoPath)>;
+    // Never overwrites an earlier photo; the alert says "saved" only once the file is complete. True when the
+    // photo was written; `onSettled` is called before it returns, after the alert and the storage refresh.
+    static bool saveToAlumn(engine::Image* image, const Settled& onSettled = nullptr);
 };

@@ -7,6 +7,7 @@
 #include "Classes/HomeScene.h"
 #include "Classes/SelectScene.h"
 #include "Classes/ShareScene.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/Image.h"
 #include "engine/ui/MenuItemImage.h"
 #include "tests/support/DamagedFiles.h"
@@ -584,8 +585,7 @@ protected:
         const std::string lines = allLines();
         if (c.disk.photos) {
             ASSERT_EQ(photos.size(), 1u) << "one photo in the album";
-            engine::RefPtr<engine::Image> photo(new engine::Image());
-            photo->release();
+            auto photo = engine::adopt(new engine::Image());
             ASSERT_TRUE(photo->initWithImageFile(photos[0])) << "the photo decodes";
             EXPECT_EQ(photo->getWidth(), photoWidth);
             EXPECT_NE(lines.find(kSaved), std::string::npos);

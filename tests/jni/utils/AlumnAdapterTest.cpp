@@ -174,8 +174,11 @@ TEST_F(AlumnAdapterTest, NeverOverwritesAnEarlierPhotoOfTheSameName) {
     // A link to nothing holds its name too: saving through it would put the photo wherever it points.
     std::filesystem::create_symlink(_storage / "elsewhere.jpg", album() + "/" + kPhotoName + "-2.jpg");
 
-    ASSERT_TRUE(AlumnAdapter::saveToAlumn(makePicture(8, 8).get()));
+    std::string settled = "not called";
+    ASSERT_TRUE(
+        AlumnAdapter::saveToAlumn(makePicture(8, 8).get(), [&](const std::string& path) { settled = path; }));
     EXPECT_TRUE(logged("Android: AlumnAdapter::saveToAlumn at " + album() + "/" + kPhotoName + "-3.jpg"));
+    EXPECT_EQ(settled, album() + "/" + kPhotoName + "-3.jpg") << "the caller hears the name the photo took";
     EXPECT_EQ("older photo", readFile(album() + "/" + kPhotoName + ".jpg"));
     EXPECT_EQ("second older photo", readFile(album() + "/" + kPhotoName + "-1.jpg"));
     EXPECT_TRUE(std::filesystem::is_symlink(album() + "/" + kPhotoName + "-2.jpg"));
@@ -191,7 +194,10 @@ TEST_F(AlumnAdapterTest, ReportsFailureWhenTheAlbumCannotBeMade) {
     std::ofstream(_storage / "blocker") << "not a folder";
     platform::DesktopPlatform::setExternalStoragePath(_storage / "blocker");
 
-    EXPECT_FALSE(AlumnAdapter::saveToAlumn(makePicture(8, 8).get()));
+    std::string settled = "not called";
+    EXPECT_FALSE(
+        AlumnAdapter::saveToAlumn(makePicture(8, 8).get(), [&](const std::string& path) { settled = path; }));
+    EXPECT_EQ(settled, "");
     EXPECT_TRUE(logged(kUnsaved));
     EXPECT_FALSE(logged(kSaved));
     EXPECT_EQ(std::vector<std::string>{"blocker"}, folderNames(_storage.path()));
