@@ -45,7 +45,8 @@ protected:
         std::snprintf(name, sizeof name, "Mirthvale 2026-12-25 10-%02d-00.jpg", minute);
         std::vector<uint8_t> rgba;
         rgba.reserve(size_t(width) * height * 4);
-        for (int i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, uint8_t(255)});
+        for (int i = 0; i < width * height; ++i)
+            rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, uint8_t(255)});
         engine::Image image;
         EXPECT_TRUE(image.initWithRawData(rgba.data(), width, height, false));
         EXPECT_TRUE(image.saveToFile(album() + name));
@@ -61,7 +62,9 @@ protected:
         app->advance(engine::Director::kTouchSettleSeconds);
         ASSERT_NE(albumScene(), nullptr);
     }
-    engine::Node* card(int index) const { return albumScene()->getGrid()->getMenu()->getChildren()[size_t(index)]; }
+    engine::Node* card(int index) const {
+        return albumScene()->getGrid()->getMenu()->getChildren()[size_t(index)];
+    }
     void waitForTurn() { app->advance(PhotoViewer::kTurnSeconds + 0.1); }
     void swipe(float dx, int finger = 0) {
         const engine::Vec2 from(320, 600);
@@ -128,8 +131,8 @@ TEST_F(AlbumSceneTest, PhotosShowNewestFirstOnTheirCards) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(albumScene()->isThumbnailLoaded(i)) << i;
         const engine::Color4B pixel = pixelAt(worldCentre(albumScene()->getThumbnail(i)));
-        EXPECT_TRUE(near(pixel, expected[i])) << "card " << i << ": " << int(pixel.r) << " " << int(pixel.g) << " "
-                                              << int(pixel.b);
+        EXPECT_TRUE(near(pixel, expected[i]))
+            << "card " << i << ": " << int(pixel.r) << " " << int(pixel.g) << " " << int(pixel.b);
     }
 }
 
@@ -231,7 +234,8 @@ TEST_F(AlbumSceneTest, DeletingAPhotoAsksAGrownUpThenConfirmsAndTakesItsThumbnai
     openAlbum();
     const std::string thumbnails = engine::FileUtils::getInstance().getWritablePath() + "thumbnails/";
     auto thumbnailCount = [&] {
-        return std::distance(std::filesystem::directory_iterator(thumbnails), std::filesystem::directory_iterator());
+        return std::distance(std::filesystem::directory_iterator(thumbnails),
+                             std::filesystem::directory_iterator());
     };
     EXPECT_EQ(thumbnailCount(), 2);
     tap(worldCentre(card(0)));

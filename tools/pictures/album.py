@@ -3,9 +3,6 @@ backdrop, the white card each thumbnail sits on, the plain picture of a photo th
 empty album's camera and the buttons of the full-screen view (delete, draw again, previous, next) and of the
 grid (open the folder)."""
 import math
-import random
-
-import cairo
 
 from . import scenery, ui
 from .paint import OUTLINE, circle, col, darken, fill, lighten, pixel_canvas, rounded_rect, star_path, stroke
@@ -142,7 +139,7 @@ def card():
 def placeholder():
     """What shows for a photo that cannot be shown: a plain pale picture with a faint hill, no alarm."""
     s, ctx = pixel_canvas(THUMB_W, THUMB_H)
-    ctx.rectangle(0, 0, THUMB_W, THUMB_H)
+    rounded_rect(ctx, 0, 0, THUMB_W, THUMB_H, 6)
     fill(ctx, "silver")
     cx, cy, k = THUMB_W / 2, THUMB_H / 2, 40
     rounded_rect(ctx, cx - k, cy - k * 0.75, 2 * k, 1.5 * k, 8)
@@ -168,9 +165,8 @@ def empty_album():
     fill(ctx, "lavender", preserve=True)
     stroke(ctx)
     ui.icon_camera(ctx, size / 2, size / 2 + 6, 120)
-    rnd = random.Random(4)
-    for _ in range(5):
-        a = rnd.uniform(0, 2 * math.pi)
+    for k in range(5):
+        a = -math.pi / 2 + k * 2 * math.pi / 5 + math.pi / 5
         star_path(ctx, size / 2 + math.cos(a) * 100, size / 2 + math.sin(a) * 100, 14, 6)
         fill(ctx, "lemon", preserve=True)
         stroke(ctx, OUTLINE, 2.5)
