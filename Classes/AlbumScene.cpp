@@ -8,7 +8,9 @@
 #include "Classes/Layer/GridView.h"
 #include "Classes/Layer/ParentalGate.h"
 #include "Classes/Layer/PhotoViewer.h"
+#include "Classes/ShareScene.h"
 #include "Classes/data/DataManager.h"
+#include "Classes/data/RecipeFile.h"
 #include "Classes/utils/AlbumListing.h"
 #include "Classes/utils/SoundUtil.h"
 #include "Classes/utils/Util.h"
@@ -245,12 +247,18 @@ void AlbumScene::onEnter() {
 void AlbumScene::refresh() {
     std::vector<AlbumPhoto> now = AlbumListing::list(AlumnAdapter::albumFolder());
     if (samePhotos(now, _photos)) return;
+    const std::string shown = _viewer ? _viewer->getPhoto().path : std::string();
     _photos = std::move(now);
     buildGrid();
-    if (_viewer && _photos.empty())
+    if (!_viewer) return;
+    if (_photos.empty()) {
         closeViewer();
-    else if (_viewer)
-        _viewer->showPhotos(_photos, _viewer->getIndex());
+        return;
+    }
+    // The same photo stays in view, wherever new or vanished photos moved it.
+    auto same =
+        std::find_if(_photos.begin(), _photos.end(), [&](const AlbumPhoto& p) { return p.path == shown; });
+    _viewer->showPhotos(_photos, same != _photos.end() ? int(same - _photos.begin()) : _viewer->getIndex());
 }
 
 void AlbumScene::onGridItemClick(engine::Ref*, int index) {
@@ -264,6 +272,7 @@ void AlbumScene::showPhoto(int index) {
     PhotoViewer::Actions actions;
     actions.close = [this] { closeViewer(); };
     actions.remove = [this](int shown) { askToDelete(shown); };
+    actions.drawAgain = [this](const PhotoRecipe& recipe) { drawAgain(recipe); };
     _viewer = PhotoViewer::create(_photos, index, std::move(actions));
     if (!_viewer) {
         engine::log("AlbumScene: the photo viewer could not be built");
@@ -333,7 +342,7 @@ void AlbumScene::deletePhoto(const std::string& path) {
         return;
     }
     const int index = int(found - _photos.begin());
-    if (!AlbumListing::remove(*found, {})) return;
+    if (!AlbumListing::remove(*found, {RecipeFile::pathFor(path)})) return;
     _cache->forget(*found);
     engine::log("AlbumScene: deleted %s", path.c_str());
     playSound("photo_delete.mp3");
@@ -344,6 +353,11 @@ void AlbumScene::deletePhoto(const std::string& path) {
         closeViewer();
     else
         _viewer->showPhotos(_photos, index);
+}
+
+void AlbumScene::drawAgain(const PhotoRecipe& recipe) {
+    // The share scene pops back here; a photo saved there shows when the album comes back (onEnter).
+    if (ShareScene* share = ShareScene::reopen(recipe)) engine::Director::getInstance()->pushScene(share);
 }
 
 void AlbumScene::openFolder() {

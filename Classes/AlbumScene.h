@@ -16,6 +16,7 @@
 #include <vector>
 
 class Dialog;
+struct PhotoRecipe;
 class GridView;
 class PhotoViewer;
 namespace engine {
@@ -50,6 +51,8 @@ public:
     // The grown-ups' gate, then the confirmation, then the photo goes.
     void askToDelete(int index);
     void openFolder();
+    // The share scene opened on the photo as it was made, pushed over the album.
+    void drawAgain(const PhotoRecipe& recipe);
     // Back and the back button: the viewer closes, else the title comes back (a dialog closes as "no").
     void backPreScene() override;
 

@@ -2,6 +2,7 @@
 
 #include "Classes/Depends/ButtonPicture.h"
 #include "Classes/MyScene.h"
+#include "Classes/data/RecipeFile.h"
 #include "Classes/utils/SoundUtil.h"
 #include "Classes/utils/ThumbnailCache.h"
 #include "Classes/utils/Util.h"
@@ -103,8 +104,16 @@ bool PhotoViewer::build() {
         addButton("album/delete.png", engine::Vec2(0, 0), engine::Vec2(kEdgeMargin, kEdgeMargin), [this] {
             if (_turning) return;
             playEffect("button_common1.mp3");
+            lockMenu();
             if (_actions.remove) _actions.remove(_index);
         });
+    _drawAgainButton = addButton("album/draw_again.png", engine::Vec2(1, 0),
+                                 engine::Vec2(size.width - kEdgeMargin, kEdgeMargin), [this] {
+                                     if (_turning || !_recipe) return;
+                                     playEffect("button_play.mp3");
+                                     lockMenu();
+                                     if (_actions.drawAgain) _actions.drawAgain(*_recipe);
+                                 });
     _previousButton = addButton("album/previous.png", engine::Vec2(0, 0.5f),
                                 engine::Vec2(kEdgeMargin, size.height / 2), [this] { turn(-1); });
     _nextButton = addButton("album/next.png", engine::Vec2(1, 0.5f),
@@ -175,6 +184,19 @@ void PhotoViewer::showPages() {
     _strip->setPosition(0, 0);
     _previousButton->setVisible(_index > 0);
     _nextButton->setVisible(_index + 1 < int(_photos.size()));
+    offerRecipe();
+}
+
+void PhotoViewer::offerRecipe() {
+    // RecipeFile::read says in one line why a photo has none; the photo is then only a picture.
+    _recipe = RecipeFile::read(getPhoto().path);
+    _drawAgainButton->setVisible(_recipe.has_value());
+}
+
+void PhotoViewer::lockMenu() {
+    _menu->setEnabled(false);
+    runAction(engine::Sequence::create({engine::DelayTime::create(kMenuLockSeconds),
+                                        engine::CallFunc::create([this] { _menu->setEnabled(true); })}));
 }
 
 void PhotoViewer::turn(int step) {

@@ -1,15 +1,17 @@
 // The album's full-screen view: one photo at a time on a dark ground, turned by a swipe or by the arrows,
-// with buttons to go back to the grid and to delete the photo (the scene asks a grown-up first). One finger
-// turns the pages; another finger meanwhile is ignored. Only the photo shown and its two neighbours are
-// decoded.
+// with buttons to go back to the grid, to delete the photo (the scene asks a grown-up first) and, for a photo
+// whose recipe can be read, to draw on it again. One finger turns the pages; another finger meanwhile is
+// ignored. Only the photo shown and its two neighbours are decoded; only the shown one's recipe is read.
 #pragma once
 
+#include "Classes/data/PhotoRecipe.h"
 #include "Classes/utils/AlbumPhoto.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -26,18 +28,23 @@ public:
     // A swipe this long (design units) turns the page; a shorter one springs back.
     static constexpr float kTurnDistance = 80;
     static constexpr float kTurnSeconds = 0.2f;
+    // The buttons take no second tap for this long.
+    static constexpr float kMenuLockSeconds = 0.5f;
 
     struct Actions {
         std::function<void()> close;
         // The photo at this index is to be deleted.
-        std::function<void(int _index)> remove;
+        std::function<void(int index)> remove;
+        // The photo shown is to be drawn on again, from its recipe.
+        std::function<void(const PhotoRecipe& recipe)> drawAgain;
     };
 
     // Not added to any parent; null when it cannot be built.
-    static PhotoViewer* create(std::vector<AlbumPhoto> _photos, int _index, Actions _actions);
+    static PhotoViewer* create(std::vector<AlbumPhoto> photos, int index, Actions actions);
 
-    // Shows another list (after a deletion) at `index`, clamped to it; the list is not empty.
-    void showPhotos(std::vector<AlbumPhoto> _photos, int _index);
+    // Shows another list (after a deletion, or with a new photo) at `index`, clamped to it; the list is not
+    // empty.
+    void showPhotos(std::vector<AlbumPhoto> photos, int index);
     // One photo on (+1, older) or back (-1, newer), sliding; nothing at the ends or while a page turns.
     void turn(int step);
 
@@ -50,6 +57,8 @@ public:
     engine::MenuItem* getDeleteButton() const { return _deleteButton; }
     engine::MenuItem* getPreviousButton() const { return _previousButton; }
     engine::MenuItem* getNextButton() const { return _nextButton; }
+    // Shown only while the photo's recipe can be read.
+    engine::MenuItem* getDrawAgainButton() const { return _drawAgainButton; }
 
     void onEnter() override;
     bool touchBegan(engine::Touch* touch) override;
@@ -59,13 +68,16 @@ public:
     void touchCancelled(engine::Touch* touch) override;
 
 private:
-    PhotoViewer(std::vector<AlbumPhoto> _photos, int _index, Actions _actions);
+    PhotoViewer(std::vector<AlbumPhoto> photos, int index, Actions actions);
     bool build();
     engine::MenuItem* addButton(const char* picture, engine::Vec2 anchor, engine::Vec2 position,
                                 std::function<void()> action);
     // Puts the photos at index - 1, index, index + 1 on the three pages, decoding only what is missing.
     void showPages();
     engine::Texture2D* pictureOf(int photo);
+    // Reads the shown photo's recipe and offers "draw on it again" when there is one.
+    void offerRecipe();
+    void lockMenu();
     void settle(int step);
     void springBack();
     float pageWidth() const;
@@ -79,6 +91,7 @@ private:
     float _swipeStartX = 0;
     // Decoded photos by index: the one shown and its neighbours.
     std::map<int, engine::RefPtr<engine::Texture2D>> _pictures;
+    std::optional<PhotoRecipe> _recipe;
 
     // Children; they live as long as the viewer.
     engine::Node* _strip = nullptr;
@@ -88,4 +101,5 @@ private:
     engine::MenuItem* _deleteButton = nullptr;
     engine::MenuItem* _previousButton = nullptr;
     engine::MenuItem* _nextButton = nullptr;
+    engine::MenuItem* _drawAgainButton = nullptr;
 };

@@ -22,7 +22,7 @@ public:
     static constexpr int64_t kMaxPhotoBytes = 64 << 20;
 
     // `folder` ends with "/" and is created when needed; thumbnails fit maxWidth x maxHeight pixels.
-    ThumbnailCache(std::string _folder, int _maxWidth, int _maxHeight);
+    ThumbnailCache(std::string folder, int maxWidth, int maxHeight);
 
     // The photo's thumbnail, made and kept when it is not kept yet; null when the photo cannot be shown
     // (one log line naming it and why).

@@ -2,11 +2,14 @@
 // thumbnails loaded as the grid scrolls, the full-screen view (swipes, arrows, one finger, Back mid-swipe),
 // deletion behind the grown-ups' gate and a confirmation, damaged photos, and the folder button.
 #include "Classes/AlbumScene.h"
+#include "Classes/Depends/DoodleHistory.h"
 #include "Classes/HomeScene.h"
 #include "Classes/Layer/Dialog.h"
 #include "Classes/Layer/GridView.h"
 #include "Classes/Layer/ParentalGate.h"
 #include "Classes/Layer/PhotoViewer.h"
+#include "Classes/ShareScene.h"
+#include "Classes/data/RecipeFile.h"
 #include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Label.h"
@@ -96,6 +99,20 @@ protected:
             if (tag == (yes ? Dialog::kPositiveTag : Dialog::kNegativeTag)) tap(worldCentre(child));
         }
         app->advance(0.5);
+    }
+    // A recipe for the photo: model 2 in her first look, one magic stamp, then the third backdrop.
+    static void writeRecipe(const std::string& photo) {
+        PhotoRecipe recipe;
+        recipe.frameWidth = 640;
+        recipe.frameHeight = 1138;
+        recipe.look = "look/1;m=2;w=21:107,22:121,27:179";
+        DoodleAction magic;
+        magic.pen.type = PenTypeMagic;
+        magic.pen.brushPath = "UI/share/doodles/magic_pen/magic_pen_10.png";
+        magic.points = {{100, 200}, {300, 400}};
+        magic.stampScales = {0.75f};
+        recipe.actions = {magic, DoodleAction::backdropChange(2, 3)};
+        ASSERT_TRUE(RecipeFile::write(photo, recipe));
     }
     void tapDelete() {
         tap(worldCentre(viewer()->getDeleteButton()));
@@ -231,6 +248,7 @@ TEST_F(AlbumSceneTest, OneFingerTurnsAndBackMidSwipeClosesTheViewer) {
 TEST_F(AlbumSceneTest, DeletingAPhotoAsksAGrownUpThenConfirmsAndTakesItsThumbnail) {
     const std::string older = savePhoto(1, kRose);
     const std::string newer = savePhoto(2, kSky);
+    writeRecipe(newer);
     openAlbum();
     const std::string thumbnails = engine::FileUtils::getInstance().getWritablePath() + "thumbnails/";
     auto thumbnailCount = [&] {
@@ -267,6 +285,7 @@ TEST_F(AlbumSceneTest, DeletingAPhotoAsksAGrownUpThenConfirmsAndTakesItsThumbnai
     answerGate(true);
     answerDialog(true);
     EXPECT_FALSE(std::filesystem::exists(newer));
+    EXPECT_FALSE(std::filesystem::exists(RecipeFile::pathFor(newer))) << "its recipe goes with it";
     EXPECT_TRUE(std::filesystem::exists(older));
     EXPECT_EQ(requestsOf("effect", "Sounds/photo_delete.mp3"), 1u);
     EXPECT_EQ(thumbnailCount(), 1);
@@ -281,6 +300,39 @@ TEST_F(AlbumSceneTest, DeletingAPhotoAsksAGrownUpThenConfirmsAndTakesItsThumbnai
     EXPECT_EQ(viewer(), nullptr) << "the last photo gone, the empty album shows";
     EXPECT_TRUE(albumScene()->getEmptyNote()->isVisible());
     EXPECT_EQ(thumbnailCount(), 0);
+}
+
+TEST_F(AlbumSceneTest, APhotoWithARecipeOpensAgainInTheShareSceneAndComesBackToIt) {
+    const std::string plain = savePhoto(1, kRose);
+    const std::string drawn = savePhoto(2, kSky);
+    writeRecipe(drawn);
+    openAlbum();
+    tap(worldCentre(card(1)));
+    ASSERT_NE(viewer(), nullptr);
+    EXPECT_FALSE(viewer()->getDrawAgainButton()->isVisible()) << "a photo without a recipe is only a picture";
+    swipe(200);
+    ASSERT_EQ(viewer()->getPhoto().path, drawn);
+    ASSERT_TRUE(viewer()->getDrawAgainButton()->isVisible());
+
+    const engine::Vec2 drawAgain = worldCentre(viewer()->getDrawAgainButton());
+    app->tap(drawAgain);
+    app->tap(drawAgain); // a fast second tap pushes nothing more
+    app->step();
+    app->advance(engine::Director::kTouchSettleSeconds);
+    ShareScene* share = running<ShareScene>();
+    ASSERT_NE(share, nullptr);
+    EXPECT_EQ(share->getBackdropNumber(), 3);
+    EXPECT_EQ(share->getHistory()->getActions().size(), 2u) << "the doodles come back as steps to undo";
+
+    app->key(engine::Key::Back);
+    app->advance(engine::Director::kTouchSettleSeconds);
+    ASSERT_NE(albumScene(), nullptr) << "back in the album, not in a dress scene";
+    ASSERT_NE(viewer(), nullptr);
+    EXPECT_EQ(viewer()->getPhoto().path, drawn);
+    app->key(engine::Key::Back);
+    app->step();
+    EXPECT_EQ(viewer(), nullptr);
+    EXPECT_NE(albumScene(), nullptr);
 }
 
 TEST_F(AlbumSceneTest, ADamagedPhotoShowsAPlainPlaceholderWithOneLine) {
