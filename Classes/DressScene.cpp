@@ -592,9 +592,21 @@ void DressScene::openLookShelf(LookShelfLayer::Mode mode) {
 }
 
 void DressScene::wearLook(const Look& look) {
-    if (!look.putOn(*this)) return;
-    playModelWord();
-    addStars();
+    if (look.model == _model) {
+        look.putOn(*this);
+        playModelWord();
+        addStars();
+        return;
+    }
+    // A look of another girl brings her in, wearing it.
+    DressScene* other = DressScene::scene(look.model);
+    if (!other) return;
+    look.putOn(*other);
+    // Words stay 2 s apart across the change of girl.
+    other->_lastWordTime = _lastWordTime;
+    other->playModelWord();
+    other->addStars();
+    engine::Director::getInstance()->replaceScene(other);
 }
 
 std::vector<uint8_t> DressScene::lookPicture() {

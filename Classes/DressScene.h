@@ -100,7 +100,8 @@ public:
     // Keeps the look she wears in the place, over what was there; false (logged) when it cannot be kept.
     bool keepLookIn(int place);
     void openLookShelf(LookShelfLayer::Mode mode);
-    // Puts a kept look on, with stars and a word of praise as a pick has.
+    // Puts a kept look on, with stars and a word of praise as a pick has; a look of another model replaces
+    // this scene with hers.
     void wearLook(const Look& look);
     // The PNG picture of the look she wears; empty (logged) when it cannot be made.
     std::vector<uint8_t> lookPicture();

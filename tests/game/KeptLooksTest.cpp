@@ -177,6 +177,26 @@ TEST_F(KeptLooksTest, ACardOfTheShelfPutsItsLookOnWithStarsAndPraise) {
     EXPECT_EQ(starBursts(scene), bursts + 1);
 }
 
+TEST_F(KeptLooksTest, ALookOfAnotherGirlBringsHerInWearingIt) {
+    DressScene* three = open(3);
+    pick(three, kHair, 1);
+    const Look look = Look::of(*three);
+    ASSERT_TRUE(LookShelf().keep(0, look, {}));
+    DressScene* scene = open(2);
+    app->advance(2.5);
+    tapItem(scene->getShelfButton());
+    ASSERT_NE(shelfOn(scene), nullptr);
+    const size_t words = wordsPlayed();
+    tapItem(shelfOn(scene)->getCard(0));
+    app->advance(engine::Director::kTouchSettleSeconds);
+    DressScene* now = running<DressScene>();
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->getModel(), 3);
+    EXPECT_EQ(Look::of(*now), look);
+    EXPECT_EQ(wordsPlayed(), words + 1);
+    EXPECT_EQ(starBursts(now), 1u);
+}
+
 TEST_F(KeptLooksTest, AnEmptyCardKeepsTheLookThereAndBackClosesTheShelf) {
     DressScene* scene = dressUp();
     tapItem(scene->getShelfButton());
