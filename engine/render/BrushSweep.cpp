@@ -93,16 +93,17 @@ struct BrushSweep::Line {
     const uint8_t* across;
 };
 
-bool BrushSweep::isFor(const Texture2D* brush, uint8_t opacity) const {
-    return brush->getVersion() == _version && opacity == _opacity;
+bool BrushSweep::isFor(const Texture2D* brush, uint8_t opacity, float scale) const {
+    return brush->getVersion() == _version && opacity == _opacity && scale == _scale;
 }
 
-bool BrushSweep::init(const Texture2D* brush, uint8_t opacity) {
+bool BrushSweep::init(const Texture2D* brush, uint8_t opacity, float scale) {
     _version = brush->getVersion();
     _opacity = opacity;
+    _scale = scale;
     _round = false;
     const int w = brush->getPixelsWide(), h = brush->getPixelsHigh();
-    if (w < kMinSide || h < kMinSide) return false;
+    if (!(scale > 0 && scale <= kMaxScale) || std::min(w, h) * scale < kMinSide) return false;
     const uint8_t* px = brush->getPixels();
     const double cx = w / 2.0, cy = h / 2.0;
     const int bins = int(std::ceil(std::hypot(cx, cy) * kSteps)) + 2;
@@ -119,6 +120,8 @@ bool BrushSweep::init(const Texture2D* brush, uint8_t opacity) {
     }
     buildProfile(sums, counts);
     if (_radius <= 0 || !profileMatches(brush, opacity)) return false;
+    // From here on distances are target pixels: a scaled brush's profile stretches with it.
+    _radius *= scale;
     buildTables();
     _round = true;
     return true;
@@ -172,7 +175,7 @@ void BrushSweep::buildTables() {
     _along.assign(size_t(rows) * size_t(_columns), 0);
     _across.assign(size_t(rows), 0);
     auto profileAt = [&](double rho) {
-        double f = rho * kSteps;
+        double f = rho / _scale * kSteps;
         if (f >= double(_profile.size()) - 1) return 0.0;
         int i = int(f);
         return _profile[size_t(i)] + (_profile[size_t(i) + 1] - _profile[size_t(i)]) * (f - i);
