@@ -4,7 +4,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
-#include "tests/support/BridgeScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -59,7 +59,7 @@ protected:
 
     static SoundUtil& sound() { return *SoundUtil::getInstance(); }
 
-    BridgeScratchFolder _settings;
+    ScratchFolder _settings;
     std::string _savedWritable;
     RecordingBackend* _backend = nullptr;
 };
