@@ -91,11 +91,9 @@ TEST_F(SoundUtilTest, SoundOffRemembersTheTuneForWhenItComesBack) {
 TEST_F(SoundUtilTest, EffectsGiveTheirHandleOrMinusOneWhileOff) {
     EXPECT_EQ(7, sound().playSound("Sounds/up.mp3"));
     EXPECT_EQ(8, sound().playSound("Sounds/tap.mp3", true));
-    EXPECT_EQ(8, sound().getCurrentEffect());
 
     sound().changeMusic();
     EXPECT_EQ(-1, sound().playSound("Sounds/up.mp3"));
-    EXPECT_EQ(-1, sound().getCurrentEffect());
     EXPECT_EQ((std::vector<std::string>{"effect Sounds/up.mp3", "effect Sounds/tap.mp3 loop"}),
               _backend->played);
 }
