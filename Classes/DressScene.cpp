@@ -11,6 +11,7 @@
 #include "Classes/SelectScene.h"
 #include "Classes/ShareScene.h"
 #include "Classes/data/DataManager.h"
+#include "Classes/data/LookShelf.h"
 #include "Classes/utils/SoundUtil.h"
 #include "Classes/utils/Util.h"
 #include "engine/actions/CompositeActions.h"
@@ -21,7 +22,9 @@
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Random.h"
 #include "engine/base/Values.h"
+#include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/TransitionSlideIn.h"
@@ -79,6 +82,12 @@ constexpr float kBlinkSeconds = 0.2f;
 constexpr float kBlinkPauseSeconds = 4;
 // The left edge beside her, between the open icon bar below and the open settings strip above.
 const engine::Vec2 kSurpriseDesignPoint(15, 506);
+const engine::Vec2 kShelfDesignPoint(625, 506);
+const engine::Vec2 kKeepDesignPoint(625, 610);
+// The part of the layout a look's picture shows: her from the shadow to above the hair, and the pets' places.
+const engine::Rect kLookPictureLayout(150, 200, 480, 840);
+constexpr int kShelfTag = 7302;
+constexpr float kKeptFlightSeconds = 0.5f;
 
 // Layout numbers of the resource set: doubled for high-resolution resources.
 float res(float value) {
@@ -96,6 +105,24 @@ engine::Sprite* uiPicture(const std::string& name) {
     engine::Sprite* sprite = Util::getUISprite(name);
     if (!sprite) engine::log("DressScene: the picture %s is missing", name.c_str());
     return sprite;
+}
+
+// A quarter of the pixels, each the mean of a 2 x 2 block (premultiplied, so the mean is exact).
+engine::RefPtr<engine::Image> halvedImage(const engine::Image& image) {
+    const int width = image.getWidth() / 2, height = image.getHeight() / 2;
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    const uint8_t* in = image.getData();
+    const size_t stride = size_t(image.getWidth()) * 4;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const uint8_t* p = in + size_t(2 * y) * stride + size_t(2 * x) * 4 + c;
+                pixels[(size_t(y) * width + x) * 4 + c] =
+                    uint8_t((p[0] + p[4] + p[stride] + p[stride + 4] + 2) / 4);
+            }
+    auto halved = engine::adopt(new engine::Image());
+    if (!halved->initWithRawData(pixels.data(), width, height, image.isPremultiplied())) return nullptr;
+    return halved;
 }
 
 engine::Vec2 pageDotPosition(int page) {
@@ -141,21 +168,36 @@ void DressScene::initHome() {
     addIconPanel();
     addPageDots();
     addSurpriseButton();
+    addLookButtons();
 }
 
-void DressScene::addSurpriseButton() {
-    const char* picture = "dress/surprise.png";
-    auto* item =
-        engine::MenuItemImage::create(Util::getUISprite(picture), getGray(picture, 1), [this](engine::Ref*) {
-            playSound("button_common1.mp3");
-            surpriseMe();
-        });
-    item->setAnchorPoint(engine::Vec2(0, 0.5f));
-    item->setPosition(scaledToScreen(kSurpriseDesignPoint.x, kSurpriseDesignPoint.y));
-    _surpriseButton = item;
+engine::MenuItem* DressScene::addSideButton(const char* picture, engine::Vec2 designPoint, float anchorX,
+                                            std::function<void()> onTap) {
+    engine::Sprite* normal = Util::getUISprite(picture);
+    if (!normal) engine::log("DressScene: the picture %s is missing", picture);
+    auto* item = engine::MenuItemImage::create(normal ? normal : engine::Sprite::create(),
+                                               normal ? getGray(picture, 1) : nullptr,
+                                               [onTap = std::move(onTap)](engine::Ref*) { onTap(); });
+    item->setAnchorPoint(engine::Vec2(anchorX, 0.5f));
+    item->setPosition(scaledToScreen(designPoint.x, designPoint.y));
     engine::Menu* menu = engine::Menu::create({item});
     menu->setPosition(0, 0);
     addChildToUILayer(menu);
+    return item;
+}
+
+void DressScene::addSurpriseButton() {
+    _surpriseButton = addSideButton("dress/surprise.png", kSurpriseDesignPoint, 0, [this] {
+        playSound("button_common1.mp3");
+        surpriseMe();
+    });
+}
+
+// On the right edge, facing the surprise button: the shelf level with it, the keep button above.
+void DressScene::addLookButtons() {
+    _shelfButton = addSideButton("dress/looks.png", kShelfDesignPoint, 1,
+                                 [this] { openLookShelf(LookShelfLayer::Mode::Wear); });
+    _keepButton = addSideButton("dress/keep_look.png", kKeepDesignPoint, 1, [this] { keepLook(); });
 }
 
 engine::Sprite* DressScene::addModelSprite(const std::string& picture, engine::Vec2 layout, int zOrder) {
@@ -393,9 +435,10 @@ void DressScene::addStars() {
     _contentLayer->addChild(stars, kStarsZOrder);
 }
 
-void DressScene::placePet(const ComponentInfo& pet, int index) {
+void DressScene::placePet(const ComponentInfo& pet, int index, std::optional<engine::Vec2> layout) {
     if (engine::Node* old = _contentLayer->getChildByTag(pet.CategoryID))
         _contentLayer->removeChild(old, true);
+    _petId = 0;
     char picture[64];
     std::snprintf(picture, sizeof picture, "pet/0%d/pet_%d.png", _model, index + 1);
     DragSprite* sprite = DragSprite::initDragSpriteWithFile(Util::getContentFilePath(picture));
@@ -404,11 +447,38 @@ void DressScene::placePet(const ComponentInfo& pet, int index) {
         return;
     }
     // The catalogue has four pets; any further one shares the last place.
-    const engine::Vec2 place = kPetPositions[std::clamp(index, 0, 3)];
+    const engine::Vec2 place = layout.value_or(kPetPositions[std::clamp(index, 0, 3)]);
     adjustPos(sprite, place.x, place.y);
     sprite->setTouchDown(false);
     sprite->returnHome = false;
     _contentLayer->addChild(sprite, kPetZOrder, pet.CategoryID);
+    _petId = pet.ID;
+}
+
+const Category* DressScene::getPetsCategory() const {
+    return _dressCategories.size() > size_t(kPetsIndex) ? &_dressCategories[kPetsIndex] : nullptr;
+}
+
+void DressScene::removePet() {
+    const Category* pets = getPetsCategory();
+    if (!pets) return;
+    if (engine::Node* old = _contentLayer->getChildByTag(pets->ID)) _contentLayer->removeChild(old, true);
+    _petId = 0;
+}
+
+std::optional<Look::Pet> DressScene::getPet() const {
+    const Category* pets = getPetsCategory();
+    engine::Node* sprite = pets && _petId ? _contentLayer->getChildByTag(pets->ID) : nullptr;
+    if (!sprite) return std::nullopt;
+    // adjustPos backwards: the layout point that lands where the pet stands now.
+    const float factor = resourceType == 1 ? 2.0f : 1.0f;
+    const engine::Vec2 at = sprite->getPosition() - KSVisibleRect::getDesignOffset();
+    return Look::Pet{_petId, engine::Vec2(at.x / factor + 64, at.y / factor + 32)};
+}
+
+void DressScene::takeOffCategory(int categoryId) {
+    clearCategory(_contentLayer, categoryId);
+    _worn.erase(categoryId);
 }
 
 const Category* DressScene::categoryNamed(const char* name) const {
@@ -436,10 +506,7 @@ std::string DressScene::wearRandom(const char* categoryName) {
 }
 
 void DressScene::takeOff(const char* categoryName) {
-    if (const Category* category = categoryNamed(categoryName)) {
-        clearCategory(_contentLayer, category->ID);
-        _worn.erase(category->ID);
-    }
+    if (const Category* category = categoryNamed(categoryName)) takeOffCategory(category->ID);
 }
 
 // A dress and a top with a skirt would lie over each other, so an outfit has one or the other.
@@ -468,6 +535,103 @@ void DressScene::surpriseMe() {
     engine::log("DressScene: a surprise outfit:%s", outfit.c_str());
     playModelWord();
     addStars();
+}
+
+void DressScene::keepLook() {
+    const LookShelf::Places places = LookShelf().read();
+    const Look look = Look::of(*this);
+    for (const std::optional<LookShelf::Kept>& kept : places) {
+        if (kept && kept->look == look) {
+            // A double tap, or a look kept before: it is on the shelf already.
+            showKept(kept->picture);
+            return;
+        }
+    }
+    const int place = LookShelf::firstFree(places);
+    if (place < 0)
+        openLookShelf(LookShelfLayer::Mode::Replace);
+    else
+        keepLookIn(place);
+}
+
+bool DressScene::keepLookIn(int place) {
+    const std::vector<uint8_t> picture = lookPicture();
+    if (!LookShelf().keep(place, Look::of(*this), picture)) return false;
+    showKept(picture);
+    return true;
+}
+
+void DressScene::showKept(const std::vector<uint8_t>& picture) {
+    SoundUtil::getInstance()->playSound("Sounds/look_keep.mp3", false);
+    engine::Sprite* flying = LookShelfLayer::pictureSprite(picture);
+    if (!flying || !_shelfButton) return;
+    engine::Node* probe = engine::Node::create();
+    adjustPos(probe, kModels[_model - 1].body.x, kModels[_model - 1].body.y);
+    flying->setPosition(probe->getPosition());
+    _uiLayer->addChild(flying, kPageDotZOrder);
+    const engine::Vec2 target = _shelfButton->convertToWorldSpace(
+        engine::Vec2(_shelfButton->getContentSize().width / 2, _shelfButton->getContentSize().height / 2));
+    flying->runAction(engine::MoveTo::create(kKeptFlightSeconds, _uiLayer->convertToNodeSpace(target)));
+    flying->runAction(engine::Sequence::create(
+        {engine::ScaleTo::create(kKeptFlightSeconds, 0.2f),
+         engine::CallFunc::create([flying] { flying->removeFromParentAndCleanup(true); })}));
+}
+
+void DressScene::openLookShelf(LookShelfLayer::Mode mode) {
+    if (_uiLayer->getChildByTag(kShelfTag)) return;
+    LookShelfLayer::Actions actions;
+    actions.wear = [this](const Look& look) { wearLook(look); };
+    actions.keepHere = [this](int place) { return keepLookIn(place); };
+    LookShelfLayer* shelf =
+        LookShelfLayer::create(LookShelf().read(), lookPicture(), mode, std::move(actions));
+    if (!shelf) return;
+    setIconPanelVisible(false);
+    SoundUtil::getInstance()->playSound("Sounds/look_shelf.mp3", false);
+    _uiLayer->addChild(shelf, LookShelfLayer::kZOrder, kShelfTag);
+}
+
+void DressScene::wearLook(const Look& look) {
+    if (!look.putOn(*this)) return;
+    playModelWord();
+    addStars();
+}
+
+std::vector<uint8_t> DressScene::lookPicture() {
+    std::vector<uint8_t> png;
+    // Drawn at twice the size and halved, so the small picture keeps smooth outlines.
+    const int width = int(kLookPictureSize.width) * 2, height = int(kLookPictureSize.height) * 2;
+    engine::RenderTexture* canvas = engine::RenderTexture::create(width, height);
+    if (!canvas) {
+        engine::log("DressScene: no canvas for the picture of the look");
+        return png;
+    }
+    engine::NotificationCenter& center = engine::NotificationCenter::getInstance();
+    center.removeObserver(canvas, "event_come_to_background");
+    center.removeObserver(canvas, "event_come_to_foreground");
+    engine::Node* probe = engine::Node::create();
+    adjustPos(probe, kLookPictureLayout.origin.x, kLookPictureLayout.origin.y);
+    const float scale = float(width) / (kLookPictureLayout.size.width * (resourceType == 1 ? 2 : 1));
+    const engine::Vec2 origin = probe->getPosition();
+    // Open eyes and no stars, as in a photo of her.
+    std::vector<engine::Node*> hidden;
+    for (engine::Node* child : _contentLayer->getChildren())
+        if (child->isVisible() && (child == _closedEyes || dynamic_cast<engine::ParticleSystem*>(child))) {
+            child->setVisible(false);
+            hidden.push_back(child);
+        }
+    canvas->begin();
+    if (engine::Renderer* renderer = engine::Renderer::current())
+        _contentLayer->visit(
+            *renderer, engine::AffineTransform{scale, 0, 0, scale, -scale * origin.x, -scale * origin.y});
+    canvas->end();
+    for (engine::Node* child : hidden) child->setVisible(true);
+    engine::RefPtr<engine::Image> drawn = canvas->newImage();
+    engine::RefPtr<engine::Image> halved = drawn ? halvedImage(*drawn) : nullptr;
+    if (!halved || !halved->encode("look.png", false, png)) {
+        engine::log("DressScene: the picture of the look could not be made");
+        png.clear();
+    }
+    return png;
 }
 
 void DressScene::playSelectSound(int n) {

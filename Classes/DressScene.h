@@ -5,16 +5,20 @@
 
 #include "Classes/Layer/DialogCallback.h"
 #include "Classes/Layer/GridViewItemClickCallBack.h"
+#include "Classes/Layer/LookShelfLayer.h"
 #include "Classes/Layer/TableDelegate.h"
 #include "Classes/MyScene.h"
 #include "Classes/data/Category.h"
 #include "Classes/data/ComponentInfo.h"
+#include "Classes/data/Look.h"
 #include "engine/base/RefPtr.h"
 #include "engine/ui/TableViewDataSource.h"
 #include "engine/ui/TableViewDelegate.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,8 @@ public:
     static constexpr int kStarsZOrder = 500;
     static constexpr int kPetZOrder = 180;
     static constexpr float kNextLockSeconds = 0.5f;
+    // The picture of a kept look: her and what stands beside her, a quarter of the layout's size.
+    static constexpr engine::Size kLookPictureSize{120, 210};
 
     // Model 1 to 4; null when the base set-up fails.
     static DressScene* scene(int model);
@@ -83,6 +89,25 @@ public:
     void eyeAction();
     void eyeblink();
 
+    // Kept looks. The keep button keeps the look she wears in the first free place of the shelf (a look kept
+    // already is not kept twice); on a full shelf it opens the shelf to choose the look to replace.
+    void keepLook();
+    // Keeps the look she wears in the place, over what was there; false (logged) when it cannot be kept.
+    bool keepLookIn(int place);
+    void openLookShelf(LookShelfLayer::Mode mode);
+    // Puts a kept look on, with stars and a word of praise as a pick has.
+    void wearLook(const Look& look);
+    // The PNG picture of the look she wears; empty (logged) when it cannot be made.
+    std::vector<uint8_t> lookPicture();
+
+    // What Look reads and puts on: the pet worn and where it stands in layout coordinates; taking a category
+    // off; placing a pet (at its own place when `layout` is empty) or taking it away.
+    std::optional<Look::Pet> getPet() const;
+    const Category* getPetsCategory() const;
+    void takeOffCategory(int categoryId);
+    void placePet(const ComponentInfo& pet, int index, std::optional<engine::Vec2> layout = std::nullopt);
+    void removePet();
+
     void onEnter() override;
 
     int getModel() const { return _model; }
@@ -97,6 +122,8 @@ public:
     engine::Sprite* getClosedEyes() const { return _closedEyes; }
     engine::Sprite* getActivePageDot() const { return _activePageDot; }
     engine::MenuItem* getSurpriseButton() const { return _surpriseButton; }
+    engine::MenuItem* getKeepButton() const { return _keepButton; }
+    engine::MenuItem* getShelfButton() const { return _shelfButton; }
     // Category ID to the ID of the component worn in it, for every category worn but the pets.
     const std::map<int, int>& getWornComponents() const { return _worn; }
 
@@ -109,6 +136,12 @@ private:
     void addIconPanel();
     void addPageDots();
     void addSurpriseButton();
+    void addLookButtons();
+    // A round button of the UI layer whose centre's left or right edge sits at a design point.
+    engine::MenuItem* addSideButton(const char* picture, engine::Vec2 designPoint, float anchorX,
+                                    std::function<void()> onTap);
+    // The look's picture flies from her to the shelf button, so the child sees where it went.
+    void showKept(const std::vector<uint8_t>& picture);
     // The bar's category of that catalogue name, or null.
     const Category* categoryNamed(const char* name) const;
     // Puts on a random component of the category, another than the one worn where there is a choice; its
@@ -124,7 +157,6 @@ private:
     // -1 is the engine's untagged value.
     void showDialog(Dialog* dialog, int zOrder, int tag = -1);
     void addStars();
-    void placePet(const ComponentInfo& pet, int index);
     void moveActivePageDot(int page);
     engine::RenderTexture* renderContent();
     // A confirmation with this scene as listener, texts in the device's language; null when it cannot be
@@ -150,4 +182,8 @@ private:
     std::vector<ComponentInfo> _components;
     std::map<int, int> _worn;
     engine::MenuItem* _surpriseButton = nullptr; // in the UI layer
+    engine::MenuItem* _keepButton = nullptr;     // in the UI layer
+    engine::MenuItem* _shelfButton = nullptr;    // in the UI layer
+    // The catalogue ID of the pet beside her, 0 for none.
+    int _petId = 0;
 };

@@ -443,7 +443,8 @@ void ShareScene::savePhoto(engine::Ref*) {
         _contentLayer->visit();
         photo->end();
         _savedImage = photo->newImage();
-        AlumnAdapter::saveToAlumn(_savedImage.get());
+        // The frame is not held up by encoding and syncing; "saved" shows once the photo is durable.
+        AlumnAdapter::startSaving(_savedImage);
     } else {
         engine::log("ShareScene::savePhoto: no canvas of %d x %d for the photo", width, height);
     }

@@ -179,6 +179,17 @@ TEXTS = {
                   "es": "Demasiados intentos.\r\nEspera un minuto.",
                   "ru": "Слишком много попыток.\r\nПодождите минуту.",
                   "ko": "너무 많이 시도했어요.\r\n1분만 기다려 주세요."},
+    # The shelf of kept looks: its title, its title while a look is to be swapped, and the question under the
+    # old and the new look.
+    "looks_title": {"en": "My looks", "zh": "我的搭配", "fr": "Mes tenues", "it": "I miei look",
+                    "de": "Meine Outfits", "es": "Mis looks", "ru": "Мои наряды", "ko": "내 옷장"},
+    "looks_swap_title": {"en": "Swap which look?", "zh": "换掉哪一套？", "fr": "Quelle tenue remplacer ?",
+                         "it": "Quale look cambiare?", "de": "Welches Outfit tauschen?", "es": "¿Qué look cambiamos?",
+                         "ru": "Какой наряд заменить?", "ko": "어떤 옷을 바꿀까요?"},
+    "looks_question": {"en": "Put the new look here?", "zh": "把新搭配放在这里吗？",
+                       "fr": "Mettre la nouvelle tenue ici ?", "it": "Mettere qui il nuovo look?",
+                       "de": "Das neue Outfit hierhin?", "es": "¿Poner aquí el look nuevo?",
+                       "ru": "Положить сюда новый наряд?", "ko": "새 옷을 여기에 둘까요?"},
 }
 DIGIT_WORDS = {
     "en": "zero one two three four five six seven eight nine".split(),

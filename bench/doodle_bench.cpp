@@ -5,6 +5,7 @@
 #include "Classes/ShareScene.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/RenderTexture.h"
 #include "platform/desktop/DesktopPlatform.h"
@@ -129,8 +130,11 @@ void BM_MergeAtTouchEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_MergeAtTouchEnd)->Unit(benchmark::kMicrosecond);
 
-// Hide the interface, render the scene, read it back, write the JPEG into the album.
-void BM_SavePhoto(benchmark::State& state) {
+// Hide the interface, render the scene and read it back on the game thread; encode the JPEG, write it into
+// the album and sync file and folder on the work queue. `durable` counts until the photo is settled and the
+// alert shows; otherwise only the game thread's share (what holds up a frame) is timed and the photo is let
+// settle untimed.
+void savePhoto(benchmark::State& state, bool durable) {
     std::string pattern = (std::filesystem::temp_directory_path() / "mv-doodle-bench-XXXXXX").string();
     const std::string scratch = mkdtemp(pattern.data());
     quietAssets();
@@ -138,6 +142,8 @@ void BM_SavePhoto(benchmark::State& state) {
     platform::DesktopPlatform::setExternalStoragePath(scratch);
     platform::DesktopPlatform::setOpenerProgram("true");
     platform::HeadlessApp app(720, 1280, 1);
+    // As in the window: the work queue runs on its own thread.
+    engine::WorkQueue::getInstance().setInline(false);
     onSurfaceCreated(720, 1280);
     app.step();
     ShareScene* share = ShareScene::scene(1);
@@ -145,7 +151,11 @@ void BM_SavePhoto(benchmark::State& state) {
     app.step();
     PeerTiming timing;
     for (auto _ : state) {
-        timing.work(state, [&] { share->savePhoto(nullptr); });
+        timing.work(state, [&] {
+            share->savePhoto(nullptr);
+            if (durable) engine::WorkQueue::getInstance().finishAll();
+        });
+        engine::WorkQueue::getInstance().finishAll();
         const engine::Image* photo = share->getSavedImage();
         if (!photo) {
             state.SkipWithError("no photo");
@@ -164,7 +174,22 @@ void BM_SavePhoto(benchmark::State& state) {
     engine::setLogSink(nullptr);
     std::filesystem::remove_all(scratch);
 }
+
+void BM_SavePhoto(benchmark::State& state) {
+    savePhoto(state, false);
+}
+
+void BM_SavePhotoUntilDurable(benchmark::State& state) {
+    savePhoto(state, true);
+}
+
 BENCHMARK(BM_SavePhoto)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SavePhotoUntilDurable)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(20)

@@ -3,6 +3,7 @@
 #include "src/SceneName.h"
 
 #include "Classes/Layer/Dialog.h"
+#include "Classes/Layer/LookShelfLayer.h"
 #include "Classes/Layer/ParentalGate.h"
 #include "engine/base/Director.h"
 #include "engine/base/RefPtr.h"
@@ -380,12 +381,20 @@ bool Monkey::answerDialogs() {
         if (round == kMaxDialogs) break;
         engine::RefPtr<engine::Node> top(modal.back());
         std::vector<StageControls::Control> answers = controls();
-        // One key of the grown-ups' gate is a third of an answer; its cross is the whole of one.
+        // One key of the grown-ups' gate is a third of an answer, and the shelf of looks stays open for its
+        // swap button and its question; the cross of either is the whole of one.
         const auto* gate = dynamic_cast<const ParentalGate*>(top.get());
+        const auto* shelf = dynamic_cast<const LookShelfLayer*>(top.get());
+        // While the shelf asks whether to replace a look, its cross goes back to the shelf: two steps.
+        const bool asking = shelf && shelf->getAskedPlace() >= 0;
+        const engine::Node* onlyAnswer = gate     ? gate->getCloseButton()
+                                         : asking ? shelf->getNoButton()
+                                         : shelf  ? shelf->getCloseButton()
+                                                  : nullptr;
         std::erase_if(answers, [&](const StageControls::Control& c) {
             return c.kind != StageControls::Kind::Item || !c.point ||
                    StageControls::modalAround(c.node) != top.get() || !allowed(*c.point) ||
-                   (gate && c.node != gate->getCloseButton());
+                   (onlyAnswer && c.node != onlyAnswer);
         });
         if (answers.empty()) {
             fault(StageControls::nameOf(top.get()) + ": no button of the dialog can be tapped");
@@ -403,7 +412,7 @@ bool Monkey::answerDialogs() {
         use(answer);
         settle();
         const std::vector<engine::Node*> still = StageControls::modalLayers(runningScene());
-        if (!ended() && std::find(still.begin(), still.end(), top.get()) != still.end()) {
+        if (!ended() && !asking && std::find(still.begin(), still.end(), top.get()) != still.end()) {
             fault(name + ": the dialog stays open after a tap on it");
             return false;
         }

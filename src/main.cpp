@@ -19,8 +19,20 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
+
+// Pictures and canvases are freed when a scene goes, but glibc raises its mmap threshold after each large
+// free, so the next pictures come from the heap and their pages are never given back. A fixed threshold
+// keeps every buffer above it in its own mapping, returned to the system when freed.
+void returnFreedPicturesToTheSystem() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 
 void useAssets() {
     std::vector<std::string> candidates = DesktopFolders::assetCandidates(DesktopFolders::executableDir());
@@ -64,6 +76,7 @@ int playInWindow(const CommandLine& options, std::chrono::steady_clock::time_poi
 
 int main(int argc, char** argv) {
     auto started = std::chrono::steady_clock::now();
+    returnFreedPicturesToTheSystem();
     const std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "mirthvale";
     CommandLine options =
         CommandLine::parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));

@@ -24,6 +24,8 @@ struct DoodleAction {
     int previousBackdrop = 0;
     int backdrop = 0;
 
+    bool operator==(const DoodleAction&) const = default;
+
     static DoodleAction backdropChange(int from, int to) {
         DoodleAction action;
         action.kind = Kind::Backdrop;

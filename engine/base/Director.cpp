@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Scheduler.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/io/UserDefault.h"
@@ -151,6 +152,8 @@ void Director::end() {
 
 void Director::purge() {
     _purgePending = false;
+    // A photo being written when the game ends is finished, and told, while the scene still runs.
+    WorkQueue::getInstance().finishAll();
     RefPtr<Scene> running = std::move(_runningScene);
     _runningScene = nullptr;
     if (running) {
@@ -207,6 +210,7 @@ void Director::mainLoop(double dt) {
     }
     if (!_animating) return;
     _totalTime += dt;
+    WorkQueue::getInstance().deliverFinished();
     _scheduler->update(static_cast<float>(dt));
     bool sceneChanged = _nextScene != nullptr;
     if (sceneChanged) setNextScene();

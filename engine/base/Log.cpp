@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 namespace engine {
@@ -28,6 +29,9 @@ std::string formatLine(const char* format, va_list args) {
 }
 
 void emit(LogPriority priority, const std::string& tag, const std::string& line) {
+    // The work queue's thread logs too; a sink sees one line at a time.
+    static std::mutex one;
+    std::lock_guard<std::mutex> lock(one);
     if (sink()) {
         sink()(priority, tag, line);
         return;

@@ -41,9 +41,11 @@ public:
     bool hasAlpha() const { return _hasAlpha; }
     static Format detectFormat(const uint8_t* data, size_t size);
 
-private:
-    // The picture as PNG or JPEG by the extension of `path`; false with one log line.
+    // The picture as PNG or JPEG by the extension of `path` (only its name is used), for keeping in memory or
+    // a database; false with one log line.
     bool encode(const std::string& path, bool toRGB, std::vector<uint8_t>& encoded) const;
+
+private:
     // Replaces the pixels with the decoded picture; on failure `error` says why and nothing changes.
     bool decodeInto(const uint8_t* data, size_t size, std::string& error);
 

@@ -32,24 +32,43 @@ struct Box {
     }
 };
 
-// An offscreen buffer the size of the target, for groups and their masks. `touched` bounds everything drawn
-// into it since it was last cleared; outside it the buffer is transparent.
+// An offscreen buffer for a group or its mask, covering `extent` of the target (only what the group can
+// draw on, so a narrow menu's group costs the menu's pixels, not a whole frame). `touched` bounds, in target
+// pixels, everything drawn into it since it was last cleared; elsewhere it is transparent.
 struct Surface {
     // Zeroed by the allocator, so the pages a group never draws on stay untouched.
     std::unique_ptr<uint32_t, decltype(&std::free)> pixels;
+    size_t capacity = 0; // pixels
+    pixman_format_code_t format;
     pixman_image_t* image = nullptr;
+    Box extent;
     Box touched;
-    Surface(pixman_format_code_t format, int width, int height)
-        : pixels(static_cast<uint32_t*>(std::calloc(size_t(width) * size_t(height), sizeof(uint32_t))),
-                 &std::free) {
-        if (pixels) image = pixman_image_create_bits(format, width, height, pixels.get(), width * 4);
+    Surface(pixman_format_code_t format, const Box& extent)
+        : pixels(static_cast<uint32_t*>(std::calloc(area(extent), sizeof(uint32_t))), &std::free),
+          format(format) {
+        if (pixels) {
+            capacity = area(extent);
+            reshape(extent);
+        }
     }
     ~Surface() {
         if (image) pixman_image_unref(image);
     }
-    void clearTouched(int width) {
+    static size_t area(const Box& b) { return size_t(b.x1 - b.x0) * size_t(b.y1 - b.y0); }
+    int width() const { return extent.x1 - extent.x0; }
+    // Covers another extent of at most `capacity` pixels; the buffer is all transparent when this is called.
+    void reshape(const Box& to) {
+        if (image) pixman_image_unref(image);
+        extent = to;
+        image = pixman_image_create_bits(format, width(), to.y1 - to.y0, pixels.get(), width() * 4);
+    }
+    // The pixel at target (x, y), which must lie inside the extent.
+    const uint32_t* at(int x, int y) const {
+        return pixels.get() + std::ptrdiff_t(y - extent.y0) * width() + (x - extent.x0);
+    }
+    void clearTouched() {
         for (int y = touched.y0; y < touched.y1; ++y)
-            std::fill_n(pixels.get() + std::ptrdiff_t(y) * width + touched.x0, touched.x1 - touched.x0, 0u);
+            std::fill_n(const_cast<uint32_t*>(at(touched.x0, y)), touched.x1 - touched.x0, 0u);
         touched = {};
     }
     Surface(const Surface&) = delete;
@@ -338,6 +357,7 @@ struct Command {
 
 // What a group being recorded drew: its bounds and the keys of its commands in order.
 struct RecordedGroup {
+    size_t begin = 0; // index of its BeginGroup command
     Box touched;
     Hasher contents;
 };
@@ -456,10 +476,12 @@ struct Renderer::Impl {
     Box bounds() const { return {0, 0, width, height}; }
     Box clipBox() const { return clips.empty() ? bounds() : clips.back(); }
     pixman_image_t* dest() const { return groups.empty() ? target : groups.back()->image; }
+    // The target pixels dest() covers; its pixel (0, 0) is the extent's top-left corner.
+    Box destExtent() const { return groups.empty() ? bounds() : groups.back()->extent; }
 
     // Records that drawing may have changed `box` of the current group.
     void touch(const Box& box) {
-        Box clipped = box.intersect(bounds());
+        Box clipped = box.intersect(destExtent());
         if (clipToDamage) {
             const pixman_box32_t* e = pixman_region32_extents(&damage);
             clipped = clipped.intersect({e->x1, e->y1, e->x2, e->y2});
@@ -470,15 +492,25 @@ struct Renderer::Impl {
             drawn = drawn.unite(clipped);
     }
 
-    std::unique_ptr<Surface> takeSurface() {
-        if (spare.empty()) return std::make_unique<Surface>(format, width, height);
-        std::unique_ptr<Surface> surface = std::move(spare.back());
-        spare.pop_back();
+    // A cleared surface covering `extent` (at least one pixel): the smallest spare that holds it, or a new
+    // one.
+    std::unique_ptr<Surface> takeSurface(Box extent) {
+        extent = extent.intersect(bounds());
+        if (extent.empty()) extent = {0, 0, 1, 1};
+        const size_t need = Surface::area(extent);
+        auto best = spare.end();
+        for (auto it = spare.begin(); it != spare.end(); ++it)
+            if ((*it)->capacity >= need && (best == spare.end() || (*it)->capacity < (*best)->capacity))
+                best = it;
+        if (best == spare.end()) return std::make_unique<Surface>(format, extent);
+        std::unique_ptr<Surface> surface = std::move(*best);
+        spare.erase(best);
+        surface->reshape(extent);
         return surface;
     }
 
     void giveBack(std::unique_ptr<Surface> surface) {
-        surface->clearTouched(width);
+        surface->clearTouched();
         spare.push_back(std::move(surface));
     }
 
@@ -493,6 +525,8 @@ struct Renderer::Impl {
         pixman_region32_init_rect(&region, c.x0, c.y0, unsigned(std::max(0, c.x1 - c.x0)),
                                   unsigned(std::max(0, c.y1 - c.y0)));
         if (clipToDamage) pixman_region32_intersect(&region, &region, &damage);
+        const Box origin = destExtent();
+        pixman_region32_translate(&region, -origin.x0, -origin.y0);
         pixman_image_set_clip_region32(dest(), &region);
         pixman_region32_fini(&region);
     }
@@ -508,12 +542,20 @@ struct Renderer::Impl {
         }
         // A threshold of 1 (or more) means no alpha test: whatever the stencil covered counts.
         int limit = alphaThreshold >= 1.0f ? 0 : int(std::floor(std::max(0.0f, alphaThreshold) * 255.0f));
-        const uint8_t* src = reinterpret_cast<const uint8_t*>(mask.pixels.get());
+        // Outside the mask's surface the stencil drew nothing: alpha 0.
+        const uint8_t outside = inverted ? 255 : 0;
+        const Box covered = region.intersect(mask.extent);
         for (int y = region.y0; y < region.y1; ++y) {
-            const uint8_t* in = src + (size_t(y) * size_t(width) + size_t(region.x0)) * 4 + 3;
             uint8_t* out = maskBits.data() + size_t(y) * size_t(stride);
-            for (int x = region.x0; x < region.x1; ++x, in += 4)
+            if (y < covered.y0 || y >= covered.y1 || covered.empty()) {
+                std::fill(out + region.x0, out + region.x1, outside);
+                continue;
+            }
+            std::fill(out + region.x0, out + covered.x0, outside);
+            const uint8_t* in = reinterpret_cast<const uint8_t*>(mask.at(covered.x0, y)) + 3;
+            for (int x = covered.x0; x < covered.x1; ++x, in += 4)
                 out[x] = ((*in > limit) != inverted) ? 255 : 0;
+            std::fill(out + covered.x1, out + region.x1, outside);
         }
         return thresholdMask;
     }
@@ -522,8 +564,9 @@ struct Renderer::Impl {
     // srcY) onwards.
     void composite(pixman_op_t op, pixman_image_t* src, pixman_image_t* mask, const Box& box, int srcX,
                    int srcY) {
-        pixman_image_composite32(op, src, mask, dest(), srcX, srcY, box.x0, box.y0, box.x0, box.y0,
-                                 box.x1 - box.x0, box.y1 - box.y0);
+        const Box origin = destExtent();
+        pixman_image_composite32(op, src, mask, dest(), srcX, srcY, box.x0, box.y0, box.x0 - origin.x0,
+                                 box.y0 - origin.y0, box.x1 - box.x0, box.y1 - box.y0);
         touch(box);
         if (groups.empty()) targetTexture->markChanged();
     }
@@ -602,8 +645,9 @@ struct Renderer::Impl {
 
     void drawTrapezoidsNow(const Command& c) {
         pixman_image_t* src = solid(c.color.r, c.color.g, c.color.b, c.color.a);
-        pixman_composite_trapezoids(c.op, src, dest(), PIXMAN_a8, 0, 0, 0, 0, int(c.traps.size()),
-                                    c.traps.data());
+        const Box origin = destExtent();
+        pixman_composite_trapezoids(c.op, src, dest(), PIXMAN_a8, 0, 0, -origin.x0, -origin.y0,
+                                    int(c.traps.size()), c.traps.data());
         pixman_image_unref(src);
         touch(c.box);
         if (groups.empty()) targetTexture->markChanged();
@@ -627,8 +671,8 @@ struct Renderer::Impl {
         applyClip();
     }
 
-    void beginGroupNow() {
-        groups.push_back(takeSurface());
+    void beginGroupNow(const Box& extent) {
+        groups.push_back(takeSurface(extent));
         applyClip();
     }
 
@@ -647,7 +691,9 @@ struct Renderer::Impl {
         pixman_image_t* mask = nullptr;
         if (!masks.empty() && !region.empty())
             mask = buildThresholdMask(*masks.back(), alphaThreshold, inverted, region);
-        if (!region.empty()) composite(PIXMAN_OP_OVER, content->image, mask, region, region.x0, region.y0);
+        if (!region.empty())
+            composite(PIXMAN_OP_OVER, content->image, mask, region, region.x0 - content->extent.x0,
+                      region.y0 - content->extent.y0);
         if (!masks.empty()) {
             giveBack(std::move(masks.back()));
             masks.pop_back();
@@ -676,7 +722,7 @@ struct Renderer::Impl {
             popClipNow();
             break;
         case Kind::BeginGroup:
-            beginGroupNow();
+            beginGroupNow(c.box);
             break;
         case Kind::EndMask:
             endMaskNow();
@@ -734,6 +780,8 @@ struct Renderer::Impl {
             RecordedGroup group = recordedGroups.back();
             recordedGroups.pop_back();
             c.box = group.touched;
+            // Its buffer need only cover what it draws.
+            commands[group.begin].box = group.touched;
             Hasher contents = group.contents;
             if (c.kind == Kind::EndMasked && !recordedMasks.empty()) {
                 contents.add(recordedMasks.back().contents.h);
@@ -745,7 +793,10 @@ struct Renderer::Impl {
         }
         bool opensGroup = c.kind == Kind::BeginGroup;
         record(std::move(c));
-        if (opensGroup) recordedGroups.emplace_back();
+        if (opensGroup) {
+            recordedGroups.emplace_back();
+            recordedGroups.back().begin = commands.size() - 1;
+        }
     }
 
     bool inGroup() const { return recording ? !recordedGroups.empty() : !groups.empty(); }
@@ -929,6 +980,8 @@ void Renderer::beginGroup() {
     if (!_impl->dest()) return;
     Command c;
     c.kind = Kind::BeginGroup;
+    // Drawn at once the group's bounds are unknown; a recorded frame narrows them when the group ends.
+    c.box = _impl->bounds();
     _impl->submit(std::move(c));
 }
 

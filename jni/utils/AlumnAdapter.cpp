@@ -3,12 +3,14 @@
 #include "Classes/utils/STFileUtility.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/render/Image.h"
 #include "jni/utils/STSystemFunction.h"
 
 #include <cmath>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -48,21 +50,48 @@ std::string AlumnAdapter::albumFolder() {
     return STSystemFunction().getSdCardPath() + "/Mirthvale/";
 }
 
-bool AlumnAdapter::saveToAlumn(engine::Image* image) {
-    const std::string name = photoName(engine::Clock::wallSeconds());
-    // A failure here is logged by createDirectory and shows again as a failed save below.
-    STFileUtility::createDirectory(STFileUtility::getStoragePath() + "/Mirthvale");
+AlumnAdapter::Photo AlumnAdapter::nextPhoto() {
+    // The name and the folder come from the platform and the engine clock, on the game thread.
+    return {photoNames(albumFolder(), photoName(engine::Clock::wallSeconds())),
+            STFileUtility::getStoragePath() + "/Mirthvale"};
+}
 
-    STSystemFunction platform;
-    const auto names = photoNames(albumFolder(), name);
-    // The gallery never sees half a photo: it is written to a temporary file and named when complete.
-    const std::string saved = image != nullptr ? image->saveToNewFile(names) : "";
-    const std::string path = saved.empty() ? names(0) : saved;
+std::string AlumnAdapter::write(const engine::Image* image, const Photo& photo) {
+    // A failure here is logged by createDirectory and shows again as a failed save.
+    STFileUtility::createDirectory(photo.folder);
+    // The gallery never sees half a photo: it is written to a temporary file, synced, named when complete,
+    // and the folder synced.
+    return image != nullptr ? image->saveToNewFile(photo.names) : "";
+}
+
+void AlumnAdapter::announce(const std::string& saved, const Photo& photo, const Settled& onSettled) {
+    const std::string path = saved.empty() ? photo.names(0) : saved;
     if (saved.empty())
         engine::log("AlumnAdapter::saveToAlumn: %s not saved", path.c_str());
     else
         engine::log("Android: AlumnAdapter::saveToAlumn at %s", path.c_str());
+    STSystemFunction platform;
     platform.popAlertDialog(saved.empty() ? kFailedText : kSavedText);
     platform.refreshStorage(path);
+    if (onSettled) onSettled(saved);
+}
+
+bool AlumnAdapter::saveToAlumn(engine::Image* image, const Settled& onSettled) {
+    const Photo photo = nextPhoto();
+    const std::string saved = write(image, photo);
+    announce(saved, photo, onSettled);
     return !saved.empty();
+}
+
+void AlumnAdapter::startSaving(engine::RefPtr<engine::Image> image, Settled onSettled) {
+    auto photo = std::make_shared<const Photo>(nextPhoto());
+    auto saved = std::make_shared<std::string>();
+    // The worker reads the pixels through a plain pointer; the reference that keeps them stays with the
+    // game thread's half, so the count is never touched from two threads.
+    const engine::Image* pixels = image.get();
+    engine::WorkQueue::getInstance().post(
+        [pixels, photo, saved] { *saved = write(pixels, *photo); },
+        [image = std::move(image), photo, saved, onSettled = std::move(onSettled)] {
+            announce(*saved, *photo, onSettled);
+        });
 }

@@ -1,10 +1,10 @@
 // Saves a finished picture as a JPEG photo in the device's album folder and tells the player the outcome.
 #pragma once
 
-namespace engine {
-class Image;
-} // namespace engine
+#include "engine/base/RefPtr.h"
+#include "engine/render/Image.h"
 
+#include <functional>
 #include <string>
 
 class AlumnAdapter {
@@ -14,7 +14,23 @@ public:
     static std::string photoName(double wallSeconds);
     // Where the photos go: "<storage>/Mirthvale/".
     static std::string albumFolder();
-    // Never overwrites an earlier photo; the alert says "saved" only once the file is complete.
-    // True when the photo was written.
-    static bool saveToAlumn(engine::Image* image);
+    // Hears the path the complete photo settled under, or "" when it was not saved.
+    using Settled = std::function<void(const std::string& photoPath)>;
+    // Never overwrites an earlier photo; the alert says "saved" only once the file is complete. True when the
+    // photo was written; `onSettled` is called before it returns, after the alert and the storage refresh.
+    static bool saveToAlumn(engine::Image* image, const Settled& onSettled = nullptr);
+    // Saves the same way without stalling the game: here only the name is chosen; encoding, writing and
+    // syncing the file and its folder run on the engine's work queue. The alert, the storage refresh and
+    // `onSettled` follow on the game thread once the photo is durable. The image must not change meanwhile.
+    static void startSaving(engine::RefPtr<engine::Image> image, Settled onSettled = nullptr);
+
+private:
+    struct Photo {
+        std::function<std::string(int attempt)> names;
+        std::string folder;
+    };
+    static Photo nextPhoto();
+    // The path the complete photo settled under, or "". Runs on any thread.
+    static std::string write(const engine::Image* image, const Photo& photo);
+    static void announce(const std::string& saved, const Photo& photo, const Settled& onSettled);
 };

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Random.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
@@ -27,6 +28,9 @@ HeadlessApp::HeadlessApp(int widthPixels, int heightPixels, std::optional<uint64
     : _width(widthPixels), _height(heightPixels) {
     Clock::useVirtual(kStartWallSeconds);
     if (seed) Random::seed(*seed);
+    // On the virtual clock background work finishes within the frame that asks for it, so plays repeat
+    // exactly.
+    WorkQueue::getInstance().setInline(true);
 }
 
 void HeadlessApp::setFrameSize() {

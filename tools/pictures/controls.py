@@ -1,11 +1,12 @@
 """Pictures of the later controls, in the candy-button style of ui.py: undo and redo (with their switched-off
-looks), the dress scene's surprise button and the grown-ups' gate (its keys and its lock picture)."""
+looks), the dress scene's surprise button, the grown-ups' gate (its keys and its lock picture) and the shelf of
+kept looks (its two dress-scene buttons, cards, swap button and question)."""
 import math
 
 import cairo
 
 from . import ui
-from .paint import OUTLINE, circle, fill, pixel_canvas, rounded_rect, star_path, stroke
+from .paint import OUTLINE, circle, fill, heart_path, pixel_canvas, rounded_rect, star_path, stroke
 
 # How much of a switched-off button still shows: enough to see it is there, faint enough to read as asleep.
 OFF_ALPHA = 0.45
@@ -98,6 +99,119 @@ def blank(ctx, cx, cy, r):
     """No pictogram: the game writes a digit on the key."""
 
 
+def _hanger(ctx, cx, cy, k, width):
+    """A coat hanger: hook on top, shoulders spread below."""
+    def build():
+        ctx.move_to(cx - k * 0.22, cy - k * 0.78)
+        ctx.arc(cx, cy - k * 0.78, k * 0.22, math.pi, math.pi * 2.35)
+        ctx.line_to(cx, cy - k * 0.3)
+        ctx.line_to(cx + k * 1.0, cy + k * 0.3)
+        ctx.line_to(cx - k * 1.0, cy + k * 0.3)
+        ctx.line_to(cx, cy - k * 0.3)
+    ui._glyph_line(ctx, build, width)
+
+
+def icon_keep(ctx, cx, cy, r):
+    """A hanger with a heart hanging from it: keep this look."""
+    k = r * 0.55
+    _hanger(ctx, cx, cy - k * 0.15, k, r * 0.13)
+    heart_path(ctx, cx, cy + k * 0.62, k * 0.62)
+    fill(ctx, "rose", preserve=True)
+    stroke(ctx, OUTLINE, 3)
+
+
+def icon_wardrobe(ctx, cx, cy, r):
+    """A wardrobe with two doors and a heart on top: where the kept looks are."""
+    k = r * 0.52
+    ui._glyph(ctx, lambda: rounded_rect(ctx, cx - k * 0.85, cy - k * 0.75, k * 1.7, k * 1.75, k * 0.18))
+    ctx.move_to(cx, cy - k * 0.62)
+    ctx.line_to(cx, cy + k * 0.86)
+    stroke(ctx, OUTLINE, 3.5)
+    for d in (-1, 1):
+        circle(ctx, cx + d * k * 0.16, cy + k * 0.1, k * 0.09)
+        fill(ctx, OUTLINE)
+    heart_path(ctx, cx, cy - k * 1.02, k * 0.42)
+    fill(ctx, "rose", preserve=True)
+    stroke(ctx, OUTLINE, 2.5)
+
+
+def icon_swap(ctx, cx, cy, r):
+    """Two arrows chasing each other round: one look goes, another comes."""
+    k = r * 0.62
+    ends = []
+    for turn in (0, math.pi):
+        a0, a1 = turn + 0.45, turn + math.pi - 0.2
+        ui._glyph_line(ctx, lambda a0=a0, a1=a1: ctx.arc(cx, cy, k * 0.7, a0, a1), r * 0.14)
+        ends.append(a1)
+    for a in ends:
+        ex, ey = cx + math.cos(a) * k * 0.7, cy + math.sin(a) * k * 0.7
+        tx, ty = -math.sin(a), math.cos(a)
+        nx, ny = math.cos(a), math.sin(a)
+        def head(ex=ex, ey=ey, tx=tx, ty=ty, nx=nx, ny=ny):
+            ctx.move_to(ex + tx * k * 0.42, ey + ty * k * 0.42)
+            ctx.line_to(ex + nx * k * 0.3 - tx * k * 0.05, ey + ny * k * 0.3 - ty * k * 0.05)
+            ctx.line_to(ex - nx * k * 0.3 - tx * k * 0.05, ey - ny * k * 0.3 - ty * k * 0.05)
+            ctx.close_path()
+        ui._glyph(ctx, head, 2.5)
+
+
+def glowing(picture, colour="lemon"):
+    """The button with a soft ring of light behind it: switched on."""
+    w, h = picture.get_width(), picture.get_height()
+    s, ctx = pixel_canvas(w + 24, h + 24)
+    for i in range(6, 0, -1):
+        circle(ctx, (w + 24) / 2, (h + 24) / 2 - 3, w / 2 + i * 2)
+        fill(ctx, colour, 0.12)
+    ctx.set_source_surface(picture, 12, 12)
+    ctx.paint()
+    return s
+
+
+def look_card(w=170, h=200, c="lavender"):
+    """The frame of a kept look: a pastel card with a pale window for her picture."""
+    s, ctx = pixel_canvas(w, h)
+    rounded_rect(ctx, 5, 9, w - 10, h - 13, 26)
+    fill(ctx, ui.darken(ui.col(c), 0.3))
+    rounded_rect(ctx, 5, 4, w - 10, h - 13, 26)
+    g = cairo.LinearGradient(0, 4, 0, h - 9)
+    g.add_color_stop_rgb(0, *ui.lighten(ui.col(c), 0.5))
+    g.add_color_stop_rgb(1, *ui.col(c))
+    ctx.set_source(g)
+    ctx.fill_preserve()
+    stroke(ctx)
+    rounded_rect(ctx, 16, 14, w - 32, h - 36, 18)
+    fill(ctx, "white", 0.75)
+    for x, y in ((20, h - 26), (w - 20, h - 26)):
+        star_path(ctx, x, y, 8, 3.5)
+        fill(ctx, "lemon", preserve=True)
+        stroke(ctx, OUTLINE, 2)
+    return s
+
+
+def empty_card(w=170, h=200):
+    """A free place: a faint dashed outline with an empty hanger and a plus, inviting a look in."""
+    s, ctx = pixel_canvas(w, h)
+    rounded_rect(ctx, 8, 6, w - 16, h - 14, 24)
+    fill(ctx, "white", 0.35, preserve=True)
+    ctx.set_dash([14, 10])
+    stroke(ctx, "lilac", 5)
+    ctx.set_dash([])
+    _hanger(ctx, w / 2, h / 2 - 14, 40, 9)
+    circle(ctx, w / 2, h / 2 + 44, 20)
+    fill(ctx, "mint", preserve=True)
+    stroke(ctx, OUTLINE, 3)
+    ui._glyph_line(ctx, lambda: (ctx.move_to(w / 2 - 10, h / 2 + 44), ctx.line_to(w / 2 + 10, h / 2 + 44),
+                                 ctx.move_to(w / 2, h / 2 + 34), ctx.line_to(w / 2, h / 2 + 54)), 5)
+    return s
+
+
+def arrow_picture(w=80, h=70):
+    """The way from the old look to the new one in the question."""
+    s, ctx = pixel_canvas(w, h)
+    ui.icon_arrow(1)(ctx, w / 2, h / 2, w / 2 - 4)
+    return s
+
+
 rb = ui.round_button
 
 PICTURES = {
@@ -108,4 +222,14 @@ PICTURES = {
     "dress/surprise.png": lambda: rb(110, "lemon", icon_gift),
     "gate/key.png": lambda: rb(100, "sky", blank),
     "gate/lock.png": lambda: rb(90, "lilac", icon_lock),
+    "dress/keep_look.png": lambda: rb(110, "rose", icon_keep),
+    "dress/looks.png": lambda: rb(110, "lilac", icon_wardrobe),
+    "looks/card.png": look_card,
+    "looks/empty.png": empty_card,
+    "looks/swap.png": lambda: rb(96, "peach", icon_swap),
+    "looks/swap_on.png": lambda: glowing(rb(96, "lemon", icon_swap)),
+    "looks/badge.png": lambda: rb(52, "lemon", icon_swap, margin=4),
+    "looks/yes.png": lambda: rb(110, "mint", ui.icon_check),
+    "looks/no.png": lambda: rb(110, "coral", ui.icon_cross),
+    "looks/arrow.png": arrow_picture,
 }

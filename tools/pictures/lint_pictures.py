@@ -32,7 +32,9 @@ FIXED_UI = [
     "share/doodles/colour/bg_icon.png", "share/doodles/colour/icon.png", "share/doodles/colour/bicolor.png",
     "pen/pen_brush_1.png", "pen/pen_brush_2.png", "pen/pen_brush_3.png", "pen/pen_brush_4.png",
     "pen/magic_pen_1.png", "pen/earser_brush.png", "share/undo.png", "share/redo.png", "share/undo_off.png",
-    "share/redo_off.png", "dress/surprise.png", "gate/key.png", "gate/lock.png",
+    "share/redo_off.png", "dress/surprise.png", "gate/key.png", "gate/lock.png", "dress/keep_look.png",
+    "dress/looks.png", "looks/card.png", "looks/empty.png", "looks/swap.png", "looks/swap_on.png", "looks/badge.png",
+    "looks/yes.png", "looks/no.png", "looks/arrow.png",
 ]
 # Loaded by fixed path, not through the UI root lookup.
 FIXED_ASSETS = ["UI/share/doodles/colour/sound_volume_1.png", "UI/share/doodles/colour/sound_volume_2.png"]
@@ -51,7 +53,7 @@ SCHEMA = {
     "Language": {"DescriptionID": "INTEGER", "TypeID": "TEXT", "Comment": "TEXT"},
 }
 LANGUAGE_KEYS = ["yes", "no", "cancel", "quit", "return_txt", "home_txt", "reset_txt", "gate_title", "gate_prompt",
-                 "gate_separator", "gate_wait"] + ["gate_digit_%d" % d for d in range(10)]
+                 "gate_separator", "gate_wait", "looks_title", "looks_swap_title", "looks_question"] + ["gate_digit_%d" % d for d in range(10)]
 LANGUAGES = ["en", "zh", "fr", "it", "de", "es", "ru", "ko"]
 COLOUR_TEXT = re.compile(r"^\{(\d{1,3}),(\d{1,3}),(\d{1,3}),(\d{1,3})\}$")
 DIALOG_WORDS = (255, 255, 218)  # the colour the game gives the dialog's words

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace engine;
 using render_test::makeTexture;
@@ -375,6 +376,60 @@ TEST_F(CompositorTest, NestedGroupsIntersectTheirMasks) {
     for (int row = 0; row < 8; ++row)
         for (int x = 0; x < 8; ++x) expected[size_t(row) * kSize + size_t(x)] = {0, 0, 255, 255};
     render_test::expectPixels(*target, expected, 0, "nested_groups");
+}
+
+// A recorded frame gives each group a buffer of only what it draws; whatever the stencil, the picture must
+// be the one drawn at once with buffers the size of the target. Run twice, so the second frame reuses the
+// first's buffers in other shapes.
+TEST(RecordedGroups, ComposeAsGroupsDrawnAtOnce) {
+    struct SceneCase {
+        const char* name;
+        std::function<void(Renderer&)> draw;
+    };
+    const AffineTransform id = AffineTransform::identity();
+    auto masked = [id](Rect stencil, Rect content, bool inverted) {
+        return [=](Renderer& r) {
+            r.beginGroup();
+            r.fillRect(stencil, id, {255, 255, 255, 255});
+            r.endGroupAsMask();
+            r.beginGroup();
+            r.fillRect(content, id, {200, 30, 0, 255});
+            r.fillPolygon({{2, 2}, {14, 3}, {7, 13}}, id, {0.f, 0.5f, 0.5f, 0.5f});
+            r.endGroupMasked(0.5f, inverted);
+        };
+    };
+    const SceneCase cases[] = {
+        {"content beyond the stencil", masked(Rect(4, 6, 3, 5), Rect(1, 1, 12, 12), false)},
+        {"inverted small stencil", masked(Rect(10, 2, 3, 3), Rect(0, 0, kSize, 9), true)},
+        {"stencil beyond the content", masked(Rect(0, 0, kSize, kSize), Rect(9, 9, 2, 6), false)},
+        {"nested, clipped",
+         [id](Renderer& r) {
+             r.pushClipRect(Rect(1, 2, 13, 12));
+             r.beginGroup();
+             r.fillRect(Rect(3, 0, 6, kSize), id, {255, 255, 255, 255});
+             r.endGroupAsMask();
+             r.beginGroup();
+             drawMasked(r, Rect(0, 5, kSize, 4), Rect(0, 0, 12, kSize), {0, 0, 255, 255});
+             r.endGroupMasked(0.5f, false);
+             r.popClip();
+         }},
+    };
+    auto once = solidTexture(kSize, kSize, {0, 0, 0, 0});
+    auto recorded = solidTexture(kSize, kSize, {0, 0, 0, 0});
+    Renderer direct(once.get()), framed(recorded.get());
+    for (int round = 0; round < 2; ++round) {
+        for (const SceneCase& c : cases) {
+            for (Texture2D* t : {once.get(), recorded.get()}) render_test::fillTarget(*t, {10, 20, 30, 255});
+            c.draw(direct);
+            framed.beginFrame();
+            c.draw(framed);
+            framed.endFrame(true);
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x)
+                    ASSERT_EQ(str(pixelAt(*recorded, x, y)), str(pixelAt(*once, x, y)))
+                        << c.name << ", round " << round << ", pixel " << x << "," << y;
+        }
+    }
 }
 
 TEST(RendererCurrent, StackFollowsPushPopAndForgetsDestroyedRenderers) {

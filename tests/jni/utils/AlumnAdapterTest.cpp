@@ -4,6 +4,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/render/Image.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "tests/support/BridgeScratchFolder.h"
@@ -13,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
@@ -174,8 +176,11 @@ TEST_F(AlumnAdapterTest, NeverOverwritesAnEarlierPhotoOfTheSameName) {
     // A link to nothing holds its name too: saving through it would put the photo wherever it points.
     std::filesystem::create_symlink(_storage / "elsewhere.jpg", album() + "/" + kPhotoName + "-2.jpg");
 
-    ASSERT_TRUE(AlumnAdapter::saveToAlumn(makePicture(8, 8).get()));
+    std::string settled = "not called";
+    ASSERT_TRUE(
+        AlumnAdapter::saveToAlumn(makePicture(8, 8).get(), [&](const std::string& path) { settled = path; }));
     EXPECT_TRUE(logged("Android: AlumnAdapter::saveToAlumn at " + album() + "/" + kPhotoName + "-3.jpg"));
+    EXPECT_EQ(settled, album() + "/" + kPhotoName + "-3.jpg") << "the caller hears the name the photo took";
     EXPECT_EQ("older photo", readFile(album() + "/" + kPhotoName + ".jpg"));
     EXPECT_EQ("second older photo", readFile(album() + "/" + kPhotoName + "-1.jpg"));
     EXPECT_TRUE(std::filesystem::is_symlink(album() + "/" + kPhotoName + "-2.jpg"));
@@ -191,7 +196,10 @@ TEST_F(AlumnAdapterTest, ReportsFailureWhenTheAlbumCannotBeMade) {
     std::ofstream(_storage / "blocker") << "not a folder";
     platform::DesktopPlatform::setExternalStoragePath(_storage / "blocker");
 
-    EXPECT_FALSE(AlumnAdapter::saveToAlumn(makePicture(8, 8).get()));
+    std::string settled = "not called";
+    EXPECT_FALSE(
+        AlumnAdapter::saveToAlumn(makePicture(8, 8).get(), [&](const std::string& path) { settled = path; }));
+    EXPECT_EQ(settled, "");
     EXPECT_TRUE(logged(kUnsaved));
     EXPECT_FALSE(logged(kSaved));
     EXPECT_EQ(std::vector<std::string>{"blocker"}, folderNames(_storage.path()));
@@ -200,6 +208,49 @@ TEST_F(AlumnAdapterTest, ReportsFailureWhenTheAlbumCannotBeMade) {
 TEST_F(AlumnAdapterTest, ReportsFailureForAMissingPicture) {
     EXPECT_FALSE(AlumnAdapter::saveToAlumn(nullptr));
     EXPECT_TRUE(logged(kUnsaved));
+}
+
+// The game saves in the background: the alert and the caller hear of the photo only once it is complete on
+// disk, and a failure is still told as one.
+TEST_F(AlumnAdapterTest, SavingInTheBackgroundTellsOnlyOnceThePhotoIsSettled) {
+    struct Case {
+        const char* what;
+        bool blocked;
+    };
+    const Case cases[] = {{"a writable album", false}, {"an album that cannot be made", true}};
+    engine::WorkQueue& queue = engine::WorkQueue::getInstance();
+    const bool wasInline = queue.isInline();
+    queue.setInline(false);
+    for (const Case& c : cases) {
+        _log.clear();
+        if (c.blocked) {
+            std::ofstream(_storage / "blocker") << "not a folder";
+            platform::DesktopPlatform::setExternalStoragePath(_storage / "blocker");
+        }
+        // Work runs in order: while the job ahead is held, the photo cannot have been written.
+        std::promise<void> release;
+        queue.post([held = release.get_future().share()] { held.wait(); }, nullptr);
+        std::string settled = "not called";
+        AlumnAdapter::startSaving(makePicture(40, 20), [&](const std::string& path) { settled = path; });
+        queue.deliverFinished();
+        EXPECT_EQ(settled, "not called") << c.what;
+        EXPECT_FALSE(logged(kSaved) || logged(kUnsaved))
+            << c.what << ": no alert before the photo is written";
+        release.set_value();
+        queue.finishAll();
+        EXPECT_TRUE(logged(c.blocked ? kUnsaved : kSaved)) << c.what;
+        EXPECT_FALSE(logged(c.blocked ? kSaved : kUnsaved)) << c.what;
+        if (c.blocked) {
+            EXPECT_EQ(settled, "") << c.what;
+            continue;
+        }
+        EXPECT_EQ(settled, album() + "/" + kPhotoName + ".jpg") << c.what;
+        engine::RefPtr<engine::Image> decoded = engine::adopt(new engine::Image());
+        ASSERT_TRUE(decoded->initWithImageFile(settled)) << c.what;
+        EXPECT_EQ(decoded->getWidth(), 40);
+        EXPECT_EQ(std::vector<std::string>{kPhotoName + ".jpg"}, folderNames(album())) << "no temporary left";
+    }
+    queue.setInline(wasInline);
 }
 
 } // namespace

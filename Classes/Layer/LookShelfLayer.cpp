@@ -1,0 +1,292 @@
+// A modal layer like the dialog and the gate: it claims every touch and forwards them to the shelf's menu,
+// or to the question's while one is asked, so nothing under it can be touched by a stray finger.
+#include "Classes/Layer/LookShelfLayer.h"
+
+#include "Classes/KeypadDispatchCenter.h"
+#include "Classes/Layer/Dialog.h"
+#include "Classes/MyScene.h"
+#include "Classes/data/DataManager.h"
+#include "Classes/utils/SoundUtil.h"
+#include "Classes/utils/Util.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/EaseActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/Image.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
+#include "engine/ui/Scale9Sprite.h"
+
+#include <algorithm>
+
+namespace {
+
+const engine::Size kPanelSize(600, 1010);
+const engine::Size kQuestionSize(540, 470);
+// Card centres in the panel: three columns, four rows.
+constexpr float kCardColumns[] = {110, 300, 490};
+constexpr float kCardRows[] = {780, 565, 350, 135};
+const engine::Vec2 kSwapButton(66, 946);
+const engine::Vec2 kCloseButton(564, 974);
+const engine::Vec2 kTitle(315, 946);
+// The question's pictures and buttons: the old look on the left, the new one on the right, the tick first
+// as in every dialog of the game.
+const engine::Vec2 kOldPicture(135, 255), kNewPicture(405, 255), kArrow(270, 255);
+const engine::Vec2 kYesButton(175, 72), kNoButton(365, 72);
+const engine::Color3B kTextColour{255, 255, 218};
+constexpr float kMargin = 20;
+
+std::string text(const char* key) {
+    std::string value = DataManager::sharedDataManager()->getLanguage(key, Util::getLanguageType());
+    Util::replaceStr(value, "\r\n", "\n");
+    return value;
+}
+
+void playButtonSound() {
+    SoundUtil::getInstance()->playSound("Sounds/button_common1.mp3", false);
+}
+
+engine::MenuItemImage* button(const char* picture, std::function<void()> onTap) {
+    engine::Sprite* normal = Util::getUISprite(picture);
+    if (!normal) engine::log("LookShelfLayer: the picture %s is missing", picture);
+    return engine::MenuItemImage::create(normal ? normal : engine::Sprite::create(),
+                                         normal ? MyScene::getGray(picture, 1) : nullptr,
+                                         [onTap = std::move(onTap)](engine::Ref*) { onTap(); });
+}
+
+engine::Scale9Sprite* panelOf(engine::Size size) {
+    engine::Scale9Sprite* panel = engine::Scale9Sprite::create(
+        Util::getUIFilePath("dialog_bg.png"), engine::Rect(0, 0, 150, 150), engine::Rect(50, 50, 50, 50));
+    if (!panel) return nullptr;
+    panel->setPreferredSize(size);
+    panel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    return panel;
+}
+
+// A picture placed in its parent, shrunk (never enlarged) to fit the box.
+void fitInto(engine::Node* parent, engine::Sprite* picture, engine::Vec2 centre, engine::Size box) {
+    if (!picture) return;
+    const engine::Size size = picture->getContentSize();
+    if (size.width > 0 && size.height > 0)
+        picture->setScale(std::min({1.0f, box.width / size.width, box.height / size.height}));
+    picture->setPosition(centre);
+    parent->addChild(picture);
+}
+
+} // namespace
+
+engine::Sprite* LookShelfLayer::pictureSprite(const std::vector<uint8_t>& png) {
+    if (png.empty()) return nullptr;
+    auto image = engine::adopt(new engine::Image());
+    if (!image->initWithImageData(png.data(), png.size())) return nullptr;
+    auto texture = engine::adopt(new engine::Texture2D());
+    if (!texture->initWithImage(image.get())) return nullptr;
+    return engine::Sprite::createWithTexture(texture.get());
+}
+
+LookShelfLayer::LookShelfLayer(const LookShelf::Places& places, std::vector<uint8_t> current, Mode mode,
+                               Actions actions)
+    : _places(places), _currentPicture(std::move(current)), _mode(mode), _actions(std::move(actions)) {}
+
+LookShelfLayer* LookShelfLayer::create(const LookShelf::Places& places, std::vector<uint8_t> current,
+                                       Mode mode, Actions actions) {
+    auto shelf = engine::adopt(new LookShelfLayer(places, std::move(current), mode, std::move(actions)));
+    if (!shelf->build()) {
+        engine::log("LookShelfLayer: the shelf could not be built");
+        return nullptr;
+    }
+    return engine::autoreleased(shelf);
+}
+
+bool LookShelfLayer::build() {
+    if (!initWithColor(engine::Color4B{0, 0, 0, 150})) return false;
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    _panel = addPanel(visible.width, visible.height);
+    if (!_panel) return false;
+    std::vector<engine::MenuItem*> items;
+    for (int place = 0; place < LookShelf::kPlaces; ++place) items.push_back(addCard(place));
+    _swapButton = button("looks/swap.png", [this] {
+        playButtonSound();
+        toggleReplace();
+    });
+    _swapButton->setPosition(kSwapButton);
+    _closeButton = button("share/doodles/colour/close.png", [this] {
+        SoundUtil::getInstance()->playSound("Sounds/up_button.mp3", false);
+        close();
+    });
+    _closeButton->setPosition(kCloseButton);
+    items.push_back(_swapButton);
+    items.push_back(_closeButton);
+    _shelfMenu = engine::Menu::createWithItems(items);
+    _shelfMenu->setPosition(0, 0);
+    _panel->addChild(_shelfMenu);
+    _title = engine::Label::create("", Dialog::kFont, 36, engine::Size(380, 0));
+    _title->setColor(kTextColour);
+    _title->setPosition(kTitle);
+    _panel->addChild(_title);
+    addQuestion();
+    setForwardMenu(_shelfMenu);
+    showMode();
+    return true;
+}
+
+engine::Node* LookShelfLayer::addPanel(float width, float height) {
+    engine::Scale9Sprite* panel = panelOf(kPanelSize);
+    if (!panel) return nullptr;
+    // Shrunk on short screens, so every card stays in sight.
+    panel->setScale(
+        std::min({1.0f, (width - kMargin) / kPanelSize.width, (height - kMargin) / kPanelSize.height}));
+    panel->setPosition(width * 0.5f, height * 0.5f);
+    addChild(panel);
+    return panel;
+}
+
+engine::MenuItem* LookShelfLayer::addCard(int place) {
+    const bool kept = _places[size_t(place)].has_value();
+    engine::MenuItemImage* card = button(kept ? "looks/card.png" : "looks/empty.png", [this, place] {
+        playButtonSound();
+        tapPlace(place);
+    });
+    card->setPosition(kCardColumns[place % 3], kCardRows[place / 3]);
+    const engine::Size size = card->getContentSize();
+    if (kept)
+        fitInto(card, pictureSprite(_places[size_t(place)]->picture), {size.width * 0.5f, size.height * 0.5f},
+                {size.width - 24, size.height - 20});
+    if (engine::Sprite* badge = Util::getUISprite("looks/badge.png")) {
+        badge->setPosition(size.width - 18, size.height - 18);
+        badge->setVisible(false);
+        card->addChild(badge);
+        _swapBadges[size_t(place)] = badge;
+    }
+    _cards[size_t(place)] = card;
+    return card;
+}
+
+void LookShelfLayer::addQuestion() {
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    _question = engine::LayerColor::create(engine::Color4B{0, 0, 0, 110});
+    _question->setVisible(false);
+    addChild(_question);
+    engine::Scale9Sprite* box = panelOf(kQuestionSize);
+    if (!box) return;
+    box->setScale(std::min(1.0f, (visible.width - kMargin) / kQuestionSize.width));
+    box->setPosition(visible.width * 0.5f, visible.height * 0.5f);
+    _question->addChild(box);
+    engine::Label* words = engine::Label::create(text("looks_question"), Dialog::kFont, 34,
+                                                 engine::Size(kQuestionSize.width - 60, 0));
+    words->setColor(kTextColour);
+    words->setPosition(kQuestionSize.width * 0.5f, 410);
+    box->addChild(words);
+    const engine::Size pictureBox(150, 230);
+    fitInto(box, pictureSprite(_currentPicture), kNewPicture, pictureBox);
+    // The old picture changes with the card asked about; a plain sprite holds its place.
+    _oldPicture = engine::Sprite::create();
+    _oldPicture->setPosition(kOldPicture);
+    box->addChild(_oldPicture);
+    fitInto(box, Util::getUISprite("looks/arrow.png"), kArrow, {80, 80});
+    _yesButton = button("looks/yes.png", [this] { answer(true); });
+    _yesButton->setPosition(kYesButton);
+    _noButton = button("looks/no.png", [this] { answer(false); });
+    _noButton->setPosition(kNoButton);
+    _questionMenu = engine::Menu::createWithItems({_yesButton, _noButton});
+    _questionMenu->setPosition(0, 0);
+    box->addChild(_questionMenu);
+}
+
+void LookShelfLayer::showMode() {
+    const bool replacing = _mode == Mode::Replace;
+    _title->setString(text(replacing ? "looks_swap_title" : "looks_title"));
+    for (int place = 0; place < LookShelf::kPlaces; ++place)
+        if (_swapBadges[size_t(place)])
+            _swapBadges[size_t(place)]->setVisible(replacing && _places[size_t(place)]);
+    if (auto* swap = dynamic_cast<engine::MenuItemImage*>(_swapButton)) {
+        const char* picture = replacing ? "looks/swap_on.png" : "looks/swap.png";
+        if (engine::Sprite* normal = Util::getUISprite(picture)) swap->setNormalImage(normal);
+    }
+}
+
+void LookShelfLayer::tapPlace(int place) {
+    if (_finished || _askedPlace >= 0 || place < 0 || place >= LookShelf::kPlaces) return;
+    const std::optional<LookShelf::Kept>& kept = _places[size_t(place)];
+    if (!kept) {
+        // Nothing is lost by filling an empty place, so it needs no question.
+        if (_actions.keepHere && _actions.keepHere(place)) finish(nullptr);
+        return;
+    }
+    if (_mode == Mode::Replace) {
+        ask(place);
+        return;
+    }
+    const Look look = kept->look;
+    finish([wear = _actions.wear, look] {
+        if (wear) wear(look);
+    });
+}
+
+void LookShelfLayer::toggleReplace() {
+    if (_finished || _askedPlace >= 0) return;
+    _mode = _mode == Mode::Wear ? Mode::Replace : Mode::Wear;
+    showMode();
+}
+
+void LookShelfLayer::ask(int place) {
+    _askedPlace = place;
+    if (engine::Sprite* old = pictureSprite(_places[size_t(place)]->picture)) {
+        _oldPicture->setTexture(old->getTexture());
+        _oldPicture->setTextureRect(engine::Rect(engine::Vec2(), old->getContentSize()));
+        const engine::Size size = old->getContentSize();
+        _oldPicture->setScale(std::min({1.0f, 150 / size.width, 230 / size.height}));
+        _oldPicture->setVisible(true);
+    } else {
+        _oldPicture->setVisible(false);
+    }
+    _question->setVisible(true);
+    _shelfMenu->setEnabled(false);
+    setForwardMenu(_questionMenu);
+}
+
+void LookShelfLayer::answer(bool replace) {
+    if (_finished || _askedPlace < 0) return;
+    SoundUtil::getInstance()->playSound("Sounds/up_button.mp3", false);
+    const int place = _askedPlace;
+    _askedPlace = -1;
+    _question->setVisible(false);
+    _shelfMenu->setEnabled(true);
+    setForwardMenu(_shelfMenu);
+    if (replace && _actions.keepHere && _actions.keepHere(place)) finish(nullptr);
+}
+
+void LookShelfLayer::close() {
+    finish(nullptr);
+}
+
+void LookShelfLayer::onKeyBack() {
+    if (_askedPlace >= 0)
+        answer(false);
+    else
+        close();
+}
+
+void LookShelfLayer::finish(const std::function<void()>& then) {
+    if (_finished) return;
+    _finished = true;
+    // The parent's reference may be the last one; the call-back runs after the shelf has left.
+    engine::RefPtr<LookShelfLayer> keepAlive(this);
+    removeFromParentAndCleanup(true);
+    if (then) then();
+}
+
+void LookShelfLayer::onEnter() {
+    ExtensionLayer::onEnter();
+    KeypadDispatchCenter::getInstance()->addDelegate(this);
+}
+
+void LookShelfLayer::onExit() {
+    KeypadDispatchCenter::getInstance()->removeDelegate(this);
+    ExtensionLayer::onExit();
+}

@@ -1,0 +1,46 @@
+// One look of the dress scene: the model, the component worn in each category and the pet with where it
+// stands. Its text is one versioned line without spaces, so it can be kept on its own or inside another
+// record (a photo's recipe); the reader refuses anything the writer could not have written.
+#pragma once
+
+#include "engine/base/Types.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class DressScene;
+
+struct Look {
+    static constexpr int kVersion = 1;
+    // Enough for every category of a model many times over; longer texts are refused unread.
+    static constexpr size_t kMaxTextLength = 4096;
+    static constexpr size_t kMaxWorn = 64;
+
+    struct Pet {
+        int componentId = 0;
+        // Layout coordinates (what adjustPos takes), so a look comes back in place on any screen shape.
+        engine::Vec2 place;
+        bool operator==(const Pet&) const = default;
+    };
+
+    int model = 0;
+    // Category ID to component ID, the pets aside.
+    std::map<int, int> worn;
+    std::optional<Pet> pet;
+
+    bool operator==(const Look&) const = default;
+
+    // For example "look/1;m=2;w=3:107,5:121;p=130@459.5,740". Places are written to 1/100 of a unit.
+    std::string toText() const;
+    // The look, or nothing with one log line that names `what` and the fault.
+    static std::optional<Look> fromText(std::string_view text, std::string_view what);
+
+    // What the scene's model wears now, the pet's place rounded to 1/100 as toText keeps it.
+    static Look of(const DressScene& scene);
+    // Dresses the scene (of the same model) in the look: categories the look leaves empty are taken off, the
+    // pet is put where it stood or taken away. Components the catalogue no longer has for this model are
+    // left out with one log line. False, logged, for a scene of another model.
+    bool putOn(DressScene& scene) const;
+};

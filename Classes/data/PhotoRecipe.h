@@ -1,0 +1,37 @@
+// How a saved photo was made, kept beside it so the share scene can be opened on it again: the screen it was
+// taken on, which photo file it belongs to, the look (in the look's own text) and every doodle action in
+// order. The byte layout is described, with its version history, in docs/formats.md.
+#pragma once
+
+#include "Classes/Depends/DoodleAction.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct PhotoRecipe {
+    static constexpr uint32_t kVersion = 1;
+    // Far beyond the longest afternoon of doodling; a larger declared size is refused before anything is
+    // unpacked.
+    static constexpr uint32_t kMaxBodyBytes = 64u << 20;
+
+    // The frame in pixels: the doodles are drawn again on a canvas of this size.
+    int frameWidth = 0;
+    int frameHeight = 0;
+    // The photo file the recipe was written for, so that a recipe beside another picture is never used.
+    uint64_t photoBytes = 0;
+    uint64_t photoHash = 0;
+    // Look::toText of the dressed model.
+    std::string look;
+    std::vector<DoodleAction> actions;
+
+    std::vector<uint8_t> encode() const;
+    // The recipe, or nothing with the reason in `fault`: damaged, truncated, another version, or values
+    // the writer never writes.
+    static std::optional<PhotoRecipe> decode(const uint8_t* data, size_t size, std::string& fault);
+
+    // FNV-1a, 64 bits: enough to tell a photo from another, cheap on a few hundred kilobytes.
+    static uint64_t hashOf(const uint8_t* data, size_t size);
+};

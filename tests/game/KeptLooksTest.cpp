@@ -1,0 +1,274 @@
+// Kept looks in the real dress scene: a look read from the scene comes back on a fresh one, pet in place;
+// items gone from the catalogue are left out; the keep button and the shelf, with stars and praise; replacing
+// takes the swap button, the card and the tick; damaged and unreadable shelves still open.
+#include "Classes/Layer/DragSprite.h"
+#include "Classes/Layer/LookShelfLayer.h"
+#include "Classes/data/LookShelf.h"
+#include "engine/render/Image.h"
+#include "engine/ui/MenuItem.h"
+#include "engine/ui/ParticleSystem.h"
+#include "tests/support/DressFixture.h"
+
+#include <sqlite3.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace {
+
+constexpr unsigned kHair = 0, kTop = 2, kPets = 4;
+
+class KeptLooksTest : public DressFixture {
+protected:
+    // Model 2 in a look of her own: another hair style and top, and the second pet dragged aside.
+    DressScene* dressUp() {
+        DressScene* scene = open(2);
+        pick(scene, kHair, 2);
+        pick(scene, kTop, 1);
+        tapNext(scene);
+        app->advance(0.6);
+        pick(scene, kPets, 1);
+        app->drag(pet(scene)->getPosition(), engine::Vec2(150, 700));
+        app->advance(2.5);
+        return scene;
+    }
+
+    static DragSprite* pet(DressScene* scene) {
+        return dynamic_cast<DragSprite*>(
+            scene->getContentLayer()->getChildByTag(scene->getCategories()[kPets].ID));
+    }
+
+    static LookShelfLayer* shelfOn(DressScene* scene) {
+        for (engine::Node* child : scene->getUILayer()->getChildren())
+            if (auto* shelf = dynamic_cast<LookShelfLayer*>(child)) return shelf;
+        return nullptr;
+    }
+
+    void tapItem(engine::MenuItem* item) {
+        ASSERT_NE(item, nullptr);
+        tap(centreOf(item));
+        app->advance(0.1);
+    }
+
+    size_t starBursts(DressScene* scene) const {
+        size_t n = 0;
+        for (engine::Node* child : scene->getContentLayer()->getChildren())
+            n += dynamic_cast<engine::ParticleSystem*>(child) != nullptr;
+        return n;
+    }
+
+    LookShelf::Places shelf() const { return LookShelf().read(); }
+
+    void fillShelf(const Look& look) {
+        for (int i = 0; i < LookShelf::kPlaces; ++i) {
+            Look kept = look;
+            kept.worn.erase(kept.worn.begin());
+            kept.worn[9000 + i] = 1;
+            ASSERT_TRUE(LookShelf().keep(i, kept, {}));
+        }
+    }
+};
+
+TEST_F(KeptLooksTest, ALookReadFromTheSceneComesBackOnAFreshOneWithThePetWhereItStood) {
+    DressScene* scene = dressUp();
+    const Look look = Look::of(*scene);
+    EXPECT_EQ(look.model, 2);
+    EXPECT_EQ(look.worn, scene->getWornComponents());
+    ASSERT_TRUE(look.pet.has_value());
+    const engine::Vec2 dropped = pet(scene)->getPosition();
+
+    DressScene* fresh = open(2);
+    ASSERT_TRUE(look.putOn(*fresh));
+    EXPECT_EQ(fresh->getWornComponents(), look.worn);
+    for (const auto& [category, component] : look.worn) expectWears(fresh, component);
+    ASSERT_NE(pet(fresh), nullptr);
+    EXPECT_EQ(pet(fresh)->getTexture(), contentTexture("pet/02/pet_2.png"));
+    EXPECT_NEAR(pet(fresh)->getPosition().x, dropped.x, 0.01);
+    EXPECT_NEAR(pet(fresh)->getPosition().y, dropped.y, 0.01);
+    EXPECT_EQ(Look::of(*fresh), look);
+}
+
+TEST_F(KeptLooksTest, ALookWithoutAPetTakesThePetAwayAndEmptyCategoriesOff) {
+    DressScene* scene = dressUp();
+    Look bare;
+    bare.model = 2;
+    bare.worn = {*scene->getWornComponents().begin()};
+    ASSERT_TRUE(bare.putOn(*scene));
+    EXPECT_EQ(scene->getWornComponents(), bare.worn);
+    EXPECT_EQ(pet(scene), nullptr);
+    const int top = scene->getCategories()[kTop].ID;
+    EXPECT_EQ(worn(scene, top), nullptr);
+}
+
+TEST_F(KeptLooksTest, ItemsGoneFromTheCatalogueAreLeftOutWithOneLine) {
+    DressScene* scene = open(2);
+    Look look = Look::of(*scene);
+    const int hair = scene->getCategories()[kHair].ID;
+    const int top = scene->getCategories()[kTop].ID;
+    look.worn[hair] = 99999;
+    // A component of model 1 is not one of model 2's.
+    look.worn[top] = 1;
+    look.pet = Look::Pet{88888, engine::Vec2(400, 500)};
+    ASSERT_TRUE(look.putOn(*scene));
+    EXPECT_EQ(scene->getWornComponents().count(hair), 0u);
+    EXPECT_EQ(scene->getWornComponents().count(top), 0u);
+    EXPECT_EQ(worn(scene, hair), nullptr);
+    EXPECT_EQ(pet(scene), nullptr);
+    ASSERT_EQ(linesWith("Look: the catalogue no longer has the components"), 1u);
+    const std::string line = *std::find_if(log.lines().begin(), log.lines().end(), [](const std::string& l) {
+        return l.find("no longer has") != std::string::npos;
+    });
+    const size_t from = line.find("components ") + 11, to = line.find(" for model 2");
+    ASSERT_NE(to, std::string::npos) << line;
+    std::set<std::string> named;
+    std::stringstream list(line.substr(from, to - from));
+    for (std::string id; std::getline(list, id, ',');) named.insert(id.substr(id.find_first_not_of(' ')));
+    EXPECT_EQ(named, (std::set<std::string>{"99999", "1", "88888"})) << line;
+}
+
+TEST_F(KeptLooksTest, ALookOfAnotherModelIsNotPutOn) {
+    DressScene* scene = open(3);
+    Look look;
+    look.model = 2;
+    look.worn = {{1, 107}};
+    const std::map<int, int> before = scene->getWornComponents();
+    EXPECT_FALSE(look.putOn(*scene));
+    EXPECT_EQ(scene->getWornComponents(), before);
+    EXPECT_EQ(linesWith("Look: a look of model 2 cannot be put on model 3"), 1u);
+}
+
+TEST_F(KeptLooksTest, TheKeepButtonKeepsTheLookWithItsPictureOnceForADoubleTap) {
+    DressScene* scene = dressUp();
+    const Look look = Look::of(*scene);
+    tap(centreOf(scene->getKeepButton()));
+    tap(centreOf(scene->getKeepButton()));
+    app->advance(1);
+    const LookShelf::Places places = shelf();
+    ASSERT_TRUE(places[0]);
+    EXPECT_EQ(places[0]->look, look);
+    EXPECT_FALSE(places[1]) << "a double tap kept the same look twice";
+    auto picture = engine::adopt(new engine::Image());
+    ASSERT_TRUE(picture->initWithImageData(places[0]->picture.data(), places[0]->picture.size()));
+    EXPECT_EQ(picture->getWidth(), DressScene::kLookPictureSize.width);
+    EXPECT_EQ(picture->getHeight(), DressScene::kLookPictureSize.height);
+    EXPECT_GE(requestsOf("effect", "Sounds/look_keep.mp3"), 1u);
+    EXPECT_EQ(shelfOn(scene), nullptr);
+}
+
+TEST_F(KeptLooksTest, ACardOfTheShelfPutsItsLookOnWithStarsAndPraise) {
+    DressScene* scene = dressUp();
+    const Look look = Look::of(*scene);
+    tap(centreOf(scene->getKeepButton()));
+    app->advance(2.5);
+    // The bar shows the pets' page still: another pet.
+    pick(scene, kPets, 0);
+    app->advance(2.5);
+    ASSERT_NE(Look::of(*scene), look);
+    tapItem(scene->getShelfButton());
+    LookShelfLayer* opened = shelfOn(scene);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(requestsOf("effect", "Sounds/look_shelf.mp3"), 1u);
+    const size_t words = wordsPlayed(), bursts = starBursts(scene);
+    tapItem(opened->getCard(0));
+    EXPECT_EQ(shelfOn(scene), nullptr);
+    EXPECT_EQ(Look::of(*scene), look);
+    EXPECT_EQ(wordsPlayed(), words + 1);
+    EXPECT_EQ(starBursts(scene), bursts + 1);
+}
+
+TEST_F(KeptLooksTest, AnEmptyCardKeepsTheLookThereAndBackClosesTheShelf) {
+    DressScene* scene = dressUp();
+    tapItem(scene->getShelfButton());
+    ASSERT_NE(shelfOn(scene), nullptr);
+    tapItem(shelfOn(scene)->getCard(5));
+    EXPECT_EQ(shelfOn(scene), nullptr);
+    EXPECT_EQ(shelf()[5]->look, Look::of(*scene));
+    tapItem(scene->getShelfButton());
+    ASSERT_NE(shelfOn(scene), nullptr);
+    app->key(engine::Key::Back);
+    app->step();
+    EXPECT_EQ(shelfOn(scene), nullptr);
+    EXPECT_TRUE(dialogsOf(scene).empty()) << "Back reached the scene under the shelf";
+}
+
+TEST_F(KeptLooksTest, AFullShelfAsksWhichLookToReplaceAndOnlyTheTickReplacesIt) {
+    DressScene* scene = dressUp();
+    const Look look = Look::of(*scene);
+    fillShelf(look);
+    const LookShelf::Places before = shelf();
+    tapItem(scene->getKeepButton());
+    LookShelfLayer* opened = shelfOn(scene);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->getMode(), LookShelfLayer::Mode::Replace);
+    tapItem(opened->getCard(3));
+    EXPECT_EQ(opened->getAskedPlace(), 3);
+    // Every other card is out of reach while the question is open.
+    tapItem(opened->getCard(4));
+    EXPECT_EQ(opened->getAskedPlace(), 3);
+    tapItem(opened->getNoButton());
+    EXPECT_EQ(opened->getAskedPlace(), -1);
+    EXPECT_EQ(shelf()[3]->look, before[3]->look);
+    tapItem(opened->getCard(3));
+    app->key(engine::Key::Back);
+    app->step();
+    EXPECT_EQ(opened->getAskedPlace(), -1) << "Back closes the question first";
+    ASSERT_EQ(shelfOn(scene), opened);
+    tapItem(opened->getCard(3));
+    tapItem(opened->getYesButton());
+    EXPECT_EQ(shelfOn(scene), nullptr);
+    const LookShelf::Places after = shelf();
+    EXPECT_EQ(after[3]->look, look);
+    for (int i = 0; i < LookShelf::kPlaces; ++i)
+        if (i != 3) {
+            EXPECT_EQ(after[i]->look, before[i]->look) << i;
+        }
+}
+
+TEST_F(KeptLooksTest, InTheWearingModeNoTapReplacesAKeptLook) {
+    DressScene* scene = dressUp();
+    fillShelf(Look::of(*scene));
+    const LookShelf::Places before = shelf();
+    tapItem(scene->getShelfButton());
+    LookShelfLayer* opened = shelfOn(scene);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->getMode(), LookShelfLayer::Mode::Wear);
+    // The swap button, then a card, then the cross: nothing changes.
+    tapItem(opened->getSwapButton());
+    EXPECT_EQ(opened->getMode(), LookShelfLayer::Mode::Replace);
+    tapItem(opened->getCard(0));
+    tapItem(opened->getNoButton());
+    tapItem(opened->getSwapButton());
+    EXPECT_EQ(opened->getMode(), LookShelfLayer::Mode::Wear);
+    tapItem(opened->getCloseButton());
+    EXPECT_EQ(shelfOn(scene), nullptr);
+    const LookShelf::Places after = shelf();
+    for (int i = 0; i < LookShelf::kPlaces; ++i) EXPECT_EQ(after[i]->look, before[i]->look) << i;
+}
+
+TEST_F(KeptLooksTest, TheShelfOpensOverADamagedRecordAndOverAFileThatIsNoDatabase) {
+    DressScene* scene = dressUp();
+    ASSERT_TRUE(LookShelf().keep(0, Look::of(*scene), {}));
+    ASSERT_TRUE(LookShelf().keep(1, Look::of(*scene), {0x89, 'P', 'N', 'G'}));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(LookShelf().path().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "UPDATE looks SET look = 'look/1;m=2' WHERE place = 0", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    tapItem(scene->getShelfButton());
+    ASSERT_NE(shelfOn(scene), nullptr);
+    EXPECT_EQ(linesWith("Look: the look on place 0 is not a look that can be read"), 1u);
+    // A picture that does not decode leaves the card without it; the look is still there to put on.
+    EXPECT_EQ(linesWith("Image: cannot decode picture data"), 1u);
+    tapItem(shelfOn(scene)->getCloseButton());
+
+    std::ofstream(LookShelf().path(), std::ios::binary) << std::string(5000, '\x01');
+    tapItem(scene->getShelfButton());
+    ASSERT_NE(shelfOn(scene), nullptr);
+    EXPECT_EQ(linesWith("set aside as " + LookShelf().path() + ".bad"), 1u);
+    tapItem(shelfOn(scene)->getCard(0));
+    EXPECT_EQ(shelf()[0]->look, Look::of(*scene));
+}
+
+} // namespace
