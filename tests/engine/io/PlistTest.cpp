@@ -1,11 +1,12 @@
 // Property lists: every value kind of a fixture read into engine objects, written back and read again
 // unchanged, and one log line (no object) for each kind of broken input.
+#include "engine/io/Plist.h"
+#include "engine/base/Values.h"
+#include "tests/support/DamagedFiles.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScratchFolder.h"
 
-#include "engine/base/Values.h"
-#include "engine/io/Plist.h"
-#include "tests/support/DamagedFiles.h"
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
