@@ -1,6 +1,7 @@
 #include "Classes/AppEntry.h"
 
 #include "Classes/GameDelegate.h"
+#include "Classes/HomeScene.h"
 #include "engine/base/Director.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/render/TextureCache.h"
@@ -19,6 +20,10 @@ void restoreRenderingContext() {
 }
 
 } // namespace
+
+void prepareFirstScene() {
+    HomeScene::prefetchPictures();
+}
 
 void onSurfaceCreated(int width, int height) {
     engine::Director* director = engine::Director::getInstance();

@@ -5,5 +5,7 @@
 // First creation sets up the view and runs the game's delegate (created once per process); a later call
 // means the rendering context was re-created and reloads what depends on it.
 void onSurfaceCreated(int width, int height);
+// Before the surface exists (while a window opens): starts what the first scene needs that takes time.
+void prepareFirstScene();
 void onEnterBackground();
 void onEnterForeground();

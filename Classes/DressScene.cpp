@@ -11,6 +11,7 @@
 #include "Classes/SelectScene.h"
 #include "Classes/ShareScene.h"
 #include "Classes/data/DataManager.h"
+#include "Classes/data/Look.h"
 #include "Classes/data/LookShelf.h"
 #include "Classes/utils/SoundUtil.h"
 #include "Classes/utils/Util.h"
@@ -700,9 +701,19 @@ engine::RenderTexture* DressScene::renderContent() {
     return shot;
 }
 
+engine::RenderTexture* DressScene::photograph(const Look& look) {
+    DressScene* dressed = scene(look.model);
+    if (!dressed || !look.putOn(*dressed)) {
+        engine::log("DressScene::photograph: model %d could not be dressed for the photo", look.model);
+        return nullptr;
+    }
+    return dressed->renderContent();
+}
+
+// The photo is of the look rather than of this scene, so that a photo's recipe gives back its pixels.
 void DressScene::screenShot() {
-    if (_closedEyes) _closedEyes->setVisible(false);
-    engine::RenderTexture* shot = renderContent();
+    const Look look = Look::of(*this);
+    engine::RenderTexture* shot = photograph(look);
     if (!shot) return;
     ShareScene* share = ShareScene::scene(_model);
     if (!share) {
@@ -710,6 +721,7 @@ void DressScene::screenShot() {
         return;
     }
     share->addShotNode(shot);
+    share->setLook(look.toText());
     engine::Director::getInstance()->pushScene(share);
 }
 

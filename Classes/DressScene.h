@@ -23,6 +23,7 @@
 #include <vector>
 
 class Dialog;
+struct Look;
 class GridView;
 class TableView;
 namespace engine {
@@ -52,6 +53,10 @@ public:
 
     // Model 1 to 4; null when the base set-up fails.
     static DressScene* scene(int model);
+    // The share scene's picture of the model dressed in the look, taken of a scene dressed for it alone: the
+    // same look always gives the same pixels, whatever order it was put on in, with no stars in flight and
+    // the eyes at rest. Null (logged) when it cannot be made.
+    static engine::RenderTexture* photograph(const Look& look);
     void initHome();
 
     using ExtensionScene::onDress;

@@ -15,6 +15,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
@@ -22,11 +23,22 @@
 
 namespace {
 
+constexpr const char* kBackdrop = "home/bg_play.jpg";
+constexpr const char* kPlayPicture = "home/btn_play.png";
+constexpr const char* kMorePicture = "home/home_btn_more.png";
+
 const char* soundPicture(bool on) {
     return on ? "home/home_btn_sound_on.png" : "home/home_btn_sound_off.png";
 }
 
 } // namespace
+
+void HomeScene::prefetchPictures() {
+    std::vector<std::string> paths;
+    for (const char* name : {kBackdrop, kPlayPicture, soundPicture(true), soundPicture(false), kMorePicture})
+        paths.push_back(Util::getUIFilePath(name));
+    engine::TextureCache::getInstance().prefetch(paths);
+}
 
 HomeScene* HomeScene::scene() {
     auto home = engine::adopt(new HomeScene());
@@ -47,7 +59,7 @@ void HomeScene::initHome() {
     // An existing folder is fine; a failure shows later, when a photo is saved.
     STFileUtility::createDirectory(STFileUtility::getStoragePath() + "/mirthvale");
     _quitDialogOpen = false;
-    addCentredBackdrop("home/bg_play.jpg");
+    addCentredBackdrop(kBackdrop);
     loadCatalogue();
 }
 
@@ -67,7 +79,7 @@ engine::MenuItemImage* HomeScene::makeButton(const std::string& picture, Command
 }
 
 void HomeScene::initMenuLayer() {
-    engine::MenuItemImage* play = makeButton("home/btn_play.png", kPlay, engine::Vec2(0.5f, 0.5f),
+    engine::MenuItemImage* play = makeButton(kPlayPicture, kPlay, engine::Vec2(0.5f, 0.5f),
                                              engine::Vec2(design_size.width * 0.5f, 450));
     play->setCallback([this](engine::Ref* sender) { controlMenuCallback(sender); });
     play->runAction(engine::RepeatForever::create(
@@ -78,8 +90,8 @@ void HomeScene::initMenuLayer() {
         makeButton(soundPicture(on), kSound, engine::Vec2(0, 0), engine::Vec2(10, 30));
     sound->setCallback([this](engine::Ref* sender) { controlMenuCallback(sender); });
 
-    engine::MenuItemImage* more = makeButton("home/home_btn_more.png", kMore, engine::Vec2(0, 0),
-                                             engine::Vec2(design_size.width - 147, 30));
+    engine::MenuItemImage* more =
+        makeButton(kMorePicture, kMore, engine::Vec2(0, 0), engine::Vec2(design_size.width - 147, 30));
     more->setCallback([this](engine::Ref*) { requestMoregame(); });
 
     _menu = engine::Menu::create({play, sound, more});

@@ -19,6 +19,8 @@ public:
     static HomeScene* scene();
     // `mode` (the other scenes pass 2 when they return home) changes nothing.
     static HomeScene* scene(int mode);
+    // Starts decoding the title's pictures in the background, so they are ready when the scene is built.
+    static void prefetchPictures();
 
     void initHome();
     void initMenuLayer();

@@ -9,9 +9,13 @@
 #include "Classes/Depends/PensLayer.h"
 #include "Classes/Depends/PictureOrEmpty.h"
 #include "Classes/Depends/WriteNode.h"
+#include "Classes/DressScene.h"
 #include "Classes/Global.h"
 #include "Classes/KSVisibleRect.h"
 #include "Classes/Layer/ScrollMenu.h"
+#include "Classes/data/Look.h"
+#include "Classes/data/PhotoRecipe.h"
+#include "Classes/data/RecipeFile.h"
 #include "Classes/utils/SoundUtil.h"
 #include "Classes/utils/Util.h"
 #include "engine/base/Director.h"
@@ -28,7 +32,6 @@
 #include "engine/scene/Layer.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
-#include "jni/utils/AlumnAdapter.h"
 
 #include <cstdio>
 #include <utility>
@@ -437,18 +440,62 @@ void ShareScene::savePhoto(engine::Ref*) {
     const int width = static_cast<int>(frame.width), height = static_cast<int>(frame.height);
     engine::RefPtr<engine::RenderTexture> photo = engine::RenderTexture::create(width, height);
     if (photo) {
+        // A stroke another finger is still drawing goes into the photo whole, and so into its recipe.
+        if (_doodleCanvas) _doodleCanvas->finishStroke();
         // Only the scene's own content: whatever shows over it (buttons, a message card) stays out.
         photo->begin();
         _bgLayer->visit();
         _contentLayer->visit();
         photo->end();
         _savedImage = photo->newImage();
-        // The frame is not held up by encoding and syncing; "saved" shows once the photo is durable.
-        AlumnAdapter::startSaving(_savedImage);
+        // The frame is not held up by encoding and syncing; "saved" shows once the photo is durable, and
+        // only then is its recipe written beside it.
+        AlumnAdapter::startSaving(_savedImage, recipeWriter());
     } else {
         engine::log("ShareScene::savePhoto: no canvas of %d x %d for the photo", width, height);
     }
     lockMenu();
+}
+
+AlumnAdapter::Settled ShareScene::recipeWriter() const {
+    if (_look.empty()) {
+        engine::log("ShareScene: the look is not known, the photo gets no recipe");
+        return nullptr;
+    }
+    PhotoRecipe recipe;
+    const engine::Size frame = engine::Director::getInstance()->getFramePixelSize();
+    recipe.frameWidth = static_cast<int>(frame.width);
+    recipe.frameHeight = static_cast<int>(frame.height);
+    recipe.look = _look;
+    if (_history) recipe.actions = _history->getActions();
+    // By value: the scene may be gone by the time the photo settles.
+    return [recipe = std::move(recipe)](const std::string& photoPath) {
+        if (!photoPath.empty()) RecipeFile::write(photoPath, recipe);
+    };
+}
+
+ShareScene* ShareScene::reopen(const PhotoRecipe& recipe) {
+    const std::optional<Look> look = Look::fromText(recipe.look, "a reopened photo's look");
+    if (!look) return nullptr;
+    engine::RenderTexture* shot = DressScene::photograph(*look);
+    ShareScene* share = shot ? scene(look->model) : nullptr;
+    if (!share) {
+        engine::log("ShareScene::reopen: the scene of model %d could not be built", look->model);
+        return nullptr;
+    }
+    share->addShotNode(shot);
+    share->setLook(recipe.look);
+    share->replay(recipe.actions);
+    return share;
+}
+
+void ShareScene::replay(const std::vector<DoodleAction>& actions) {
+    for (const DoodleAction& action : actions) {
+        if (action.kind == DoodleAction::Kind::Backdrop)
+            chooseBackdrop(action.backdrop);
+        else if (_doodleCanvas)
+            _doodleCanvas->replay(action);
+    }
 }
 
 void ShareScene::backPreScene() {

@@ -10,13 +10,17 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Values.h"
 #include "engine/render/Image.h"
+#include "jni/utils/AlumnAdapter.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class DoodleHistory;
 struct DoodleAction;
+struct PhotoRecipe;
 class WriteNode;
 namespace engine {
 class MenuItem;
@@ -37,8 +41,14 @@ public:
     static ShareScene* scene(int model);
     bool initScene() override;
 
+    // The share scene of a saved photo as it was when the photo was taken, its doodles undoable again (the
+    // recipe as RecipeFile::read gives it). Null, with one log line, when it cannot be built.
+    static ShareScene* reopen(const PhotoRecipe& recipe);
+
     // The picture of the dressed model, shown 50 points below the centre of the screen.
     void addShotNode(engine::RenderTexture* snapshot);
+    // The look in the snapshot (Look::toText), kept in every photo's recipe; without one a photo gets none.
+    void setLook(std::string look) { _look = std::move(look); }
     void menuCallback(engine::Ref* sender) override;
     void savePhoto(engine::Ref* sender);
     void clickPens(engine::Ref* sender);
@@ -106,6 +116,10 @@ private:
     uint32_t* canvasPixels() const;
     void updateHistoryButtons();
     void endDoodleTouch(engine::Touch* touch);
+    // Does every action again as it was done, each one undoable.
+    void replay(const std::vector<DoodleAction>& actions);
+    // Writes the recipe of what the photo shows once the photo has settled; nothing without a look.
+    AlumnAdapter::Settled recipeWriter() const;
 
     // Children of the layers; they live as long as the scene.
     engine::Sprite* _backdrop = nullptr;
@@ -120,6 +134,7 @@ private:
     engine::RefPtr<engine::Dictionary> _penInfo;
     engine::RefPtr<PensLayer> _penPicker;
     engine::RefPtr<engine::Image> _savedImage;
+    std::string _look;
     // Null without a doodle canvas.
     std::unique_ptr<DoodleHistory> _history;
     int _model;

@@ -11,7 +11,6 @@
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/headless/HeadlessApp.h"
 
-#include "Classes/utils/Util.h"
 #include "bench/BareEncoders.h"
 #include "bench/PeerTiming.h"
 #include "engine/render/Image.h"
@@ -74,8 +73,12 @@ engine::RefPtr<WriteNode> plainPen() {
 void BM_PlainPenMove(benchmark::State& state) {
     quietAssets();
     engine::RefPtr<WriteNode> node = plainPen();
-    const engine::Sprite* brush = engine::Sprite::create(Util::getUIFilePath("pen/pen_brush_1.png"));
-    CairoStroke stroke(brush ? brush->getContentSize().width : 16, node->getMainColor());
+    const engine::Sprite* brush = node->getMainBrush();
+    if (!brush) {
+        state.SkipWithError("no pen brush: build the assets target first");
+        return;
+    }
+    CairoStroke stroke(brush->getContentSize().width, node->getMainColor());
     PeerTiming timing;
     for (auto _ : state) {
         timing.work(state, [&] { node->touchMoved(kTo, kFrom); });
@@ -91,16 +94,21 @@ BENCHMARK(BM_PlainPenMove)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
-// 1000 stamps of the eraser over a painted canvas, against the plain pen's move.
+// 1000 stamps of the eraser over a painted canvas (painted again before every move), against the plain pen's
+// move.
 void BM_EraserMove(benchmark::State& state) {
     quietAssets();
     engine::RefPtr<WriteNode> node = WriteNode::create(kCanvasSize);
-    node->getBaseCanvas()->clear(0.2f, 0.4f, 0.8f, 1);
     node->setPenType(PenTypeEraser, "", "");
-    node->touchBegan(kTo);
     engine::RefPtr<WriteNode> pen = plainPen();
+    if (!node->getEraserBrush() || !pen->getMainBrush()) {
+        state.SkipWithError("no eraser or pen brush: build the assets target first");
+        return;
+    }
+    node->touchBegan(kTo);
     PeerTiming timing;
     for (auto _ : state) {
+        node->getBaseCanvas()->clear(0.2f, 0.4f, 0.8f, 1);
         timing.work(state, [&] { node->touchMoved(kTo, kFrom); });
         timing.peer("plain_pen", [&] { pen->touchMoved(kTo, kFrom); });
     }

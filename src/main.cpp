@@ -67,6 +67,8 @@ int playInWindow(const CommandLine& options, std::chrono::steady_clock::time_poi
     hooks.surfaceCreated = [](int width, int height) { onSurfaceCreated(width, height); };
     hooks.enterBackground = [] { onEnterBackground(); };
     hooks.enterForeground = [] { onEnterForeground(); };
+    // The title's pictures decode on the work queue while the window and its renderer open.
+    prepareFirstScene();
     int status = platform::SdlApp().run(config, hooks);
     if (options.traceInput) tracer.uninstall();
     return status;

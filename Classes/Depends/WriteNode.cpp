@@ -176,9 +176,9 @@ void WriteNode::touchMoved(const engine::Vec2& current, const engine::Vec2& prev
     const engine::Vec2 p = convertToNodeSpace(previous);
     if (c.distance(p) <= 1) return;
     const std::vector<engine::Vec2> points = interpolate(c, p, stampStep());
-    draw(_secondBrush.get(), _secondCanvas, points);
-    draw(_mainBrush.get(), _mainCanvas, points);
-    draw(_eraserBrush.get(), _baseCanvas, points);
+    drawLine(_secondBrush.get(), _secondCanvas, points);
+    drawLine(_mainBrush.get(), _mainCanvas, points);
+    drawLine(_eraserBrush.get(), _baseCanvas, points);
 }
 
 // Magic stamps are spaced from the last stamp, not along the path, each at a random size in [0.5, 1.0).
@@ -265,11 +265,20 @@ std::vector<engine::Vec2> WriteNode::interpolate(const engine::Vec2& from, const
 
 void WriteNode::draw(engine::Sprite* brush, engine::RenderTexture* canvas, const engine::Vec2& point) {
     if (!brush || !canvas) return;
-    engine::log("pPosition %f %f", point.x, point.y);
     canvas->begin();
     brush->setPosition(onPixelGrid(brush, point));
     brush->visit();
     canvas->end();
+}
+
+// A swept shape costs about one look-up per pixel it covers where stamps cost one blend per texel each.
+void WriteNode::drawLine(engine::Sprite* brush, engine::RenderTexture* canvas,
+                         const std::vector<engine::Vec2>& points) {
+    if (!brush || !canvas || points.empty()) return;
+    if (points.size() >= 2 && canvas->getRenderer() &&
+        brush->drawStampRun(*canvas->getRenderer(), points.front(), points.back(), int(points.size())))
+        return;
+    draw(brush, canvas, points);
 }
 
 void WriteNode::draw(engine::Sprite* brush, engine::RenderTexture* canvas,

@@ -89,6 +89,10 @@ private:
     void moveMagicPen(const engine::Vec2& current);
     float magicStampScale();
     float stampStep() const;
+    // Stamps evenly spaced along a line, as interpolate() gives them: one swept shape where the canvas can
+    // draw the brush so, else stamp by stamp.
+    void drawLine(engine::Sprite* brush, engine::RenderTexture* canvas,
+                  const std::vector<engine::Vec2>& points);
     void mergeStroke();
 
     PenType _penType = PenTypeNone;

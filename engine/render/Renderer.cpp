@@ -3,6 +3,7 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/BrushSweep.h"
 #include "engine/render/Texture2D.h"
 
 #include <pixman.h>
@@ -456,6 +457,8 @@ struct Renderer::Impl {
     pixman_image_t* thresholdMask = nullptr;
     Box drawn; // see getDrawnBounds()
     TintedPictures tinted;
+    // Profiles of the latest brushes drawn as sweeps (round or not), the newest last.
+    std::vector<std::unique_ptr<BrushSweep>> sweeps;
 
     // Damage-tracked frames: the commands of the frame being recorded and of the last composed one.
     bool recording = false;
@@ -490,6 +493,16 @@ struct Renderer::Impl {
             groups.back()->touched = groups.back()->touched.unite(clipped);
         else
             drawn = drawn.unite(clipped);
+    }
+
+    const BrushSweep& sweepFor(const Texture2D* brush, uint8_t opacity) {
+        constexpr size_t kKept = 4;
+        for (const auto& s : sweeps)
+            if (s->isFor(brush, opacity)) return *s;
+        if (sweeps.size() == kKept) sweeps.erase(sweeps.begin());
+        sweeps.push_back(std::make_unique<BrushSweep>());
+        sweeps.back()->init(brush, opacity);
+        return *sweeps.back();
     }
 
     // A cleared surface covering `extent` (at least one pixel): the smallest spare that holds it, or a new
@@ -888,6 +901,41 @@ void Renderer::drawTexture(const Texture2D* texture, const Rect& src, const Rect
     c.color = tint;
     c.op = operatorFor(blend);
     _impl->submit(std::move(c));
+}
+
+bool Renderer::drawStampRun(const Texture2D* texture, const Vec2& first, const Vec2& last, int count,
+                            const Color4B& tint, const BlendFunc& blend) {
+    if (!_impl->dest() || _impl->recording || !texture || count < 2) return false;
+    // Stamps further apart show as separate dots, which a sweep would smooth over.
+    if (!(first.distance(last) <= 1.5f * float(count - 1))) return false;
+    const pixman_op_t op = operatorFor(blend);
+    if (op != PIXMAN_OP_OVER && op != PIXMAN_OP_OUT_REVERSE) return false;
+    if (tint.a == 0) return true;
+    const BrushSweep& sweep = _impl->sweepFor(texture, tint.a);
+    if (!sweep.isRound()) return false;
+    const double fx = first.x, fy = _impl->height - double(first.y), lx = last.x,
+                 ly = _impl->height - double(last.y);
+    const PixelRect r = sweep.reach(fx, fy, lx, ly, count);
+    const Box reach = Box{r.x, r.y, r.x + r.width, r.y + r.height}
+                          .intersect(_impl->clipBox())
+                          .intersect(_impl->destExtent());
+    if (reach.empty()) return true;
+    // Cutting out of pixels that are transparent already changes nothing.
+    if (op == PIXMAN_OP_OUT_REVERSE && _impl->groups.empty() && reach.intersect(_impl->drawn).empty())
+        return true;
+    pixman_image_t* dest = _impl->dest();
+    BrushSweep::Target target;
+    target.pixels = pixman_image_get_data(dest);
+    target.stridePixels = pixman_image_get_stride(dest) / 4;
+    target.originX = _impl->destExtent().x0;
+    target.originY = _impl->destExtent().y0;
+    target.clip = {reach.x0, reach.y0, reach.x1 - reach.x0, reach.y1 - reach.y0};
+    const BrushSweep::Mode mode = op == PIXMAN_OP_OVER ? BrushSweep::Mode::Over : BrushSweep::Mode::Cut;
+    const PixelRect changed = sweep.draw(target, fx, fy, lx, ly, count, mode, {tint.r, tint.g, tint.b});
+    if (changed.isEmpty()) return true;
+    _impl->touch({changed.x, changed.y, changed.x + changed.width, changed.y + changed.height});
+    if (_impl->groups.empty()) _target->markChanged();
+    return true;
 }
 
 void Renderer::fillPolygon(const std::vector<Vec2>& points, const AffineTransform& nodeToWorld,

@@ -85,4 +85,14 @@ void Sprite::drawPart(Renderer& renderer, const AffineTransform& nodeToWorld, co
     renderer.drawTexture(_texture.get(), part, dest, nodeToWorld, tint, _blend, _flipX, _flipY);
 }
 
+bool Sprite::drawStampRun(Renderer& renderer, const Vec2& first, const Vec2& last, int count) {
+    if (!_texture || !isVisible() || getParent() || _flipX || _flipY) return false;
+    if (_rect.origin != Vec2() || _rect.size != _texture->getContentSize()) return false;
+    const AffineTransform t = nodeToParentTransform();
+    if (t.a != 1 || t.d != 1 || t.b != 0 || t.c != 0) return false;
+    const Vec2 centre = t.apply(Vec2(_contentSize.width / 2, _contentSize.height / 2)) - getPosition();
+    Color4B tint{_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity};
+    return renderer.drawStampRun(_texture.get(), first + centre, last + centre, count, tint, _blend);
+}
+
 } // namespace engine

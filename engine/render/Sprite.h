@@ -37,6 +37,10 @@ public:
     // Draws only the part of the texture rectangle inside `texels` (texture pixels, top-left origin), where
     // draw() would put it.
     void drawPart(Renderer& renderer, const AffineTransform& nodeToWorld, const Rect& texels);
+    // Draws `count` copies of this parentless sprite at positions evenly spaced from `first` to `last` as the
+    // renderer's stamp run; false (nothing drawn) where it cannot: scaled, turned, flipped, part of a
+    // texture.
+    bool drawStampRun(Renderer& renderer, const Vec2& first, const Vec2& last, int count);
 
 protected:
     RefPtr<Texture2D> _texture;

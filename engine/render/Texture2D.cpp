@@ -8,6 +8,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 
@@ -21,8 +22,9 @@ constexpr pixman_format_code_t kPixelFormat =
 // The alpha byte (the fourth in memory) within a pixel word.
 constexpr uint32_t kAlphaMask = std::endian::native == std::endian::little ? 0xff000000u : 0x000000ffu;
 
+// Atomic: pictures are also decoded into textures on the work queue's thread.
 uint64_t nextVersion() {
-    static uint64_t last = 0;
+    static std::atomic<uint64_t> last{0};
     return ++last;
 }
 

@@ -1,10 +1,12 @@
 // Textures by full path; each picture is decoded and premultiplied once.
 #include "engine/render/TextureCache.h"
 
+#include "engine/base/WorkQueue.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -14,17 +16,50 @@ TextureCache& TextureCache::getInstance() {
     return cache;
 }
 
+namespace {
+
+// The texture of the picture at a full path (one reference for the caller), or nullptr after one log line.
+Texture2D* decode(const std::string& key) {
+    Image image;
+    if (!image.initWithImageFile(key)) return nullptr;
+    auto* texture = new Texture2D();
+    if (texture->initWithImage(&image)) return texture;
+    texture->release();
+    return nullptr;
+}
+
+} // namespace
+
+void TextureCache::prefetch(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        std::string key = FileUtils::getInstance().fullPathForFilename(path);
+        if (_textures.count(key) || !_prefetching.insert(key).second) continue;
+        // The worker hands over a plain pointer, so no reference count is touched from two threads.
+        auto decoded = std::make_shared<Texture2D*>(nullptr);
+        WorkQueue::getInstance().post([key, decoded] { *decoded = decode(key); },
+                                      [this, key, decoded] {
+                                          _prefetching.erase(key);
+                                          RefPtr<Texture2D> texture = adopt(*decoded);
+                                          if (!texture)
+                                              _prefetchFailed.insert(key);
+                                          else if (!_textures.count(key))
+                                              _textures.emplace(key, Entry{texture, ++_asks});
+                                      });
+    }
+}
+
 Texture2D* TextureCache::addImage(const std::string& path) {
     std::string key = FileUtils::getInstance().fullPathForFilename(path);
+    if (_prefetching.count(key)) WorkQueue::getInstance().finishAll();
+    // Its failure is logged already.
+    if (_prefetchFailed.erase(key)) return nullptr;
     auto found = _textures.find(key);
     if (found != _textures.end()) {
         found->second.lastAsked = ++_asks;
         return found->second.texture.get();
     }
-    Image image;
-    if (!image.initWithImageFile(key)) return nullptr;
-    RefPtr<Texture2D> texture = adopt(new Texture2D());
-    if (!texture->initWithImage(&image)) return nullptr;
+    RefPtr<Texture2D> texture = adopt(decode(key));
+    if (!texture) return nullptr;
     return _textures.emplace(key, Entry{texture, ++_asks}).first->second.texture.get();
 }
 

@@ -5,7 +5,9 @@
 #include "engine/render/Texture2D.h"
 
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -14,6 +16,9 @@ public:
     static TextureCache& getInstance();
     // The path is resolved with FileUtils. nullptr and one log line naming the file when it cannot be loaded.
     Texture2D* addImage(const std::string& path);
+    // Starts decoding the pictures on the work queue (the first scene's, while the window opens); addImage
+    // of one of them waits for it instead of decoding it again. A picture that fails logs when decoded.
+    void prefetch(const std::vector<std::string>& paths);
     Texture2D* textureForKey(const std::string& path) const;
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& path);
@@ -31,6 +36,7 @@ private:
         uint64_t lastAsked = 0;
     };
     std::map<std::string, Entry> _textures;
+    std::set<std::string> _prefetching, _prefetchFailed;
     uint64_t _asks = 0;
 };
 

@@ -108,8 +108,10 @@ bool SdlApp::openWindow(const Config& config) {
     _surfaceHeight = float(config.fullscreen ? height : outH);
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(_renderer, &info);
-    engine::log("window: %dx%d pixels, drawn with the %s renderer", outW, outH,
-                info.name ? info.name : "unknown");
+    // The time the window took apart from the game's own start, which the first present adds to.
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - _started).count();
+    engine::log("window: %dx%d pixels, drawn with the %s renderer, open %.0f ms after start", outW, outH,
+                info.name ? info.name : "unknown", ms);
     return true;
 }
 

@@ -64,14 +64,25 @@ TEST_F(NavigationTest, PagingHidesTheOpenIconBar) {
 
 TEST_F(NavigationTest, ThePhotoShowsTheModelWithOpenEyesAndNoBackdrop) {
     DressScene* scene = open(3);
-    scene->eyeblink();
-    ASSERT_TRUE(scene->getClosedEyes()->isVisible());
+    // The dress scene's model as drawn, eyes open or shut.
+    const auto drawn = [&](bool eyesShut) {
+        scene->getClosedEyes()->setVisible(eyesShut);
+        engine::RefPtr<engine::RenderTexture> shot = engine::RenderTexture::create(640, 1138);
+        shot->begin();
+        scene->getContentLayer()->visit();
+        shot->end();
+        engine::RefPtr<engine::Image> image = shot->newImage();
+        return std::vector<uint8_t>(image->getData(), image->getData() + image->getDataLen());
+    };
+    const std::vector<uint8_t> open = drawn(false);
+    ASSERT_NE(drawn(true), open);
     scene->screenShot();
-    EXPECT_FALSE(scene->getClosedEyes()->isVisible());
     app->step();
     ShareScene* share = running<ShareScene>();
     ASSERT_NE(share, nullptr);
     engine::RefPtr<engine::Image> photo = share->getSnapshot()->newImage();
+    EXPECT_EQ(std::vector<uint8_t>(photo->getData(), photo->getData() + photo->getDataLen()), open)
+        << "taken in the middle of a blink, the photo still has her eyes open";
     auto alphaAt = [&](engine::Vec2 world) {
         const int row = photo->getHeight() - 1 - int(world.y);
         return photo->getData()[(size_t(row) * photo->getWidth() + int(world.x)) * 4 + 3];

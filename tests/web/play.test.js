@@ -117,6 +117,8 @@ test('the share scene takes a pen stroke and saves the photo into the album', as
   assert.equal(await page.evaluate(() => document.getElementById('photo-offer').hidden), false);
   const bytes = await page.evaluate((p) => Array.from(window.mirthvale.fs.readFile(p).slice(0, 3)), album[0]);
   assert.deepEqual(bytes, [0xff, 0xd8, 0xff], 'the photo is a JPEG');
+  const recipe = await page.evaluate((p) => Array.from(window.mirthvale.fs.readFile(`${p}.recipe`).slice(0, 8)), album[0]);
+  assert.equal(String.fromCharCode(...recipe), 'MVRECIPE', 'the recipe is kept beside the photo');
 });
 
 test('the game\'s back button leaves the share scene and Escape asks whether to leave the dress scene', async () => {
@@ -132,7 +134,10 @@ test('a reload keeps the sound setting and the album', async () => {
   await page.evaluate(() => window.mirthvale.settled());
   await page.reload({waitUntil: 'load'});
   await h.waitForScene(page, 'HomeScene');
-  assert.equal(await page.evaluate(() => window.mirthvale.album().length), 1);
+  const album = await page.evaluate(() => window.mirthvale.album());
+  assert.equal(album.length, 1);
+  assert.ok(await page.evaluate((p) => window.mirthvale.fs.analyzePath(`${p}.recipe`).exists, album[0]),
+            'the recipe is kept with the photo');
   assert.equal(await page.evaluate(() => window.mirthvale.audio.music), null, 'the music stays off');
 });
 

@@ -4,6 +4,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/Pixels.h"
 
+#include "engine/base/WorkQueue.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -156,6 +158,36 @@ TEST_F(ImageFiles, TexturesArePremultipliedAtLoadAndDecodedOnce) {
     EXPECT_EQ(TextureCache::getInstance().textureForKey("t.png"), first) << "relative name, same full path";
     fs::remove(path("t.png"));
     EXPECT_EQ(TextureCache::getInstance().addImage(path("t.png")), first) << "decoded again";
+}
+
+// Pictures prefetched on the work queue's thread are decoded there once: addImage waits for them instead of
+// reading the file again, and a picture that cannot be decoded is logged once.
+TEST_F(ImageFiles, PrefetchedPicturesAreDecodedOnceOnTheWorkQueue) {
+    WorkQueue& queue = WorkQueue::getInstance();
+    const bool wasInline = queue.isInline();
+    queue.setInline(false);
+    Image image;
+    image.initWithRawData(card(8, 8).data(), 8, 8, false);
+    ASSERT_TRUE(image.saveToFile(path("ready.png"), false));
+    ASSERT_TRUE(image.saveToFile(path("asked.png"), false));
+    writeBytes("broken.png", {0x89, 'P', 'N', 'G'});
+    Texture2D direct;
+    ASSERT_TRUE(direct.initWithImage(&image));
+    LogCapture log;
+    TextureCache& cache = TextureCache::getInstance();
+    cache.prefetch({path("ready.png"), path("asked.png"), path("broken.png")});
+
+    // Asked for before the work is delivered: addImage waits for it.
+    Texture2D* asked = cache.addImage(path("asked.png"));
+    ASSERT_NE(asked, nullptr);
+    fs::remove(path("ready.png"));
+    Texture2D* ready = cache.addImage(path("ready.png"));
+    ASSERT_NE(ready, nullptr) << "taken from the prefetch, not read again";
+    for (Texture2D* t : {asked, ready})
+        EXPECT_EQ(0, std::memcmp(t->getPixels(), direct.getPixels(), 8 * 8 * 4)) << "the same texels";
+    EXPECT_EQ(cache.addImage(path("broken.png")), nullptr);
+    EXPECT_EQ(log.lines().size(), 1u) << "one line for the broken picture";
+    queue.setInline(wasInline);
 }
 
 // After a scene change the cache lets go of what no node holds, but for the latest asked for within the

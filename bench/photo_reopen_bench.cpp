@@ -1,0 +1,176 @@
+// Opening a saved photo again from its recipe, headless at 720 x 1280 on the real assets: the dressed model
+// photographed anew, the share scene built and 10 or 50 strokes of full-screen scribbling (every pen and the
+// eraser in turn) drawn again into the undo history. The peer is what the album does with a photo without a
+// recipe: decoding its JPEG. The recipe's size on disk rides along as a counter. Also the next button's
+// picture of the look against the picture of the scene on screen.
+#include "Classes/AppEntry.h"
+#include "Classes/ContentLayer.h"
+#include "Classes/Depends/DoodleHistory.h"
+#include "Classes/Depends/WriteNode.h"
+#include "Classes/DressScene.h"
+#include "Classes/ShareScene.h"
+#include "Classes/data/Look.h"
+#include "Classes/data/PhotoRecipe.h"
+#include "Classes/data/RecipeFile.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTexture.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "platform/headless/HeadlessApp.h"
+
+#include "bench/PeerTiming.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kRowGap = 36;
+constexpr float kMoveLength = 14;
+
+PenSettings penForStroke(int k) {
+    const engine::Color3B colour{uint8_t(40 * k), uint8_t(200 - 10 * k), 120};
+    switch (k % 6) {
+    case 0:
+        return {PenTypePlain, "", "", {0, 0, 0}, 255, {0, 0, 255}, 5, 1.0f};
+    case 1:
+        return {PenTypeHighlighter, "", "", {255, 255, 255}, 255, colour, 60, 0.8f};
+    case 2:
+        return {PenTypeBicolor, "", "", colour, 255, {60, 40, 50}, 255, 0.7f};
+    case 3:
+        return {PenTypeChalk, "", "", colour, 220, {0, 0, 255}, 5, 0.9f};
+    case 4:
+        return {
+            PenTypeMagic, "UI/share/doodles/magic_pen/magic_pen_4.png", "", {0, 0, 255}, 255, {0, 0, 255}, 5,
+            1.0f};
+    default:
+        return {PenTypeEraser, "", "", {0, 0, 255}, 255, {0, 0, 255}, 5, 1.0f};
+    }
+}
+
+// A zigzag over the whole canvas, a little offset per stroke so no two coincide.
+DoodleAction scribble(int k, float height) {
+    DoodleAction stroke;
+    stroke.pen = penForStroke(k);
+    const float offset = float(k % 5) * kRowGap / 5;
+    bool rightwards = true;
+    for (float y = height - 10 - offset; y > 10; y -= kRowGap, rightwards = !rightwards)
+        for (float x = 0; x <= 620; x += kMoveLength)
+            stroke.points.emplace_back(rightwards ? 10 + x : 630 - x, y - x / 620 * kRowGap * 0.5f);
+    if (stroke.pen.type == PenTypeMagic) stroke.stampScales.assign(stroke.points.size(), 0.8f);
+    return stroke;
+}
+
+class ReopenStage {
+public:
+    ReopenStage() {
+        folder =
+            std::filesystem::temp_directory_path() / ("mirthvale-reopen-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder / "data");
+        engine::setLogSink([](engine::LogPriority, const std::string&, const std::string&) {});
+        engine::Director::reset();
+        engine::FileUtils::getInstance().setSearchPaths({std::string(MV_ASSET_DIR) + "/"});
+        engine::FileUtils::getInstance().setWritablePath((folder / "data").string() + "/");
+        platform::DesktopPlatform::setExternalStoragePath(folder.string());
+        platform::DesktopPlatform::setOpenerProgram("true");
+        app = std::make_unique<platform::HeadlessApp>(720, 1280);
+        onSurfaceCreated(720, 1280);
+        app->step();
+    }
+    ~ReopenStage() {
+        app.reset();
+        engine::Director::reset();
+        engine::setLogSink(nullptr);
+        std::filesystem::remove_all(folder);
+    }
+
+    PhotoRecipe recipe(int strokes) const {
+        PhotoRecipe r;
+        const engine::Size frame = engine::Director::getInstance()->getFramePixelSize();
+        r.frameWidth = int(frame.width);
+        r.frameHeight = int(frame.height);
+        r.look = "look/1;m=2;w=21:110,22:123,27:179;p=166@459.5,740";
+        for (int k = 0; k < strokes; ++k) r.actions.push_back(scribble(k, frame.height));
+        return r;
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<platform::HeadlessApp> app;
+};
+
+void BM_ReopenPhoto(benchmark::State& state) {
+    ReopenStage stage;
+    const PhotoRecipe recipe = stage.recipe(int(state.range(0)));
+    // One photo of it, saved with its recipe, for the peer and the size.
+    std::string photo;
+    {
+        engine::RefPtr<ShareScene> share = ShareScene::reopen(recipe);
+        if (!share) {
+            state.SkipWithError("the recipe could not be opened");
+            return;
+        }
+        share->savePhoto(nullptr);
+        for (const auto& entry : std::filesystem::directory_iterator(stage.folder / "Mirthvale"))
+            if (entry.path().extension() == ".jpg") photo = entry.path().string();
+    }
+    stage.app->step();
+    PeerTiming timing;
+    for (auto _ : state) {
+        engine::RefPtr<ShareScene> share;
+        timing.work(state, [&] { share = ShareScene::reopen(recipe); });
+        benchmark::DoNotOptimize(share->getHistory()->getUndoDepth());
+        timing.peer("decode_jpeg", [&] {
+            engine::RefPtr<engine::Image> image = engine::adopt(new engine::Image());
+            benchmark::DoNotOptimize(image->initWithImageFile(photo));
+        });
+        share = nullptr;
+        stage.app->step();
+    }
+    timing.report(state);
+    state.counters["recipe_bytes"] = double(std::filesystem::file_size(RecipeFile::pathFor(photo)));
+}
+// The next button's picture of the dressed model, now taken of a scene dressed for the look alone; the peer
+// is the picture of the dress scene on screen, as it was taken before.
+void BM_PhotographLook(benchmark::State& state) {
+    ReopenStage stage;
+    const std::optional<Look> look = Look::fromText(stage.recipe(0).look, "the benchmark's look");
+    engine::Director::getInstance()->replaceScene(DressScene::scene(2));
+    stage.app->step();
+    auto* shown = dynamic_cast<DressScene*>(engine::Director::getInstance()->getRunningScene());
+    if (!look || !shown || !look->putOn(*shown)) {
+        state.SkipWithError("no dress scene in the look");
+        return;
+    }
+    const engine::Size frame = engine::Director::getInstance()->getFramePixelSize();
+    PeerTiming timing;
+    for (auto _ : state) {
+        engine::RefPtr<engine::RenderTexture> shot;
+        timing.work(state, [&] { shot = DressScene::photograph(*look); });
+        benchmark::DoNotOptimize(shot.get());
+        timing.peer("shot_of_the_scene", [&] {
+            engine::RefPtr<engine::RenderTexture> live =
+                engine::RenderTexture::create(int(frame.width), int(frame.height));
+            live->begin();
+            shown->getContentLayer()->visit();
+            live->end();
+        });
+        shot = nullptr;
+        stage.app->step();
+    }
+    timing.report(state);
+}
+BENCHMARK(BM_PhotographLook)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+BENCHMARK(BM_ReopenPhoto)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
+} // namespace
+
+BENCHMARK_MAIN();
