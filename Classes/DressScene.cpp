@@ -583,6 +583,7 @@ void DressScene::openLookShelf(LookShelfLayer::Mode mode) {
     LookShelfLayer::Actions actions;
     actions.wear = [this](const Look& look) { wearLook(look); };
     actions.keepHere = [this](int place) { return keepLookIn(place); };
+    actions.closed = [this] { lockLookButtons(); };
     LookShelfLayer* shelf =
         LookShelfLayer::create(LookShelf().read(), lookPicture(), mode, std::move(actions));
     if (!shelf) return;
@@ -591,10 +592,35 @@ void DressScene::openLookShelf(LookShelfLayer::Mode mode) {
     _uiLayer->addChild(shelf, LookShelfLayer::kZOrder, kShelfTag);
 }
 
+// The cards lie over the hanger and the wardrobe: the second tap of a double tap that closed the shelf
+// must not land on them.
+void DressScene::lockLookButtons() {
+    for (engine::MenuItem* button : {_keepButton, _shelfButton}) {
+        if (!button) continue;
+        button->setEnabled(false);
+        button->stopAllActions();
+        button->runAction(
+            engine::Sequence::create({engine::DelayTime::create(kNextLockSeconds),
+                                      engine::CallFunc::create([button] { button->setEnabled(true); })}));
+    }
+}
+
 void DressScene::wearLook(const Look& look) {
-    if (!look.putOn(*this)) return;
-    playModelWord();
-    addStars();
+    if (look.model == _model) {
+        look.putOn(*this);
+        playModelWord();
+        addStars();
+        return;
+    }
+    // A look of another girl brings her in, wearing it.
+    DressScene* other = DressScene::scene(look.model);
+    if (!other) return;
+    look.putOn(*other);
+    // Words stay 2 s apart across the change of girl.
+    other->_lastWordTime = _lastWordTime;
+    other->playModelWord();
+    other->addStars();
+    engine::Director::getInstance()->replaceScene(other);
 }
 
 std::vector<uint8_t> DressScene::lookPicture() {

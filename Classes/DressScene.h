@@ -100,7 +100,8 @@ public:
     // Keeps the look she wears in the place, over what was there; false (logged) when it cannot be kept.
     bool keepLookIn(int place);
     void openLookShelf(LookShelfLayer::Mode mode);
-    // Puts a kept look on, with stars and a word of praise as a pick has.
+    // Puts a kept look on, with stars and a word of praise as a pick has; a look of another model replaces
+    // this scene with hers.
     void wearLook(const Look& look);
     // The PNG picture of the look she wears; empty (logged) when it cannot be made.
     std::vector<uint8_t> lookPicture();
@@ -147,6 +148,7 @@ private:
                                     std::function<void()> onTap);
     // The look's picture flies from her to the shelf button, so the child sees where it went.
     void showKept(const std::vector<uint8_t>& picture);
+    void lockLookButtons();
     // The bar's category of that catalogue name, or null.
     const Category* categoryNamed(const char* name) const;
     // Puts on a random component of the category, another than the one worn where there is a choice; its

@@ -33,6 +33,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
@@ -48,6 +49,10 @@ std::string backdropPicture(int number) {
     return name;
 }
 
+constexpr const char* kReplayKey = "ShareScene::replaySome";
+// Most of a frame at 60 frames a second; a stroke is never cut, so a long one may take longer.
+std::chrono::microseconds replayFrameBudget = ShareScene::kReplayFrameBudget;
+
 constexpr const char* kUndoPicture = "share/undo.png";
 constexpr const char* kRedoPicture = "share/redo.png";
 constexpr const char* kUndoOffPicture = "share/undo_off.png";
@@ -62,6 +67,10 @@ engine::Color3B rgbOf(const engine::Color4B& colour) {
 }
 
 } // namespace
+
+void ShareScene::setReplayFrameBudget(std::chrono::microseconds budget) {
+    replayFrameBudget = budget;
+}
 
 ShareScene::ShareScene(int model) : _model(model), _backdropNumber(model) {}
 
@@ -231,7 +240,7 @@ void ShareScene::addShotNode(engine::RenderTexture* shot) {
 }
 
 bool ShareScene::touchBegan(engine::Touch* touch) {
-    if (!_doodleCanvas || _doodleTouchId != -1) return false;
+    if (!_doodleCanvas || _doodleTouchId != -1 || isReplaying()) return false;
     _doodleTouchId = touch->getID();
     _doodleCanvas->touchBegan(touch->getLocation());
     return true;
@@ -288,8 +297,8 @@ void ShareScene::stepThroughHistory(bool back) {
 }
 
 void ShareScene::updateHistoryButtons() {
-    if (_undoButton) _undoButton->setEnabled(_history && _history->canUndo());
-    if (_redoButton) _redoButton->setEnabled(_history && _history->canRedo());
+    if (_undoButton) _undoButton->setEnabled(_history && _history->canUndo() && !isReplaying());
+    if (_redoButton) _redoButton->setEnabled(_history && _history->canRedo() && !isReplaying());
 }
 
 void ShareScene::chooseBackdrop(int number) {
@@ -335,7 +344,7 @@ void ShareScene::lockMenu() {
 }
 
 void ShareScene::enableMenu() {
-    _buttonMenu->setEnabled(true);
+    _buttonMenu->setEnabled(!isReplaying());
 }
 
 void ShareScene::clickPens(engine::Ref* sender) {
@@ -485,17 +494,31 @@ ShareScene* ShareScene::reopen(const PhotoRecipe& recipe) {
     }
     share->addShotNode(shot);
     share->setLook(recipe.look);
-    share->replay(recipe.actions);
+    share->_replay = recipe.actions;
+    share->_buttonMenu->setEnabled(!share->isReplaying());
+    share->updateHistoryButtons();
     return share;
 }
 
-void ShareScene::replay(const std::vector<DoodleAction>& actions) {
-    for (const DoodleAction& action : actions) {
-        if (action.kind == DoodleAction::Kind::Backdrop)
-            chooseBackdrop(action.backdrop);
-        else if (_doodleCanvas)
-            _doodleCanvas->replay(action);
-    }
+// A share of the actions each frame, so that a long afternoon of doodling comes back stroke by stroke on a
+// screen that keeps moving; touches and buttons wait until the last one is drawn.
+void ShareScene::replaySome() {
+    const auto start = std::chrono::steady_clock::now();
+    do replay(_replay[_nextReplay++]);
+    while (isReplaying() && std::chrono::steady_clock::now() - start < replayFrameBudget);
+    if (isReplaying()) return;
+    _replay.clear();
+    _nextReplay = 0;
+    unschedule(kReplayKey);
+    enableMenu();
+    updateHistoryButtons();
+}
+
+void ShareScene::replay(const DoodleAction& action) {
+    if (action.kind == DoodleAction::Kind::Backdrop)
+        chooseBackdrop(action.backdrop);
+    else if (_doodleCanvas)
+        _doodleCanvas->replay(action);
 }
 
 void ShareScene::backPreScene() {
@@ -511,6 +534,7 @@ void ShareScene::leave() {
 
 void ShareScene::onEnter() {
     MyScene::onEnter();
+    if (isReplaying()) schedule([this](float) { replaySome(); }, kReplayKey);
     if (SoundUtil::getInstance()->isEnabled())
         SoundUtil::getInstance()->playBackgroundMusic("Sounds/show.mp3");
 }

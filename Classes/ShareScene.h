@@ -2,6 +2,7 @@
 // saved as a photo. Pushed over the dress scene; every way out pops back to it as it was left.
 #pragma once
 
+#include "Classes/Depends/DoodleAction.h"
 #include "Classes/Depends/PenType.h"
 #include "Classes/Depends/PensLayer.h"
 #include "Classes/Depends/SliderClickCallBack.h"
@@ -12,6 +13,7 @@
 #include "engine/render/Image.h"
 #include "jni/utils/AlumnAdapter.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,7 +21,6 @@
 #include <vector>
 
 class DoodleHistory;
-struct DoodleAction;
 struct PhotoRecipe;
 class WriteNode;
 namespace engine {
@@ -42,8 +43,13 @@ public:
     bool initScene() override;
 
     // The share scene of a saved photo as it was when the photo was taken, its doodles undoable again (the
-    // recipe as RecipeFile::read gives it). Null, with one log line, when it cannot be built.
+    // recipe as RecipeFile::read gives it). Null, with one log line, when it cannot be built. Its doodles are
+    // drawn again over the first frames on the stage; until then it takes no touch and no button but Back.
     static ShareScene* reopen(const PhotoRecipe& recipe);
+    bool isReplaying() const { return _nextReplay < _replay.size(); }
+    static constexpr std::chrono::microseconds kReplayFrameBudget{12000};
+    // Test seam: how long each frame draws again for (at least one action a frame); 0 gives one a frame.
+    static void setReplayFrameBudget(std::chrono::microseconds budget);
 
     // The picture of the dressed model, shown 50 points below the centre of the screen.
     void addShotNode(engine::RenderTexture* snapshot);
@@ -116,8 +122,9 @@ private:
     uint32_t* canvasPixels() const;
     void updateHistoryButtons();
     void endDoodleTouch(engine::Touch* touch);
-    // Does every action again as it was done, each one undoable.
-    void replay(const std::vector<DoodleAction>& actions);
+    // Does the action again as it was done, undoable.
+    void replay(const DoodleAction& action);
+    void replaySome();
     // Writes the recipe of what the photo shows once the photo has settled; nothing without a look.
     AlumnAdapter::Settled recipeWriter() const;
 
@@ -135,6 +142,9 @@ private:
     engine::RefPtr<PensLayer> _penPicker;
     engine::RefPtr<engine::Image> _savedImage;
     std::string _look;
+    // A reopened photo's actions, drawn again from _nextReplay on.
+    std::vector<DoodleAction> _replay;
+    size_t _nextReplay = 0;
     // Null without a doodle canvas.
     std::unique_ptr<DoodleHistory> _history;
     int _model;

@@ -61,24 +61,26 @@ private:
     cairo_t* _cr;
 };
 
-engine::RefPtr<WriteNode> plainPen() {
+engine::RefPtr<WriteNode> plainPen(float brushScale = 1.0f) {
     engine::RefPtr<WriteNode> node = WriteNode::create(kCanvasSize);
     node->setPenType(PenTypePlain, "", "");
-    node->setBrushScale(1.0f);
+    node->setBrushScale(brushScale);
     node->touchBegan(kTo);
     return node;
 }
 
-// 1000 stamps of the plain pen, against cairo stroking the same segment.
+// 1000 stamps of the plain pen at the size slider's value (100 = the brush's own size), against cairo
+// stroking the same segment as wide.
 void BM_PlainPenMove(benchmark::State& state) {
     quietAssets();
-    engine::RefPtr<WriteNode> node = plainPen();
+    const float brushScale = float(state.range(0)) / 100;
+    engine::RefPtr<WriteNode> node = plainPen(brushScale);
     const engine::Sprite* brush = node->getMainBrush();
     if (!brush) {
         state.SkipWithError("no pen brush: build the assets target first");
         return;
     }
-    CairoStroke stroke(brush->getContentSize().width, node->getMainColor());
+    CairoStroke stroke(brush->getContentSize().width * brushScale, node->getMainColor());
     PeerTiming timing;
     for (auto _ : state) {
         timing.work(state, [&] { node->touchMoved(kTo, kFrom); });
@@ -89,6 +91,8 @@ void BM_PlainPenMove(benchmark::State& state) {
     engine::setLogSink(nullptr);
 }
 BENCHMARK(BM_PlainPenMove)
+    ->Arg(100)
+    ->Arg(50)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime()
     ->Repetitions(9)

@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -106,9 +107,22 @@ public:
     std::unique_ptr<platform::HeadlessApp> app;
 };
 
+// Until the reopened scene is ready: built, on the stage, every action drawn again over as many frames as
+// that takes (each frame draws for kReplayFrameBudget). The longest of those frames is a counter.
 void BM_ReopenPhoto(benchmark::State& state) {
     ReopenStage stage;
     const PhotoRecipe recipe = stage.recipe(int(state.range(0)));
+    engine::Director* director = engine::Director::getInstance();
+    const auto showReady = [&](ShareScene* share, double* longestFrame) {
+        director->pushScene(share);
+        do {
+            const auto start = std::chrono::steady_clock::now();
+            stage.app->step();
+            const double frame =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (longestFrame && frame > *longestFrame) *longestFrame = frame;
+        } while (share->isReplaying());
+    };
     // One photo of it, saved with its recipe, for the peer and the size.
     std::string photo;
     {
@@ -117,26 +131,38 @@ void BM_ReopenPhoto(benchmark::State& state) {
             state.SkipWithError("the recipe could not be opened");
             return;
         }
+        showReady(share.get(), nullptr);
         share->savePhoto(nullptr);
+        stage.app->advance(1);
         for (const auto& entry : std::filesystem::directory_iterator(stage.folder / "Mirthvale"))
             if (entry.path().extension() == ".jpg") photo = entry.path().string();
+        director->popScene();
+        stage.app->step(2);
     }
-    stage.app->step();
     PeerTiming timing;
+    double longestFrame = 0;
     for (auto _ : state) {
         engine::RefPtr<ShareScene> share;
-        timing.work(state, [&] { share = ShareScene::reopen(recipe); });
+        timing.work(state, [&] {
+            share = ShareScene::reopen(recipe);
+            showReady(share.get(), &longestFrame);
+        });
         benchmark::DoNotOptimize(share->getHistory()->getUndoDepth());
         timing.peer("decode_jpeg", [&] {
             engine::RefPtr<engine::Image> image = engine::adopt(new engine::Image());
             benchmark::DoNotOptimize(image->initWithImageFile(photo));
         });
+        director->popScene();
         share = nullptr;
-        stage.app->step();
+        stage.app->step(2);
     }
     timing.report(state);
-    state.counters["recipe_bytes"] = double(std::filesystem::file_size(RecipeFile::pathFor(photo)));
+    state.counters["longest_frame_ms"] = longestFrame * 1e3;
+    state.counters["recipe_bytes"] =
+        photo.empty() ? 0 : double(std::filesystem::file_size(RecipeFile::pathFor(photo)));
 }
+BENCHMARK(BM_ReopenPhoto)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+
 // The next button's picture of the dressed model, now taken of a scene dressed for the look alone; the peer
 // is the picture of the dress scene on screen, as it was taken before.
 void BM_PhotographLook(benchmark::State& state) {
@@ -168,8 +194,6 @@ void BM_PhotographLook(benchmark::State& state) {
     timing.report(state);
 }
 BENCHMARK(BM_PhotographLook)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
-
-BENCHMARK(BM_ReopenPhoto)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace
 

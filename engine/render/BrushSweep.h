@@ -25,10 +25,12 @@ public:
         PixelRect clip;
     };
 
-    // False when the picture is not a white round brush at least kMinSide pixels across (a texel off the
-    // radial profile by more than a few levels, coloured texels): such brushes are stamped one at a time.
-    bool init(const Texture2D* brush, uint8_t opacity);
-    bool isFor(const Texture2D* brush, uint8_t opacity) const;
+    // False when the picture is not a white round brush at least kMinSide pixels across at `scale` (a
+    // texel off the radial profile by more than a few levels, coloured texels), or the scale is beyond
+    // (0, kMaxScale]: such brushes are stamped one at a time. A scaled brush's profile is stretched, as a
+    // resampled stamp is.
+    bool init(const Texture2D* brush, uint8_t opacity, float scale);
+    bool isFor(const Texture2D* brush, uint8_t opacity, float scale) const;
     bool isRound() const { return _round; }
     // The pixels a sweep from `first` to `last` may change, before clipping.
     PixelRect reach(double firstX, double firstY, double lastX, double lastY, int count) const;
@@ -39,6 +41,7 @@ public:
                    Mode mode, const Color3B& colour) const;
 
     static constexpr int kMinSide = 8;
+    static constexpr float kMaxScale = 4;
 
 private:
     // Tables in steps of 1/kSteps pixel.
@@ -49,15 +52,18 @@ private:
     float sumAcross(double d) const;
     void buildProfile(const std::vector<float>& sums, const std::vector<int>& counts);
     bool profileMatches(const Texture2D* brush, uint8_t opacity) const;
+    double profileAt(double rho) const;
     void buildTables();
+    double roundingFactor(double d, double exact) const;
     template <bool kCut>
     void drawRow(const Target& target, const Line& line, const uint32_t* paint, int y,
                  PixelRect& touched) const;
 
     uint64_t _version = 0;
     uint8_t _opacity = 0;
+    float _scale = 1;
     bool _round = false;
-    double _radius = 0; // beyond it the brush is transparent
+    double _radius = 0; // beyond it the brush is transparent; in target pixels once built
     // -ln(transparency) of one stamp at a distance from the brush centre.
     std::vector<float> _profile;
     // _along[i * _columns + k]: the profile integrated along a line at distance i / kSteps from the centre,

@@ -495,13 +495,13 @@ struct Renderer::Impl {
             drawn = drawn.unite(clipped);
     }
 
-    const BrushSweep& sweepFor(const Texture2D* brush, uint8_t opacity) {
+    const BrushSweep& sweepFor(const Texture2D* brush, uint8_t opacity, float scale) {
         constexpr size_t kKept = 4;
         for (const auto& s : sweeps)
-            if (s->isFor(brush, opacity)) return *s;
+            if (s->isFor(brush, opacity, scale)) return *s;
         if (sweeps.size() == kKept) sweeps.erase(sweeps.begin());
         sweeps.push_back(std::make_unique<BrushSweep>());
-        sweeps.back()->init(brush, opacity);
+        sweeps.back()->init(brush, opacity, scale);
         return *sweeps.back();
     }
 
@@ -904,14 +904,14 @@ void Renderer::drawTexture(const Texture2D* texture, const Rect& src, const Rect
 }
 
 bool Renderer::drawStampRun(const Texture2D* texture, const Vec2& first, const Vec2& last, int count,
-                            const Color4B& tint, const BlendFunc& blend) {
+                            const Color4B& tint, const BlendFunc& blend, float scale) {
     if (!_impl->dest() || _impl->recording || !texture || count < 2) return false;
     // Stamps further apart show as separate dots, which a sweep would smooth over.
     if (!(first.distance(last) <= 1.5f * float(count - 1))) return false;
     const pixman_op_t op = operatorFor(blend);
     if (op != PIXMAN_OP_OVER && op != PIXMAN_OP_OUT_REVERSE) return false;
     if (tint.a == 0) return true;
-    const BrushSweep& sweep = _impl->sweepFor(texture, tint.a);
+    const BrushSweep& sweep = _impl->sweepFor(texture, tint.a, scale);
     if (!sweep.isRound()) return false;
     const double fx = first.x, fy = _impl->height - double(first.y), lx = last.x,
                  ly = _impl->height - double(last.y);

@@ -36,12 +36,12 @@ public:
                      const AffineTransform& nodeToWorld, const Color4B& tint, const BlendFunc& blend,
                      bool flipX = false, bool flipY = false);
     // `count` stamps of the whole texture, centred evenly from `first` to `last` (world, about a pixel
-    // apart), at unit scale, upright, tinted as drawTexture() tints. A white round brush under source over or
+    // apart), upright at `scale`, tinted as drawTexture() tints. A white round brush under source over or
     // destination out is drawn as one swept shape (see BrushSweep); false when this draw cannot be made so
     // (then nothing is drawn and the caller stamps one at a time). Never recorded: damage-tracked frames
     // take stamps one by one.
     bool drawStampRun(const Texture2D* texture, const Vec2& first, const Vec2& last, int count,
-                      const Color4B& tint, const BlendFunc& blend);
+                      const Color4B& tint, const BlendFunc& blend, float scale = 1);
     // Fills a convex or concave polygon (node space) with a premultiplied colour; even-odd rule.
     void fillPolygon(const std::vector<Vec2>& points, const AffineTransform& nodeToWorld,
                      const Color4F& color, const BlendFunc& blend = {});

@@ -89,10 +89,10 @@ bool Sprite::drawStampRun(Renderer& renderer, const Vec2& first, const Vec2& las
     if (!_texture || !isVisible() || getParent() || _flipX || _flipY) return false;
     if (_rect.origin != Vec2() || _rect.size != _texture->getContentSize()) return false;
     const AffineTransform t = nodeToParentTransform();
-    if (t.a != 1 || t.d != 1 || t.b != 0 || t.c != 0) return false;
+    if (t.a != t.d || !(t.a > 0) || t.b != 0 || t.c != 0) return false;
     const Vec2 centre = t.apply(Vec2(_contentSize.width / 2, _contentSize.height / 2)) - getPosition();
     Color4B tint{_displayedColor.r, _displayedColor.g, _displayedColor.b, _displayedOpacity};
-    return renderer.drawStampRun(_texture.get(), first + centre, last + centre, count, tint, _blend);
+    return renderer.drawStampRun(_texture.get(), first + centre, last + centre, count, tint, _blend, t.a);
 }
 
 } // namespace engine

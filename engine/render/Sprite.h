@@ -38,8 +38,8 @@ public:
     // draw() would put it.
     void drawPart(Renderer& renderer, const AffineTransform& nodeToWorld, const Rect& texels);
     // Draws `count` copies of this parentless sprite at positions evenly spaced from `first` to `last` as the
-    // renderer's stamp run; false (nothing drawn) where it cannot: scaled, turned, flipped, part of a
-    // texture.
+    // renderer's stamp run; false (nothing drawn) where it cannot: stretched unevenly, turned, flipped,
+    // part of a texture.
     bool drawStampRun(Renderer& renderer, const Vec2& first, const Vec2& last, int count);
 
 protected:

@@ -177,6 +177,45 @@ TEST_F(KeptLooksTest, ACardOfTheShelfPutsItsLookOnWithStarsAndPraise) {
     EXPECT_EQ(starBursts(scene), bursts + 1);
 }
 
+TEST_F(KeptLooksTest, TheSecondTapOfADoubleTapThatClosedTheShelfReachesNoButtonUnderIt) {
+    DressScene* scene = dressUp();
+    ASSERT_TRUE(LookShelf().keep(5, Look::of(*scene), {}));
+    tapItem(scene->getShelfButton());
+    LookShelfLayer* opened = shelfOn(scene);
+    ASSERT_NE(opened, nullptr);
+    // The sixth card lies over the wardrobe button.
+    const engine::Vec2 card = centreOf(scene->getShelfButton());
+    ASSERT_TRUE(opened->getCard(5)->containsWorldPoint(card));
+    tap(card);
+    tap(card);
+    app->advance(0.1);
+    EXPECT_EQ(shelfOn(scene), nullptr);
+    app->advance(DressScene::kNextLockSeconds);
+    tap(card);
+    app->advance(0.1);
+    EXPECT_NE(shelfOn(scene), nullptr);
+}
+
+TEST_F(KeptLooksTest, ALookOfAnotherGirlBringsHerInWearingIt) {
+    DressScene* three = open(3);
+    pick(three, kHair, 1);
+    const Look look = Look::of(*three);
+    ASSERT_TRUE(LookShelf().keep(0, look, {}));
+    DressScene* scene = open(2);
+    app->advance(2.5);
+    tapItem(scene->getShelfButton());
+    ASSERT_NE(shelfOn(scene), nullptr);
+    const size_t words = wordsPlayed();
+    tapItem(shelfOn(scene)->getCard(0));
+    app->advance(engine::Director::kTouchSettleSeconds);
+    DressScene* now = running<DressScene>();
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->getModel(), 3);
+    EXPECT_EQ(Look::of(*now), look);
+    EXPECT_EQ(wordsPlayed(), words + 1);
+    EXPECT_EQ(starBursts(now), 1u);
+}
+
 TEST_F(KeptLooksTest, AnEmptyCardKeepsTheLookThereAndBackClosesTheShelf) {
     DressScene* scene = dressUp();
     tapItem(scene->getShelfButton());
@@ -184,6 +223,7 @@ TEST_F(KeptLooksTest, AnEmptyCardKeepsTheLookThereAndBackClosesTheShelf) {
     tapItem(shelfOn(scene)->getCard(5));
     EXPECT_EQ(shelfOn(scene), nullptr);
     EXPECT_EQ(shelf()[5]->look, Look::of(*scene));
+    app->advance(DressScene::kNextLockSeconds);
     tapItem(scene->getShelfButton());
     ASSERT_NE(shelfOn(scene), nullptr);
     app->key(engine::Key::Back);
@@ -262,6 +302,7 @@ TEST_F(KeptLooksTest, TheShelfOpensOverADamagedRecordAndOverAFileThatIsNoDatabas
     // A picture that does not decode leaves the card without it; the look is still there to put on.
     EXPECT_EQ(linesWith("Image: cannot decode picture data"), 1u);
     tapItem(shelfOn(scene)->getCloseButton());
+    app->advance(DressScene::kNextLockSeconds);
 
     std::ofstream(LookShelf().path(), std::ios::binary) << std::string(5000, '\x01');
     tapItem(scene->getShelfButton());

@@ -1,7 +1,7 @@
 // The whole game in Debian's chromium with touch emulation on a 720 x 1280 page: the title's sound switch,
 // the selection, dressing and dragging the pet, two fingers at once, a pen stroke and a saved photo on the
-// share scene, the game's back button, Escape and the browser's Back; then a reload, which keeps the sound
-// setting and the album. Taps are in world units, as in tests/scripts/plays.
+// share scene, the game's back button, the hanger that keeps a look, Escape and the browser's Back; then a
+// reload, which keeps the sound setting, the album and the kept look. Taps are in world units, as in tests/scripts/plays.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -84,10 +84,11 @@ test('picking clothes and dragging the pet change the picture', async () => {
 });
 
 test('two fingers at once: the pet follows the first while the second lands elsewhere', async () => {
-  await h.touch(page, 'touchStart', [{id: 1, x: 150, y: 650}, {id: 2, x: 600, y: 700}]);
+  // The second finger on the wall between the window and the hanger button, away from every control.
+  await h.touch(page, 'touchStart', [{id: 1, x: 150, y: 650}, {id: 2, x: 600, y: 880}]);
   await h.frames(page, 2);
   for (let i = 1; i <= 8; ++i) {
-    await h.touch(page, 'touchMove', [{id: 1, x: 150 + 20 * i, y: 650 - 10 * i}, {id: 2, x: 600, y: 700}]);
+    await h.touch(page, 'touchMove', [{id: 1, x: 150 + 20 * i, y: 650 - 10 * i}, {id: 2, x: 600, y: 880}]);
     await h.frames(page, 1);
   }
   await h.touch(page, 'touchEnd', []);
@@ -121,16 +122,32 @@ test('the share scene takes a pen stroke and saves the photo into the album', as
   assert.equal(String.fromCharCode(...recipe), 'MVRECIPE', 'the recipe is kept beside the photo');
 });
 
-test('the game\'s back button leaves the share scene and Escape asks whether to leave the dress scene', async () => {
+async function keptLooks() {
+  return page.evaluate(() => {
+    try {
+      const bytes = window.mirthvale.fs.readFile('/data/looks.sqlite');
+      return (new TextDecoder('latin1').decode(bytes).match(/look\/1;m=\d/g) || []).length;
+    } catch (error) {
+      return -1;
+    }
+  });
+}
+
+test('the game\'s back button leaves the share scene, the hanger keeps the look and Escape asks whether to ' +
+     'leave the dress scene', async () => {
   await h.frames(page, 180);
   await h.tap(page, 565, 1062);
   await h.waitForScene(page, 'DressScene');
   await h.frames(page, 60);
+  assert.equal(await keptLooks(), -1, 'no shelf before a look is kept');
+  await h.tap(page, 570, 723);
+  await h.frames(page, 60);
+  assert.equal(await keptLooks(), 1, 'the look is kept in the browser\'s storage');
   assert.ok(await changesFrame(() => page.keyboard.press('Escape')), 'the question shows');
   assert.equal(await scene(), 'DressScene');
 });
 
-test('a reload keeps the sound setting and the album', async () => {
+test('a reload keeps the sound setting, the album and the kept look', async () => {
   await page.evaluate(() => window.mirthvale.settled());
   await page.reload({waitUntil: 'load'});
   await h.waitForScene(page, 'HomeScene');
@@ -138,6 +155,7 @@ test('a reload keeps the sound setting and the album', async () => {
   assert.equal(album.length, 1);
   assert.ok(await page.evaluate((p) => window.mirthvale.fs.analyzePath(`${p}.recipe`).exists, album[0]),
             'the recipe is kept with the photo');
+  assert.equal(await keptLooks(), 1, 'the kept look stays');
   assert.equal(await page.evaluate(() => window.mirthvale.audio.music), null, 'the music stays off');
 });
 

@@ -55,12 +55,14 @@ std::vector<Vec2> stampsAlong(const Vec2& from, const Vec2& to) {
     return points;
 }
 
-// Each stamp on whole pixels, as the pens place them at unit scale.
+// Each stamp on whole pixels, as the pens place them at unit scale; scaled stamps where they fall.
 void stampOneByOne(engine::Sprite* brush, engine::RenderTexture* rt, const std::vector<Vec2>& points) {
     const Vec2 half = brush->getAnchorPointInPoints();
+    const bool unit = brush->getScale() == 1;
     rt->begin();
     for (const Vec2& p : points) {
-        brush->setPosition(Vec2(std::round(p.x - half.x) + half.x, std::round(p.y - half.y) + half.y));
+        brush->setPosition(unit ? Vec2(std::round(p.x - half.x) + half.x, std::round(p.y - half.y) + half.y)
+                                : p);
         brush->visit();
     }
     rt->end();
@@ -121,6 +123,7 @@ struct SweepCase {
     uint8_t opacity;
     bool cuts;
     Vec2 from, to;
+    float scale = 1;
 };
 
 TEST(BrushSweepTest, ASweepInksWhatItsStampsInk) {
@@ -133,11 +136,14 @@ TEST(BrushSweepTest, ASweepInksWhatItsStampsInk) {
         {"eraser, diagonal", 44, 0.6f, 255, true, {30, 100}, {130, 25}},
         {"eraser, a short cut", 44, 0.6f, 255, true, {80, 60}, {85.5f, 60}},
         {"faded eraser", 44, 0.6f, 90, true, {30, 30}, {130, 90}},
+        {"pen made smaller with the slider", 16, 0.8f, 255, false, {20, 30}, {140, 90}, 0.6f},
+        {"highlighter made smaller, faint", 40, 0.2f, 60, false, {20, 90}, {140, 40}, 0.35f},
     };
     for (const SweepCase& c : cases) {
         SCOPED_TRACE(c.name);
         engine::RefPtr<engine::Texture2D> texture = disc(c.side, c.hardness);
         engine::RefPtr<engine::Sprite> brush = brushOf(texture.get(), {220, 60, 30}, c.opacity, c.cuts);
+        brush->setScale(c.scale);
         const std::vector<Vec2> points = stampsAlong(c.from, c.to);
         engine::RefPtr<engine::RenderTexture> stamped = canvas(c.cuts), swept = canvas(c.cuts),
                                               before = canvas(c.cuts);
@@ -177,10 +183,12 @@ TEST(BrushSweepTest, BrushesASweepCannotStandForAreLeftToTheStamps) {
         EXPECT_FALSE(brush->drawStampRun(*rt->getRenderer(), {20, 20}, {20 + 10 * r.spacing, 20}, 11));
         EXPECT_EQ(rt->getTexture()->getVersion(), version) << "nothing drawn";
     }
-    engine::RefPtr<engine::Sprite> scaled = engine::Sprite::createWithTexture(round.get());
-    scaled->setScale(1.5f);
     engine::RefPtr<engine::RenderTexture> rt = canvas(false);
-    EXPECT_FALSE(scaled->drawStampRun(*rt->getRenderer(), {20, 20}, {30, 20}, 11)) << "a scaled brush";
+    engine::RefPtr<engine::Sprite> scaled = engine::Sprite::createWithTexture(round.get());
+    scaled->setScale(0.4f);
+    EXPECT_FALSE(scaled->drawStampRun(*rt->getRenderer(), {20, 20}, {30, 20}, 11)) << "scaled below 8 pixels";
+    scaled->setScaleX(1.5f);
+    EXPECT_FALSE(scaled->drawStampRun(*rt->getRenderer(), {20, 20}, {30, 20}, 11)) << "stretched";
     // A damage-tracked frame records draws to compare them with the next frame's.
     engine::RefPtr<engine::Sprite> brush = engine::Sprite::createWithTexture(round.get());
     rt->getRenderer()->beginFrame();
