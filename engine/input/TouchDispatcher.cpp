@@ -177,7 +177,8 @@ void TouchDispatcher::offer(Touch* touch) {
     // Index loop: the list is stable during a pass.
     for (size_t i = 0; i < _handlers.size(); ++i) {
         Handler* h = _handlers[i];
-        if (h->removed) continue;
+        // A delegate that could not keep the touch does not get to claim it (a hidden grid over a photo).
+        if (h->removed || !h->delegate->isTouchReachable()) continue;
         const bool claimed = h->delegate->touchBegan(touch);
         if (!claimed || h->removed) continue;
         h->claimed.emplace_back(touch);

@@ -297,6 +297,35 @@ TEST_F(LayerTouchTest, LayerThatDiesWhileRegisteredLeavesNoDelegateBehind) {
     app.tap(Vec2(1, 1)); // nothing is called on the dead layer
 }
 
+TEST_F(LayerTouchTest, AnUnreachableLayerIsNotAskedAndTheLayerBelowTakesTheTouch) {
+    struct Case {
+        const char* name;
+        std::function<void(Layer* parent, ClaimingLayer* top)> hide;
+    };
+    const Case cases[] = {
+        {"hidden", [](Layer*, ClaimingLayer* top) { top->setVisible(false); }},
+        {"ancestor hidden", [](Layer* parent, ClaimingLayer*) { parent->setVisible(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Layer* parent = Layer::create();
+        ClaimingLayer* top = ClaimingLayer::create();
+        top->setTouchEnabled(true);
+        top->setTouchPriority(-10);
+        ClaimingLayer* below = ClaimingLayer::create();
+        below->setTouchEnabled(true);
+        parent->addChild(top);
+        scene->addChild(parent);
+        scene->addChild(below);
+        c.hide(parent, top);
+        app.tap(Vec2(5, 5));
+        EXPECT_TRUE(top->log.empty());
+        EXPECT_EQ(below->log, (std::vector<std::string>{"began0", "ended0"}));
+        parent->removeFromParent();
+        below->removeFromParent();
+    }
+}
+
 TEST_F(LayerTouchTest, TogglingTouchOnARunningLayerRegistersAtOnce) {
     ClaimingLayer* layer = ClaimingLayer::create();
     scene->addChild(layer);
