@@ -583,12 +583,26 @@ void DressScene::openLookShelf(LookShelfLayer::Mode mode) {
     LookShelfLayer::Actions actions;
     actions.wear = [this](const Look& look) { wearLook(look); };
     actions.keepHere = [this](int place) { return keepLookIn(place); };
+    actions.closed = [this] { lockLookButtons(); };
     LookShelfLayer* shelf =
         LookShelfLayer::create(LookShelf().read(), lookPicture(), mode, std::move(actions));
     if (!shelf) return;
     setIconPanelVisible(false);
     SoundUtil::getInstance()->playSound("Sounds/look_shelf.mp3", false);
     _uiLayer->addChild(shelf, LookShelfLayer::kZOrder, kShelfTag);
+}
+
+// The cards lie over the hanger and the wardrobe: the second tap of a double tap that closed the shelf
+// must not land on them.
+void DressScene::lockLookButtons() {
+    for (engine::MenuItem* button : {_keepButton, _shelfButton}) {
+        if (!button) continue;
+        button->setEnabled(false);
+        button->stopAllActions();
+        button->runAction(
+            engine::Sequence::create({engine::DelayTime::create(kNextLockSeconds),
+                                      engine::CallFunc::create([button] { button->setEnabled(true); })}));
+    }
 }
 
 void DressScene::wearLook(const Look& look) {

@@ -1,5 +1,6 @@
 #include "Classes/HomeScene.h"
 
+#include "Classes/AlbumScene.h"
 #include "Classes/ContentLayer.h"
 #include "Classes/Depends/ButtonPicture.h"
 #include "Classes/Global.h"
@@ -94,7 +95,12 @@ void HomeScene::initMenuLayer() {
         makeButton(kMorePicture, kMore, engine::Vec2(0, 0), engine::Vec2(design_size.width - 147, 30));
     more->setCallback([this](engine::Ref*) { requestMoregame(); });
 
-    _menu = engine::Menu::create({play, sound, more});
+    // Between the sound and the more-games buttons, clear of the flowers' busiest part.
+    engine::MenuItemImage* album = makeButton("home/btn_album.png", kAlbum, engine::Vec2(0.5f, 0),
+                                              engine::Vec2(design_size.width * 0.5f, 30));
+    album->setCallback([this](engine::Ref* sender) { controlMenuCallback(sender); });
+
+    _menu = engine::Menu::create({play, sound, more, album});
     _menu->setPosition(0, 0);
     addChildToUILayer(_menu);
 }
@@ -121,6 +127,9 @@ void HomeScene::controlMenuCallback(engine::Ref* item) {
     case kPlay:
         sound = "button_play.mp3";
         if (SelectScene* select = SelectScene::scene()) engine::Director::getInstance()->replaceScene(select);
+        break;
+    case kAlbum:
+        if (AlbumScene* album = AlbumScene::scene()) engine::Director::getInstance()->replaceScene(album);
         break;
     default:
         break;

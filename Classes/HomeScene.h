@@ -1,5 +1,5 @@
-// The title scene: backdrop, pulsing play button, sound switch, more games, the menu music, and a
-// confirmation before the Back key quits the game.
+// The title scene: backdrop, pulsing play button, sound switch, more games, the photo album, the menu music,
+// and a confirmation before the Back key quits the game.
 #pragma once
 
 #include "Classes/Layer/DialogCallback.h"
@@ -12,7 +12,7 @@ class MenuItemImage;
 
 class HomeScene : public MyScene, public DialogCallback {
 public:
-    enum Command : intptr_t { kSound = 1, kMore = 3, kPlay = 6 };
+    enum Command : intptr_t { kSound = 1, kMore = 3, kPlay = 6, kAlbum = 7 };
     static constexpr int kQuitDialogZOrder = 9999;
 
     // Null when the base set-up fails.

@@ -179,6 +179,24 @@ TEXTS = {
                   "es": "Demasiados intentos.\r\nEspera un minuto.",
                   "ru": "Слишком много попыток.\r\nПодождите минуту.",
                   "ko": "너무 많이 시도했어요.\r\n1분만 기다려 주세요."},
+    # The album: the question before a photo is deleted (asked after the grown-ups' gate), and what an empty
+    # album says.
+    "album_delete": {"en": "Delete this photo?\r\nIt will be gone for good.",
+                     "zh": "要删除这张照片吗？\r\n删除后就找不回来了。",
+                     "fr": "Supprimer cette photo ?\r\nElle sera perdue pour de bon.",
+                     "it": "Eliminare questa foto?\r\nSarà persa per sempre.",
+                     "de": "Dieses Foto löschen?\r\nEs ist dann für immer weg.",
+                     "es": "¿Borrar esta foto?\r\nSe perderá para siempre.",
+                     "ru": "Удалить это фото?\r\nЕго нельзя будет вернуть.",
+                     "ko": "이 사진을 지울까요?\r\n지우면 되돌릴 수 없어요."},
+    "album_empty": {"en": "No photos yet!\r\nDress a girl and take her photo.",
+                    "zh": "还没有照片哦！\r\n给女孩换好衣服，拍张照吧。",
+                    "fr": "Pas encore de photos !\r\nHabille une fille et prends sa photo.",
+                    "it": "Ancora nessuna foto!\r\nVesti una ragazza e falle una foto.",
+                    "de": "Noch keine Fotos!\r\nZieh ein Mädchen an und mach ein Foto.",
+                    "es": "¡Aún no hay fotos!\r\nViste a una niña y hazle una foto.",
+                    "ru": "Фото пока нет!\r\nНаряди девочку и сфотографируй её.",
+                    "ko": "아직 사진이 없어요!\r\n옷을 입히고 사진을 찍어 보세요."},
     # The shelf of kept looks: its title, its title while a look is to be swapped, and the question under the
     # old and the new look.
     "looks_title": {"en": "My looks", "zh": "我的搭配", "fr": "Mes tenues", "it": "I miei look",

@@ -39,6 +39,11 @@ EFFECTS = {
     # A camera shutter: open and close blades and a tiny wind-on whirr.
     "Sounds/button_camera.mp3": (0.4, [("shutter", 0, 0.05, 2600, 1.0, 1.0), ("shutter", 0.075, 0.05, 3400, 0.8, 1.0),
                                        ("swish", 0.14, 0.2, 5200, 0.25, 0.6)], 0.05),
+    # A photo of the album opens big: a bubble rising into a two-note chime.
+    "Sounds/album_open.mp3": (0.42, [("blip", 0, 0.12, 480, 0.8, 2.2)] + _chime(["G6", "C7"], 0.06, 0.7), 0.2),
+    # A photo leaves the album: a soft falling swish that ends in a low pop.
+    "Sounds/photo_delete.mp3": (0.45, [("swish", 0, 0.3, 2000, 0.6, 0.35), ("tock", 0.26, 0.08, 300, 0.8, 1.0)],
+                                0.12),
     # A look flies into the wardrobe: a falling swish and a soft three-note "kept" chime.
     "Sounds/look_keep.mp3": (0.5, [("swish", 0, 0.22, 2200, 0.5, 0.5)] + _chime(["G6", "C7", "E7"], 0.07, 0.8, 0.16),
                              0.22),

@@ -19,6 +19,8 @@ EFFECTS = [
     "Sounds/button_setting_out.mp3",
     "Sounds/toolspageturn.mp3",
     "Sounds/button_camera.mp3",
+    "Sounds/album_open.mp3",
+    "Sounds/photo_delete.mp3",
     "Sounds/look_keep.mp3",
     "Sounds/look_shelf.mp3",
 ] + [f"Sounds/tools/dress/select_filtericon{i}.mp3" for i in range(1, 11)]

@@ -423,13 +423,23 @@ bool Monkey::answerDialogs() {
 
 void Monkey::checkBack() {
     const std::string before = _scene;
+    const std::set<std::string> shown = controlNames();
     back();
     settle();
-    if (ended() || _scene != before || !StageControls::modalLayers(runningScene()).empty()) {
+    // Closing a view within the scene (the album's big photo) counts too: other controls are on the stage.
+    if (ended() || _scene != before || !StageControls::modalLayers(runningScene()).empty() ||
+        controlNames() != shown) {
         answerDialogs();
         return;
     }
     fault(_scene + ": Back opens no dialog and leaves nothing");
+}
+
+std::set<std::string> Monkey::controlNames() const {
+    std::set<std::string> names;
+    for (const StageControls::Control& control : StageControls::find(runningScene()))
+        names.insert(control.name);
+    return names;
 }
 
 void Monkey::fault(const std::string& what) {

@@ -78,8 +78,9 @@ private:
     // Frames until animations, locks and transitions are over.
     void settle();
     bool answerDialogs();
-    // Back must open a dialog or change the scene.
+    // Back must open a dialog, change the scene or change the controls on the stage.
     void checkBack();
+    std::set<std::string> controlNames() const;
     void fault(const std::string& what);
 
     // Runs frames of `frameSeconds` while the game goes on, noting every scene change. Fewer, longer frames

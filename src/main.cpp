@@ -63,6 +63,8 @@ int playInWindow(const CommandLine& options, std::chrono::steady_clock::time_poi
     config.fullscreen = options.fullscreen;
     config.frames = options.frames;
     config.started = started;
+    // A window has someone in front of it to see the file manager the album opens.
+    platform::DesktopPlatform::allowFolderOpening(true);
     platform::SdlApp::Hooks hooks;
     hooks.surfaceCreated = [](int width, int height) { onSurfaceCreated(width, height); };
     hooks.enterBackground = [] { onEnterBackground(); };

@@ -44,6 +44,12 @@ const std::map<std::string, engine::Size>& shippedSizes() {
         {"share/doodles/icon_chalk.png", {90, 110}},
         {"share/doodles/icon_watercolour.png", {90, 110}},
         {"share/doodles/icon_magic_pen.png", {90, 110}},
+        {"home/btn_album.png", {120, 126}},
+        {"album/card.png", {184, 310}},
+        {"album/delete.png", {120, 126}},
+        {"album/folder.png", {100, 106}},
+        {"album/previous.png", {100, 106}},
+        {"album/next.png", {100, 106}},
     };
     return sizes;
 }

@@ -278,6 +278,7 @@ void LookShelfLayer::finish(const std::function<void()>& then) {
     // The parent's reference may be the last one; the call-back runs after the shelf has left.
     engine::RefPtr<LookShelfLayer> keepAlive(this);
     removeFromParentAndCleanup(true);
+    if (_actions.closed) _actions.closed();
     if (then) then();
 }
 

@@ -31,6 +31,8 @@ public:
         std::function<void(const Look&)> wear;
         // Keeps the look she wears in the place; false when it could not be kept.
         std::function<bool(int place)> keepHere;
+        // The shelf has left, whatever closed it; runs before `wear`.
+        std::function<void()> closed;
     };
 
     // `current` is the PNG picture of the look she wears, shown beside the old one before a replacement.

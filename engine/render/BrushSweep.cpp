@@ -169,17 +169,18 @@ bool BrushSweep::profileMatches(const Texture2D* brush, uint8_t opacity) const {
     return true;
 }
 
+double BrushSweep::profileAt(double rho) const {
+    double f = rho / _scale * kSteps;
+    if (f >= double(_profile.size()) - 1) return 0.0;
+    int i = int(f);
+    return _profile[size_t(i)] + (_profile[size_t(i) + 1] - _profile[size_t(i)]) * (f - i);
+}
+
 void BrushSweep::buildTables() {
     const int rows = int(std::ceil(_radius * kSteps)) + 2;
     _columns = 2 * int(std::ceil(_radius * kSteps)) + 2;
     _along.assign(size_t(rows) * size_t(_columns), 0);
     _across.assign(size_t(rows), 0);
-    auto profileAt = [&](double rho) {
-        double f = rho / _scale * kSteps;
-        if (f >= double(_profile.size()) - 1) return 0.0;
-        int i = int(f);
-        return _profile[size_t(i)] + (_profile[size_t(i) + 1] - _profile[size_t(i)]) * (f - i);
-    };
     for (int i = 0; i < rows; ++i) {
         const double d = double(i) / kSteps;
         float* row = &_along[size_t(i) * size_t(_columns)];
@@ -190,8 +191,30 @@ void BrushSweep::buildTables() {
             row[k] = float(sum);
             previous = here;
         }
+        const double factor = roundingFactor(d, sum);
+        for (int k = 1; k < _columns; ++k) row[k] = float(row[k] * factor);
         _across[size_t(i)] = row[_columns - 1];
     }
+}
+
+// Stamps blend in 8 bits, rounding every time, so a faint brush builds up a little faster than the exact
+// product does. Across a faint line (where the stamps keep most of what is under them) the integrals are
+// scaled to what stamps one pixel apart leave, blended so at both phases a line can have against the pixel
+// grid; towards nothing kept the rounding counts for little and the scale fades to 1.
+double BrushSweep::roundingFactor(double d, double exact) const {
+    if (!(exact > 0)) return 1;
+    double amount = 0;
+    uint32_t least = 255;
+    for (double phase : {0.0, 0.5}) {
+        uint32_t keep = 255;
+        for (double s = phase - std::ceil(_radius); s < _radius; s += 1)
+            keep = scaled(keep, keepOf(profileAt(std::hypot(d, s)))) & 0xffu;
+        least = std::min(least, keep);
+        if (!keep) return 1;
+        amount += -std::log(keep / 255.0);
+    }
+    const double weight = std::clamp((double(least) - 64) / 64, 0.0, 1.0);
+    return 1 + weight * (amount / 2 / exact - 1);
 }
 
 float BrushSweep::sumAcross(double d) const {

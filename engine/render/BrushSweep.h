@@ -52,7 +52,9 @@ private:
     float sumAcross(double d) const;
     void buildProfile(const std::vector<float>& sums, const std::vector<int>& counts);
     bool profileMatches(const Texture2D* brush, uint8_t opacity) const;
+    double profileAt(double rho) const;
     void buildTables();
+    double roundingFactor(double d, double exact) const;
     template <bool kCut>
     void drawRow(const Target& target, const Line& line, const uint32_t* paint, int y,
                  PixelRect& touched) const;

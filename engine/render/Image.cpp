@@ -12,6 +12,7 @@
 #include <jpeglib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstring>
 
@@ -24,11 +25,21 @@ namespace {
 constexpr uint64_t kMaxSide = 4096;
 
 // Empty when the declared size is usable, else why not.
-std::string sizeProblem(uint64_t width, uint64_t height) {
-    if (width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide) return {};
+std::string sizeProblem(uint64_t width, uint64_t height, uint64_t maxSide = kMaxSide) {
+    if (width > 0 && height > 0 && width <= maxSide && height <= maxSide) return {};
     return "declares " + std::to_string(width) + " x " + std::to_string(height) +
-           " pixels, too large (at most " + std::to_string(kMaxSide) + " a side)";
+           " pixels, too large (at most " + std::to_string(maxSide) + " a side)";
 }
+
+// The box a decoded picture must fit in, or none for the whole picture.
+struct Fit {
+    int maxWidth = 0, maxHeight = 0;
+    bool wanted() const { return maxWidth > 0 && maxHeight > 0; }
+    // The factor that makes width x height fit, at most 1.
+    double factor(uint64_t width, uint64_t height) const {
+        return std::min({1.0, double(maxWidth) / double(width), double(maxHeight) / double(height)});
+    }
+};
 
 struct Decoded {
     int width = 0, height = 0;
@@ -78,8 +89,15 @@ void jpegSilentMessage(j_common_ptr) {}
     std::longjmp(err->jump, 1);
 }
 
+// The smallest of libjpeg's scalings n/8 that still gives at least `factor` of the picture.
+unsigned jpegEighths(double factor) {
+    for (unsigned n = 1; n < 8; ++n)
+        if (n >= factor * 8) return n;
+    return 8;
+}
+
 // Nothing with a destructor may be created between setjmp and the end of this function.
-bool decodeJpeg(const uint8_t* data, size_t size, Decoded& out) {
+bool decodeJpeg(const uint8_t* data, size_t size, Decoded& out, Fit fit = {}) {
     jpeg_decompress_struct info;
     JpegErrorManager err;
     info.err = jpeg_std_error(&err.pub);
@@ -94,10 +112,16 @@ bool decodeJpeg(const uint8_t* data, size_t size, Decoded& out) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
-    out.error = sizeProblem(info.image_width, info.image_height);
+    out.error =
+        sizeProblem(info.image_width, info.image_height, fit.wanted() ? Image::kMaxFittedSide : kMaxSide);
     if (!out.error.empty()) {
         jpeg_destroy_decompress(&info);
         return false;
+    }
+    if (fit.wanted()) {
+        // Scaled in the inverse DCT: a small result skips most of the decoding work.
+        info.scale_num = jpegEighths(fit.factor(info.image_width, info.image_height));
+        info.scale_denom = 8;
     }
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
@@ -114,12 +138,85 @@ bool decodeJpeg(const uint8_t* data, size_t size, Decoded& out) {
     return true;
 }
 
-bool decode(const uint8_t* data, size_t size, Decoded& out) {
+// Weights of the source columns (or rows) that each of `to` output pixels averages from `from` pixels: the
+// share of each source pixel the output pixel's span covers.
+struct Span {
+    int first;
+    std::vector<float> weights;
+};
+std::vector<Span> areaSpans(int from, int to) {
+    std::vector<Span> spans(static_cast<size_t>(to));
+    const double step = double(from) / to;
+    for (int i = 0; i < to; ++i) {
+        const double begin = i * step, end = std::min<double>(from, (i + 1) * step);
+        Span& span = spans[size_t(i)];
+        span.first = int(begin);
+        for (int s = span.first; s < from && s < end; ++s)
+            span.weights.push_back(float((std::min<double>(s + 1, end) - std::max<double>(s, begin)) / step));
+    }
+    return spans;
+}
+
+// Straight-alpha RGBA averaged over each output pixel's area, colour weighted by alpha so transparent
+// pixels lend no colour.
+std::vector<uint8_t> shrink(const std::vector<uint8_t>& rgba, int width, int height, int toWidth,
+                            int toHeight) {
+    const std::vector<Span> columns = areaSpans(width, toWidth), rows = areaSpans(height, toHeight);
+    // Across first, into premultiplied floats; then down.
+    std::vector<float> across(size_t(toWidth) * size_t(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = rgba.data() + size_t(y) * size_t(width) * 4;
+        float* dst = across.data() + size_t(y) * size_t(toWidth) * 4;
+        for (const Span& span : columns) {
+            float sum[4] = {0, 0, 0, 0};
+            for (size_t k = 0; k < span.weights.size(); ++k) {
+                const uint8_t* p = src + size_t(span.first + int(k)) * 4;
+                const float w = span.weights[k], a = p[3] * w;
+                sum[0] += p[0] * a, sum[1] += p[1] * a, sum[2] += p[2] * a, sum[3] += a;
+            }
+            std::copy(sum, sum + 4, dst);
+            dst += 4;
+        }
+    }
+    std::vector<uint8_t> out(size_t(toWidth) * size_t(toHeight) * 4);
+    uint8_t* dst = out.data();
+    for (const Span& span : rows) {
+        for (int x = 0; x < toWidth; ++x) {
+            float sum[4] = {0, 0, 0, 0};
+            for (size_t k = 0; k < span.weights.size(); ++k) {
+                const float* p =
+                    across.data() + (size_t(span.first + int(k)) * size_t(toWidth) + size_t(x)) * 4;
+                for (int c = 0; c < 4; ++c) sum[c] += p[c] * span.weights[k];
+            }
+            const float alpha = sum[3];
+            for (int c = 0; c < 3; ++c)
+                *dst++ = alpha > 0 ? uint8_t(std::min(255.0f, sum[c] / alpha + 0.5f)) : 0;
+            *dst++ = uint8_t(std::min(255.0f, alpha + 0.5f));
+        }
+    }
+    return out;
+}
+
+void shrinkToFit(Decoded& d, Fit fit) {
+    const double factor = fit.factor(uint64_t(d.width), uint64_t(d.height));
+    const int width = std::max(1, int(std::lround(d.width * factor)));
+    const int height = std::max(1, int(std::lround(d.height * factor)));
+    if (width >= d.width && height >= d.height) return;
+    d.rgba = shrink(d.rgba, d.width, d.height, width, height);
+    d.width = width;
+    d.height = height;
+}
+
+bool decode(const uint8_t* data, size_t size, Decoded& out, Fit fit = {}) {
     switch (Image::detectFormat(data, size)) {
     case Image::Format::Png:
-        return decodePng(data, size, out);
+        if (!decodePng(data, size, out)) return false;
+        if (fit.wanted()) shrinkToFit(out, fit);
+        return true;
     case Image::Format::Jpeg:
-        return decodeJpeg(data, size, out);
+        if (!decodeJpeg(data, size, out, fit)) return false;
+        if (fit.wanted()) shrinkToFit(out, fit);
+        return true;
     case Image::Format::Unknown:
         break;
     }
@@ -254,9 +351,22 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
     return true;
 }
 
-bool Image::decodeInto(const uint8_t* data, size_t size, std::string& error) {
+bool Image::initWithImageDataFitting(const uint8_t* data, size_t size, int maxWidth, int maxHeight,
+                                     std::string& error) {
+    if (maxWidth <= 0 || maxHeight <= 0) {
+        error = "no room to fit the picture in";
+        return false;
+    }
+    if (size == 0) {
+        error = "empty";
+        return false;
+    }
+    return decodeInto(data, size, error, maxWidth, maxHeight);
+}
+
+bool Image::decodeInto(const uint8_t* data, size_t size, std::string& error, int maxWidth, int maxHeight) {
     Decoded d;
-    if (!decode(data, size, d)) {
+    if (!decode(data, size, d, Fit{maxWidth, maxHeight})) {
         error = d.error;
         return false;
     }

@@ -23,6 +23,13 @@ public:
     // declaring more than 4096 pixels a side is refused from its header, before anything is decoded.
     bool initWithImageFile(const std::string& path);
     bool initWithImageData(const uint8_t* data, size_t size);
+    // The picture shrunk (area average, aspect kept) to the largest size that fits maxWidth x maxHeight;
+    // never enlarged. JPEGs decode through libjpeg's own scaling (n/8), so a small result skips most of the
+    // work, and may declare up to kMaxFittedSide a side. Failure: false, nothing changed, `error` says why
+    // and nothing is logged (the caller names the file).
+    bool initWithImageDataFitting(const uint8_t* data, size_t size, int maxWidth, int maxHeight,
+                                  std::string& error);
+    static constexpr int kMaxFittedSide = 8192;
     bool initWithRawData(const uint8_t* rgba, int width, int height, bool premultiplied);
 
     // Writes PNG or JPEG by the extension (.png/.jpg/.jpeg) through a temporary file and a rename, so no
@@ -47,7 +54,9 @@ public:
 
 private:
     // Replaces the pixels with the decoded picture; on failure `error` says why and nothing changes.
-    bool decodeInto(const uint8_t* data, size_t size, std::string& error);
+    // maxWidth x maxHeight: the box of initWithImageDataFitting, 0 x 0 for the whole picture.
+    bool decodeInto(const uint8_t* data, size_t size, std::string& error, int maxWidth = 0,
+                    int maxHeight = 0);
 
     int _width = 0, _height = 0;
     bool _premultiplied = false;

@@ -41,4 +41,9 @@ public:
     void endSession();
     // Asks the platform to index a new file so that the gallery shows it.
     void refreshStorage(const std::string& path);
+    // True where openFolder can show a folder in the file manager: the desktop with a window and an opener
+    // program; never on a device, in the browser or in headless play.
+    bool canOpenFolder();
+    // Shows the folder in the file manager; false (one log line) where that is not possible.
+    bool openFolder(const std::string& path);
 };

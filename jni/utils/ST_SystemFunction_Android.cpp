@@ -139,3 +139,13 @@ void STSystemFunction::refreshStorage(const std::string& path) {
     env->CallVoidMethod(target.get(), refresh, javaPath.get());
     ST_JNI_Helper::clearPendingException(env, "refreshStorage");
 }
+
+// The device's gallery shows the album; there is no file manager to hand a folder to.
+bool STSystemFunction::canOpenFolder() {
+    return false;
+}
+
+bool STSystemFunction::openFolder(const std::string& path) {
+    engine::log("STSystemFunction::openFolder: not available on the device (%s)", path.c_str());
+    return false;
+}

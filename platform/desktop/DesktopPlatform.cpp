@@ -4,6 +4,8 @@
 #include "engine/io/UserDefault.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -17,6 +19,16 @@ std::string& externalStoragePath() {
 std::string& openerProgram() {
     static std::string program = "xdg-open";
     return program;
+}
+
+bool& folderOpening() {
+    static bool allowed = false;
+    return allowed;
+}
+
+bool isExecutable(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
 } // namespace
@@ -40,6 +52,32 @@ void DesktopPlatform::setOpenerProgram(const std::string& program) {
 
 const std::string& DesktopPlatform::getOpenerProgram() {
     return openerProgram();
+}
+
+void DesktopPlatform::allowFolderOpening(bool allowed) {
+    folderOpening() = allowed;
+}
+
+bool DesktopPlatform::canOpenFolders() {
+    return folderOpening() && !findProgram(openerProgram()).empty();
+}
+
+std::string DesktopPlatform::findProgram(const std::string& program) {
+    if (program.empty()) return {};
+    if (program.find('/') != std::string::npos) return isExecutable(program) ? program : std::string();
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        // An empty entry means the current folder, as for the shell.
+        const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+        const std::string candidate = folder + "/" + program;
+        if (isExecutable(candidate)) return candidate;
+        start = end + 1;
+    }
+    return {};
 }
 
 std::string DesktopPlatform::getMoreGamesAddress() {

@@ -1,5 +1,6 @@
 // The desktop's own answers to the platform functions: photos in the user's pictures folder, the more-games
-// page opened in the user's browser. The answers it shares with the browser are in STSystemFunction_Common.
+// page and the album folder opened by the desktop's opener program. The answers it shares with the browser
+// are in STSystemFunction_Common.
 #include "jni/utils/STSystemFunction.h"
 
 #include "engine/base/Log.h"
@@ -20,3 +21,16 @@ std::string STSystemFunction::getSdCardPath() {
 }
 
 void STSystemFunction::refreshStorage(const std::string&) {}
+
+bool STSystemFunction::canOpenFolder() {
+    return platform::DesktopPlatform::canOpenFolders();
+}
+
+bool STSystemFunction::openFolder(const std::string& path) {
+    if (!canOpenFolder()) {
+        platform::logNotAvailable("openFolder");
+        return false;
+    }
+    engine::log("STSystemFunction::openFolder: %s", path.c_str());
+    return platform::DesktopOpener::open(path);
+}

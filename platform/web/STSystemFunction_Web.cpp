@@ -35,3 +35,13 @@ std::string STSystemFunction::getSdCardPath() {
 void STSystemFunction::refreshStorage(const std::string& path) {
     mv_photo_saved(path.c_str());
 }
+
+// The album lives in the browser's storage: there is no folder to show.
+bool STSystemFunction::canOpenFolder() {
+    return false;
+}
+
+bool STSystemFunction::openFolder(const std::string&) {
+    platform::logNotAvailable("openFolder");
+    return false;
+}

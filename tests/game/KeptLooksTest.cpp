@@ -177,6 +177,25 @@ TEST_F(KeptLooksTest, ACardOfTheShelfPutsItsLookOnWithStarsAndPraise) {
     EXPECT_EQ(starBursts(scene), bursts + 1);
 }
 
+TEST_F(KeptLooksTest, TheSecondTapOfADoubleTapThatClosedTheShelfReachesNoButtonUnderIt) {
+    DressScene* scene = dressUp();
+    ASSERT_TRUE(LookShelf().keep(5, Look::of(*scene), {}));
+    tapItem(scene->getShelfButton());
+    LookShelfLayer* opened = shelfOn(scene);
+    ASSERT_NE(opened, nullptr);
+    // The sixth card lies over the wardrobe button.
+    const engine::Vec2 card = centreOf(scene->getShelfButton());
+    ASSERT_TRUE(opened->getCard(5)->containsWorldPoint(card));
+    tap(card);
+    tap(card);
+    app->advance(0.1);
+    EXPECT_EQ(shelfOn(scene), nullptr);
+    app->advance(DressScene::kNextLockSeconds);
+    tap(card);
+    app->advance(0.1);
+    EXPECT_NE(shelfOn(scene), nullptr);
+}
+
 TEST_F(KeptLooksTest, ALookOfAnotherGirlBringsHerInWearingIt) {
     DressScene* three = open(3);
     pick(three, kHair, 1);
@@ -204,6 +223,7 @@ TEST_F(KeptLooksTest, AnEmptyCardKeepsTheLookThereAndBackClosesTheShelf) {
     tapItem(shelfOn(scene)->getCard(5));
     EXPECT_EQ(shelfOn(scene), nullptr);
     EXPECT_EQ(shelf()[5]->look, Look::of(*scene));
+    app->advance(DressScene::kNextLockSeconds);
     tapItem(scene->getShelfButton());
     ASSERT_NE(shelfOn(scene), nullptr);
     app->key(engine::Key::Back);
@@ -282,6 +302,7 @@ TEST_F(KeptLooksTest, TheShelfOpensOverADamagedRecordAndOverAFileThatIsNoDatabas
     // A picture that does not decode leaves the card without it; the look is still there to put on.
     EXPECT_EQ(linesWith("Image: cannot decode picture data"), 1u);
     tapItem(shelfOn(scene)->getCloseButton());
+    app->advance(DressScene::kNextLockSeconds);
 
     std::ofstream(LookShelf().path(), std::ios::binary) << std::string(5000, '\x01');
     tapItem(scene->getShelfButton());

@@ -35,10 +35,12 @@ FIXED_UI = [
     "share/redo_off.png", "dress/surprise.png", "gate/key.png", "gate/lock.png", "dress/keep_look.png",
     "dress/looks.png", "looks/card.png", "looks/empty.png", "looks/swap.png", "looks/swap_on.png", "looks/badge.png",
     "looks/yes.png", "looks/no.png", "looks/arrow.png",
+    "home/btn_album.png", "album/card.png", "album/placeholder.png", "album/empty.png", "album/delete.png",
+    "album/draw_again.png", "album/folder.png", "album/previous.png", "album/next.png",
 ]
 # Loaded by fixed path, not through the UI root lookup.
 FIXED_ASSETS = ["UI/share/doodles/colour/sound_volume_1.png", "UI/share/doodles/colour/sound_volume_2.png"]
-BACKDROPS = ["home/bg_play.jpg", "selectscene/bg_select.jpg", "dress/bg_dress.jpg"] + [
+BACKDROPS = ["home/bg_play.jpg", "selectscene/bg_select.jpg", "dress/bg_dress.jpg", "album/bg_album.jpg"] + [
     "share/bg_show%d.jpg" % k for k in range(1, 5)]
 
 # Pictures placed at a fixed centre: a half-unit centre needs an odd size so that pixels stay on the grid.
@@ -53,7 +55,8 @@ SCHEMA = {
     "Language": {"DescriptionID": "INTEGER", "TypeID": "TEXT", "Comment": "TEXT"},
 }
 LANGUAGE_KEYS = ["yes", "no", "cancel", "quit", "return_txt", "home_txt", "reset_txt", "gate_title", "gate_prompt",
-                 "gate_separator", "gate_wait", "looks_title", "looks_swap_title", "looks_question"] + ["gate_digit_%d" % d for d in range(10)]
+                 "gate_separator", "gate_wait", "looks_title", "looks_swap_title", "looks_question", "album_delete",
+                 "album_empty"] + ["gate_digit_%d" % d for d in range(10)]
 LANGUAGES = ["en", "zh", "fr", "it", "de", "es", "ru", "ko"]
 COLOUR_TEXT = re.compile(r"^\{(\d{1,3}),(\d{1,3}),(\d{1,3}),(\d{1,3})\}$")
 DIALOG_WORDS = (255, 255, 218)  # the colour the game gives the dialog's words

@@ -296,4 +296,107 @@ TEST_F(ImageFiles, FailedSaveLeavesNoPartialFile) {
     EXPECT_EQ(log.lines().size(), 2u);
 }
 
+// Fitting a picture into a box: the exact area average on known cases (alpha-weighted colour), never an
+// enlargement, and what the box does to a 9:16 photo.
+TEST_F(ImageFiles, FittingShrinksByTheAreaAverageAndNeverEnlarges) {
+    struct Case {
+        const char* what;
+        int width, height;
+        std::vector<uint8_t> rgba;
+        int boxWidth, boxHeight;
+        int fittedWidth, fittedHeight;
+        std::vector<uint8_t> fitted; // empty: not checked pixel by pixel
+    };
+    const uint8_t B[] = {0, 0, 0, 255}, W[] = {255, 255, 255, 255}, R[] = {255, 0, 0, 255},
+                  T[] = {0, 0, 0, 0};
+    auto row = [](std::initializer_list<const uint8_t*> pixels) {
+        std::vector<uint8_t> out;
+        for (const uint8_t* p : pixels) out.insert(out.end(), p, p + 4);
+        return out;
+    };
+    std::vector<uint8_t> halves = row({B, B, W, W});
+    const std::vector<uint8_t> twoRows = [&] {
+        auto r = halves;
+        r.insert(r.end(), halves.begin(), halves.end());
+        return r;
+    }();
+    const Case cases[] = {
+        {"halves, 4 x 2 to 2 x 1", 4, 2, twoRows, 2, 2, 2, 1, row({B, W})},
+        // 3 to 2: each output pixel covers one and a half input pixels, (0 + 255 / 2) / 1.5 = 85.
+        {"thirds", 3, 1, row({B, W, B}), 2, 1, 2, 1, {85, 85, 85, 255, 85, 85, 85, 255}},
+        // Transparency lends no colour: red stays red at half the alpha (127.5, rounded up).
+        {"red beside clear", 2, 1, row({R, T}), 1, 1, 1, 1, {255, 0, 0, 128}},
+        {"never enlarged", 2, 1, row({R, W}), 100, 100, 2, 1, row({R, W})},
+        {"9:16 photo in the album's box",
+         720,
+         1280,
+         std::vector<uint8_t>(720 * 1280 * 4, 255),
+         160,
+         284,
+         160,
+         284,
+         {}},
+    };
+    for (const Case& c : cases) {
+        Image source;
+        ASSERT_TRUE(source.initWithRawData(c.rgba.data(), c.width, c.height, false)) << c.what;
+        ASSERT_TRUE(source.saveToFile(path("source.png"), false)) << c.what;
+        const std::vector<uint8_t> png = readBytes("source.png");
+        Image fitted;
+        std::string error;
+        ASSERT_TRUE(fitted.initWithImageDataFitting(png.data(), png.size(), c.boxWidth, c.boxHeight, error))
+            << c.what << ": " << error;
+        EXPECT_EQ(fitted.getWidth(), c.fittedWidth) << c.what;
+        EXPECT_EQ(fitted.getHeight(), c.fittedHeight) << c.what;
+        if (!c.fitted.empty()) {
+            EXPECT_EQ(std::vector<uint8_t>(fitted.getData(), fitted.getData() + fitted.getDataLen()),
+                      c.fitted)
+                << c.what;
+        }
+    }
+}
+
+TEST_F(ImageFiles, FittingDecodesLargeJpegsScaledAndRefusesWhatItCannotUse) {
+    // Wider than a picture may be for the game's textures, but fine to fit into a box.
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 4200 * 64; ++i) rgba.insert(rgba.end(), {40, 160, 220, 255});
+    Image wide;
+    ASSERT_TRUE(wide.initWithRawData(rgba.data(), 4200, 64, false));
+    ASSERT_TRUE(wide.saveToFile(path("wide.jpg")));
+    const std::vector<uint8_t> jpeg = readBytes("wide.jpg");
+    {
+        LogCapture log;
+        EXPECT_FALSE(Image().initWithImageData(jpeg.data(), jpeg.size()));
+    }
+    Image fitted;
+    std::string error;
+    ASSERT_TRUE(fitted.initWithImageDataFitting(jpeg.data(), jpeg.size(), 420, 420, error)) << error;
+    EXPECT_EQ(fitted.getWidth(), 420);
+    EXPECT_EQ(fitted.getHeight(), 6);
+    const uint8_t* middle = fitted.getData() + (3 * 420 + 210) * 4;
+    EXPECT_NEAR(middle[0], 40, 3);
+    EXPECT_NEAR(middle[1], 160, 3);
+    EXPECT_NEAR(middle[2], 220, 3);
+
+    struct Bad {
+        std::string what, bytes, word;
+    };
+    std::vector<Bad> bad = {{"empty", "", "empty"},
+                            {"past the limit", damaged::jpegDeclaring(8193, 8), "at most 8192"}};
+    for (const damaged::DamagedFile& d : damaged::pictures())
+        if (!d.bytes.empty()) bad.push_back({d.name, d.bytes, ""});
+    LogCapture log;
+    for (const Bad& b : bad) {
+        Image refused;
+        std::string why;
+        EXPECT_FALSE(refused.initWithImageDataFitting(reinterpret_cast<const uint8_t*>(b.bytes.data()),
+                                                      b.bytes.size(), 160, 284, why))
+            << b.what;
+        EXPECT_EQ(refused.getDataLen(), 0u) << b.what;
+        EXPECT_FALSE(why.empty()) << b.what;
+        EXPECT_NE(why.find(b.word), std::string::npos) << b.what << ": " << why;
+    }
+    EXPECT_TRUE(log.lines().empty()) << "the caller names the file in its own line";
+}
+
 } // namespace

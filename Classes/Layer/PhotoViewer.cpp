@@ -1,0 +1,258 @@
+#include "Classes/Layer/PhotoViewer.h"
+
+#include "Classes/Depends/ButtonPicture.h"
+#include "Classes/MyScene.h"
+#include "Classes/data/RecipeFile.h"
+#include "Classes/utils/SoundUtil.h"
+#include "Classes/utils/ThumbnailCache.h"
+#include "Classes/utils/Util.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/input/Touch.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// A deep plum: photos of every backdrop stand out on it, and it is no harsh black for a child.
+const engine::Color4B kGround{58, 34, 64, 255};
+constexpr const char* kPlaceholder = "album/placeholder.png";
+constexpr float kEdgeMargin = 20;
+// Beyond the first and the last photo the page follows the finger only this much.
+constexpr float kEndResistance = 0.3f;
+
+engine::Size visibleSize() {
+    return engine::Director::getInstance()->getVisibleSize();
+}
+
+// The photo decoded to fit the screen, or why it cannot be shown.
+engine::RefPtr<engine::Texture2D> decodePhoto(const AlbumPhoto& photo, std::string& problem) {
+    if (photo.bytes == 0) {
+        problem = "the file is empty";
+        return nullptr;
+    }
+    if (photo.bytes > ThumbnailCache::kMaxPhotoBytes) {
+        problem = "the file is too large (" + std::to_string(photo.bytes) + " bytes)";
+        return nullptr;
+    }
+    auto bytes = engine::FileUtils::getInstance().getFileData(photo.path);
+    if (!bytes) {
+        problem = "the file cannot be read";
+        return nullptr;
+    }
+    const engine::Size box = visibleSize();
+    auto image = engine::adopt(new engine::Image());
+    if (!image->initWithImageDataFitting(bytes->data(), bytes->size(), int(std::lround(box.width)),
+                                         int(std::lround(box.height)), problem)) {
+        problem = "the picture is damaged: " + problem;
+        return nullptr;
+    }
+    auto texture = engine::adopt(new engine::Texture2D());
+    if (!texture->initWithImage(image.get())) {
+        problem = "no texture for it";
+        return nullptr;
+    }
+    return texture;
+}
+
+void playEffect(const char* name) {
+    SoundUtil::getInstance()->playSound(std::string("Sounds/") + name, false);
+}
+
+} // namespace
+
+PhotoViewer::PhotoViewer(std::vector<AlbumPhoto> photos, int index, Actions actions)
+    : _photos(std::move(photos)), _index(index), _actions(std::move(actions)) {}
+
+PhotoViewer* PhotoViewer::create(std::vector<AlbumPhoto> photos, int index, Actions actions) {
+    if (photos.empty()) return nullptr;
+    index = std::clamp(index, 0, int(photos.size()) - 1);
+    auto viewer = engine::adopt(new PhotoViewer(std::move(photos), index, std::move(actions)));
+    return viewer->build() ? engine::autoreleased(viewer) : nullptr;
+}
+
+bool PhotoViewer::build() {
+    const engine::Size size = visibleSize();
+    if (!initWithColor(kGround, size.width, size.height)) return false;
+    _strip = engine::Node::create();
+    addChild(_strip, 0);
+    for (int k = 0; k < 3; ++k) {
+        _pages[k] = engine::Sprite::create();
+        _pages[k]->setPosition(size.width / 2 + float(k - 1) * pageWidth(), size.height / 2);
+        _strip->addChild(_pages[k]);
+    }
+    _menu = engine::Menu::create();
+    _menu->setPosition(0, 0);
+    addChild(_menu, 1);
+    _closeButton = addButton("public_btn_prev.png", engine::Vec2(1, 1),
+                             engine::Vec2(size.width - kEdgeMargin, size.height - 15), [this] {
+                                 playEffect("button_previous.mp3");
+                                 if (_actions.close) _actions.close();
+                             });
+    _deleteButton =
+        addButton("album/delete.png", engine::Vec2(0, 0), engine::Vec2(kEdgeMargin, kEdgeMargin), [this] {
+            if (_turning) return;
+            playEffect("button_common1.mp3");
+            lockMenu();
+            if (_actions.remove) _actions.remove(_index);
+        });
+    _drawAgainButton = addButton("album/draw_again.png", engine::Vec2(1, 0),
+                                 engine::Vec2(size.width - kEdgeMargin, kEdgeMargin), [this] {
+                                     if (_turning || !_recipe) return;
+                                     playEffect("button_play.mp3");
+                                     lockMenu();
+                                     if (_actions.drawAgain) _actions.drawAgain(*_recipe);
+                                 });
+    _previousButton = addButton("album/previous.png", engine::Vec2(0, 0.5f),
+                                engine::Vec2(kEdgeMargin, size.height / 2), [this] { turn(-1); });
+    _nextButton = addButton("album/next.png", engine::Vec2(1, 0.5f),
+                            engine::Vec2(size.width - kEdgeMargin, size.height / 2), [this] { turn(1); });
+    setTouchPriority(kTouchPriority);
+    setTouchEnabled(true);
+    showPages();
+    return true;
+}
+
+engine::MenuItem* PhotoViewer::addButton(const char* picture, engine::Vec2 anchor, engine::Vec2 position,
+                                         std::function<void()> action) {
+    auto* item = engine::MenuItemImage::create(buttonPicture(picture), MyScene::getGray(picture, 1),
+                                               [action = std::move(action)](engine::Ref*) { action(); });
+    item->setAnchorPoint(anchor);
+    item->setPosition(position);
+    _menu->addChild(item);
+    return item;
+}
+
+float PhotoViewer::pageWidth() const {
+    return getContentSize().width;
+}
+
+void PhotoViewer::onEnter() {
+    setTouchMode(engine::TouchMode::OneByOne);
+    LayerColor::onEnter();
+}
+
+void PhotoViewer::showPhotos(std::vector<AlbumPhoto> list, int at) {
+    _photos = std::move(list);
+    _index = std::clamp(at, 0, int(_photos.size()) - 1);
+    // Indexes moved: every decoded picture may belong to another photo now.
+    _pictures.clear();
+    _strip->stopAllActions();
+    _turning = false;
+    showPages();
+}
+
+engine::Texture2D* PhotoViewer::pictureOf(int photo) {
+    auto found = _pictures.find(photo);
+    if (found != _pictures.end()) return found->second.get();
+    std::string problem;
+    engine::RefPtr<engine::Texture2D> texture = decodePhoto(_photos[size_t(photo)], problem);
+    if (!texture) {
+        engine::log("PhotoViewer: %s cannot be shown: %s", _photos[size_t(photo)].path.c_str(),
+                    problem.c_str());
+        texture = Util::getUITexture(kPlaceholder);
+    }
+    _pictures[photo] = texture;
+    return texture.get();
+}
+
+void PhotoViewer::showPages() {
+    for (auto it = _pictures.begin(); it != _pictures.end();)
+        it = std::abs(it->first - _index) > 1 ? _pictures.erase(it) : std::next(it);
+    const engine::Size size = getContentSize();
+    for (int k = 0; k < 3; ++k) {
+        const int shown = _index + k - 1;
+        engine::Sprite* page = _pages[k];
+        engine::Texture2D* texture = shown >= 0 && shown < int(_photos.size()) ? pictureOf(shown) : nullptr;
+        page->setVisible(texture != nullptr);
+        if (!texture) continue;
+        page->setTexture(texture);
+        const engine::Size picture = texture->getContentSize();
+        page->setScale(std::min(size.width / picture.width, size.height / picture.height));
+    }
+    _strip->setPosition(0, 0);
+    _previousButton->setVisible(_index > 0);
+    _nextButton->setVisible(_index + 1 < int(_photos.size()));
+    offerRecipe();
+}
+
+void PhotoViewer::offerRecipe() {
+    // RecipeFile::read says in one line why a photo has none; the photo is then only a picture.
+    _recipe = RecipeFile::read(getPhoto().path);
+    _drawAgainButton->setVisible(_recipe.has_value());
+}
+
+void PhotoViewer::lockMenu() {
+    _menu->setEnabled(false);
+    runAction(engine::Sequence::create({engine::DelayTime::create(kMenuLockSeconds),
+                                        engine::CallFunc::create([this] { _menu->setEnabled(true); })}));
+}
+
+void PhotoViewer::turn(int step) {
+    const int target = _index + step;
+    if (_turning || step == 0 || target < 0 || target >= int(_photos.size())) return;
+    _turning = true;
+    playEffect("toolspageturn.mp3");
+    _strip->stopAllActions();
+    _strip->runAction(engine::Sequence::create(
+        {engine::MoveTo::create(kTurnSeconds, engine::Vec2(-float(step) * pageWidth(), 0)),
+         engine::CallFunc::create([this, step] { settle(step); })}));
+}
+
+void PhotoViewer::settle(int step) {
+    _index += step;
+    _turning = false;
+    showPages();
+}
+
+void PhotoViewer::springBack() {
+    _strip->stopAllActions();
+    _strip->runAction(engine::MoveTo::create(kTurnSeconds / 2, engine::Vec2(0, 0)));
+}
+
+bool PhotoViewer::touchBegan(engine::Touch* touch) {
+    if (_swipeTouchId >= 0) return true; // another finger: swallowed, it moves nothing
+    if (_turning) return false;
+    _swipeTouchId = touch->getID();
+    _swipeStartX = touch->getLocation().x;
+    return true;
+}
+
+void PhotoViewer::touchMoved(engine::Touch* touch) {
+    if (touch->getID() != _swipeTouchId || _turning) return;
+    float dx = touch->getLocation().x - _swipeStartX;
+    const bool beyondEnd = (dx > 0 && _index == 0) || (dx < 0 && _index + 1 == int(_photos.size()));
+    if (beyondEnd) dx *= kEndResistance;
+    _strip->stopAllActions();
+    _strip->setPosition(dx, 0);
+}
+
+void PhotoViewer::touchEnded(engine::Touch* touch) {
+    if (touch->getID() != _swipeTouchId) return;
+    _swipeTouchId = -1;
+    if (_turning) return;
+    const float dx = touch->getLocation().x - _swipeStartX;
+    const int step = dx <= -kTurnDistance ? 1 : dx >= kTurnDistance ? -1 : 0;
+    const int target = _index + step;
+    if (step != 0 && target >= 0 && target < int(_photos.size()))
+        turn(step);
+    else
+        springBack();
+}
+
+void PhotoViewer::touchCancelled(engine::Touch* touch) {
+    if (touch->getID() != _swipeTouchId) return;
+    _swipeTouchId = -1;
+    if (!_turning) springBack();
+}

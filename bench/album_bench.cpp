@@ -1,0 +1,170 @@
+// The album with 500 photos of 720 x 1280 on the real assets, headless at a 720 x 1280 surface: opening it
+// (listing, thumbnail cache, the cards, the first screen's thumbnails and the first frame) once the
+// thumbnails are made, opening it the first time (the first screen's thumbnails made from the photos), and
+// every thumbnail read back from the cache, each against decoding the 500 photos, which an album without
+// a cache would have to do.
+#include "Classes/AlbumScene.h"
+#include "Classes/AppEntry.h"
+#include "Classes/Global.h"
+#include "Classes/utils/AlbumListing.h"
+#include "Classes/utils/ThumbnailCache.h"
+#include "engine/base/Director.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/io/FileUtils.h"
+#include "engine/render/Image.h"
+#include "jni/utils/AlumnAdapter.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "platform/headless/HeadlessApp.h"
+
+#include "bench/PeerTiming.h"
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPhotos = 500;
+constexpr int kDistinct = 5;
+
+// A photo-like picture: gradients, stripes and a disc, different for each variant, so the JPEGs have the
+// size and the decoding cost of the game's photos rather than of a flat colour.
+engine::RefPtr<engine::Image> makePhoto(int variant) {
+    const int width = 720, height = 1280;
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &pixels[(size_t(y) * width + x) * 4];
+            const bool stripe = ((x + variant * 37) / 30 + y / 45) % 3 == 0;
+            const int dx = x - 360, dy = y - 500 - variant * 40;
+            const bool disc = dx * dx + dy * dy < 180 * 180;
+            p[0] = uint8_t(disc ? 240 : (x * 255 / width + variant * 40) % 256);
+            p[1] = uint8_t(disc ? 170 : y * 255 / height);
+            p[2] = uint8_t(stripe ? 220 : 80 + variant * 30);
+            p[3] = 255;
+        }
+    }
+    auto image = engine::adopt(new engine::Image());
+    image->initWithRawData(pixels.data(), width, height, false);
+    return image;
+}
+
+// The game started headless on fresh folders, with 500 photos in the album folder.
+class AlbumStage {
+public:
+    AlbumStage() {
+        folder =
+            std::filesystem::temp_directory_path() / ("mirthvale-album-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder / "data");
+        std::filesystem::create_directories(folder / "Mirthvale");
+        engine::Director::reset();
+        engine::FileUtils::getInstance().setSearchPaths({std::string(MV_ASSET_DIR) + "/"});
+        engine::FileUtils::getInstance().setWritablePath((folder / "data").string() + "/");
+        platform::DesktopPlatform::setExternalStoragePath(folder.string());
+        platform::DesktopPlatform::setOpenerProgram("true");
+        for (int i = 0; i < kPhotos; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "Mirthvale 2026-12-25 %02d-%02d-%02d.jpg", 8 + i / 3600,
+                          i / 60 % 60, i % 60);
+            const std::string path = AlumnAdapter::albumFolder() + name;
+            if (i < kDistinct)
+                makePhoto(i)->saveToFile(path);
+            else
+                std::filesystem::copy_file(paths[size_t(i % kDistinct)], path);
+            paths.push_back(path);
+        }
+        app = std::make_unique<platform::HeadlessApp>(720, 1280);
+        onSurfaceCreated(720, 1280);
+        app->step();
+    }
+    ~AlbumStage() {
+        engine::Director::reset();
+        categories.clear();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    // The album on the stage, its first frame composed.
+    bool open() {
+        AlbumScene* album = AlbumScene::scene();
+        if (!album) return false;
+        engine::Director::getInstance()->replaceScene(album);
+        app->step();
+        return engine::Director::getInstance()->getRunningScene() == album;
+    }
+    void forgetThumbnails() const { std::filesystem::remove_all(folder / "data" / "thumbnails"); }
+    void decodeEveryPhoto() const {
+        for (const std::string& path : paths) {
+            engine::Image image;
+            benchmark::DoNotOptimize(image.initWithImageFile(path));
+        }
+    }
+    ThumbnailCache cache() const {
+        return ThumbnailCache((folder / "data" / "thumbnails").string() + "/", AlbumScene::kThumbWidth,
+                              AlbumScene::kThumbHeight);
+    }
+
+    std::filesystem::path folder;
+    std::vector<std::string> paths;
+    std::unique_ptr<platform::HeadlessApp> app;
+};
+
+void BM_AlbumOpen(benchmark::State& state) {
+    AlbumStage stage;
+    if (!stage.open()) {
+        state.SkipWithError("no album scene");
+        return;
+    }
+    PeerTiming timing;
+    for (auto _ : state) {
+        timing.work(state, [&] { benchmark::DoNotOptimize(stage.open()); });
+        timing.peer("decode_500_jpegs", [&] { stage.decodeEveryPhoto(); });
+    }
+    timing.report(state);
+}
+BENCHMARK(BM_AlbumOpen)->UseManualTime()->Iterations(5)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+void BM_AlbumFirstOpen(benchmark::State& state) {
+    AlbumStage stage;
+    PeerTiming timing;
+    for (auto _ : state) {
+        stage.forgetThumbnails();
+        timing.work(state, [&] { benchmark::DoNotOptimize(stage.open()); });
+        timing.peer("decode_500_jpegs", [&] { stage.decodeEveryPhoto(); });
+    }
+    timing.report(state);
+}
+BENCHMARK(BM_AlbumFirstOpen)->UseManualTime()->Iterations(5)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
+// A child scrolling through all 500: every thumbnail read back from the cache.
+void BM_AlbumEveryThumbnailFromTheCache(benchmark::State& state) {
+    AlbumStage stage;
+    const std::vector<AlbumPhoto> photos = AlbumListing::list(AlumnAdapter::albumFolder());
+    {
+        ThumbnailCache warm = stage.cache();
+        for (const AlbumPhoto& photo : photos) warm.thumbnail(photo);
+    }
+    PeerTiming timing;
+    for (auto _ : state) {
+        timing.work(state, [&] {
+            ThumbnailCache cache = stage.cache();
+            for (const AlbumPhoto& photo : photos) benchmark::DoNotOptimize(cache.thumbnail(photo));
+        });
+        timing.peer("decode_500_jpegs", [&] { stage.decodeEveryPhoto(); });
+    }
+    timing.report(state);
+}
+BENCHMARK(BM_AlbumEveryThumbnailFromTheCache)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

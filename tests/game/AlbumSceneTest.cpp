@@ -1,0 +1,379 @@
+// The album on the real game: from the title and back, the photos newest first on cards, the empty album,
+// thumbnails loaded as the grid scrolls, the full-screen view (swipes, arrows, one finger, Back mid-swipe),
+// deletion behind the grown-ups' gate and a confirmation, damaged photos, and the folder button.
+#include "Classes/AlbumScene.h"
+#include "Classes/Depends/DoodleHistory.h"
+#include "Classes/HomeScene.h"
+#include "Classes/Layer/Dialog.h"
+#include "Classes/Layer/GridView.h"
+#include "Classes/Layer/ParentalGate.h"
+#include "Classes/Layer/PhotoViewer.h"
+#include "Classes/ShareScene.h"
+#include "Classes/data/RecipeFile.h"
+#include "engine/render/Image.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
+#include "engine/ui/ScrollView.h"
+#include "jni/utils/AlumnAdapter.h"
+#include "tests/support/GameFixture.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+const engine::Color3B kRose{240, 120, 160}, kSky{120, 180, 240}, kMint{150, 225, 190};
+
+class AlbumSceneTest : public GameFixture {
+protected:
+    void SetUp() override {
+        ParentalGate::tries().forget();
+        GameFixture::SetUp();
+        std::filesystem::create_directories(album());
+    }
+    void TearDown() override {
+        platform::DesktopPlatform::allowFolderOpening(false);
+        ParentalGate::tries().forget();
+        GameFixture::TearDown();
+    }
+
+    static std::string album() { return AlumnAdapter::albumFolder(); }
+    // A photo of one colour, as the game saves them (720 x 1280), taken `minute` minutes into Christmas Day.
+    static std::string savePhoto(int minute, engine::Color3B colour, int width = 720, int height = 1280) {
+        char name[64];
+        std::snprintf(name, sizeof name, "Mirthvale 2026-12-25 10-%02d-00.jpg", minute);
+        std::vector<uint8_t> rgba;
+        rgba.reserve(size_t(width) * height * 4);
+        for (int i = 0; i < width * height; ++i)
+            rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, uint8_t(255)});
+        engine::Image image;
+        EXPECT_TRUE(image.initWithRawData(rgba.data(), width, height, false));
+        EXPECT_TRUE(image.saveToFile(album() + name));
+        return album() + name;
+    }
+
+    AlbumScene* albumScene() const { return running<AlbumScene>(); }
+    PhotoViewer* viewer() const { return albumScene() ? albumScene()->getViewer() : nullptr; }
+    void openAlbum() {
+        HomeScene* home = running<HomeScene>();
+        ASSERT_NE(home, nullptr);
+        tap(worldCentre(home->getMenu()->getChildren()[3]));
+        app->advance(engine::Director::kTouchSettleSeconds);
+        ASSERT_NE(albumScene(), nullptr);
+    }
+    engine::Node* card(int index) const {
+        return albumScene()->getGrid()->getMenu()->getChildren()[size_t(index)];
+    }
+    void waitForTurn() { app->advance(PhotoViewer::kTurnSeconds + 0.1); }
+    void swipe(float dx, int finger = 0) {
+        const engine::Vec2 from(320, 600);
+        app->drag(from, from + engine::Vec2(dx, 0), 10, finger);
+        waitForTurn();
+    }
+    bool near(engine::Color4B pixel, engine::Color3B colour) const {
+        return std::abs(pixel.r - colour.r) <= 4 && std::abs(pixel.g - colour.g) <= 4 &&
+               std::abs(pixel.b - colour.b) <= 4;
+    }
+    ParentalGate* gate() const {
+        for (engine::Node* child : albumScene()->getChildren())
+            if (auto* found = dynamic_cast<ParentalGate*>(child)) return found;
+        return nullptr;
+    }
+    void answerGate(bool right) {
+        ASSERT_NE(gate(), nullptr);
+        std::array<int, ParentalGate::kDigits> digits = gate()->getQuestion();
+        if (!right) digits[2] = (digits[2] + 1) % 10;
+        for (int digit : digits) tap(worldCentre(gate()->getKey(digit)));
+        app->advance(0.5);
+    }
+    void answerDialog(bool yes) {
+        Dialog* dialog = albumScene()->getDialog();
+        ASSERT_NE(dialog, nullptr);
+        app->advance(0.5); // it pops in
+        for (engine::Node* child : dialog->getMenu()->getChildren()) {
+            const auto tag = reinterpret_cast<intptr_t>(child->getUserData());
+            if (tag == (yes ? Dialog::kPositiveTag : Dialog::kNegativeTag)) tap(worldCentre(child));
+        }
+        app->advance(0.5);
+    }
+    // A recipe for the photo: model 2 in her first look, one magic stamp, then the third backdrop.
+    static void writeRecipe(const std::string& photo) {
+        PhotoRecipe recipe;
+        recipe.frameWidth = 640;
+        recipe.frameHeight = 1138;
+        recipe.look = "look/1;m=2;w=21:107,22:121,27:179";
+        DoodleAction magic;
+        magic.pen.type = PenTypeMagic;
+        magic.pen.brushPath = "UI/share/doodles/magic_pen/magic_pen_10.png";
+        magic.points = {{100, 200}, {300, 400}};
+        magic.stampScales = {0.75f};
+        recipe.actions = {magic, DoodleAction::backdropChange(2, 3)};
+        ASSERT_TRUE(RecipeFile::write(photo, recipe));
+    }
+    void tapDelete() {
+        tap(worldCentre(viewer()->getDeleteButton()));
+        app->step();
+    }
+};
+
+TEST_F(AlbumSceneTest, TheTitleOpensTheAlbumAndBothWaysBackReturnToIt) {
+    openAlbum();
+    EXPECT_EQ(requestsOf("effect", "Sounds/button_common1.mp3"), 1u);
+    tap(worldCentre(albumScene()->getBackButton()));
+    app->advance(0.1);
+    ASSERT_NE(running<HomeScene>(), nullptr);
+    EXPECT_EQ(requestsOf("effect", "Sounds/button_previous.mp3"), 1u);
+
+    app->advance(1);
+    openAlbum();
+    app->key(engine::Key::Back);
+    app->key(engine::Key::Back); // a second Back before the switch leaves once, and does not quit
+    app->advance(0.1);
+    ASSERT_NE(running<HomeScene>(), nullptr);
+    EXPECT_FALSE(running<HomeScene>()->isQuitDialogOpen());
+}
+
+TEST_F(AlbumSceneTest, PhotosShowNewestFirstOnTheirCards) {
+    savePhoto(1, kRose);
+    savePhoto(3, kMint);
+    savePhoto(2, kSky);
+    openAlbum();
+    ASSERT_EQ(albumScene()->getPhotos().size(), 3u);
+    EXPECT_FALSE(albumScene()->getEmptyNote()->isVisible());
+    const engine::Color3B expected[] = {kMint, kSky, kRose};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(albumScene()->isThumbnailLoaded(i)) << i;
+        const engine::Color4B pixel = pixelAt(worldCentre(albumScene()->getThumbnail(i)));
+        EXPECT_TRUE(near(pixel, expected[i]))
+            << "card " << i << ": " << int(pixel.r) << " " << int(pixel.g) << " " << int(pixel.b);
+    }
+}
+
+TEST_F(AlbumSceneTest, AnEmptyAlbumSaysHowToFillIt) {
+    openAlbum();
+    EXPECT_EQ(albumScene()->getGrid(), nullptr);
+    ASSERT_TRUE(albumScene()->getEmptyNote()->isVisible());
+    bool said = false;
+    for (engine::Node* child : albumScene()->getEmptyNote()->getChildren())
+        if (auto* label = dynamic_cast<engine::Label*>(child))
+            said = label->getString() == "No photos yet!\nDress a girl and take her photo.";
+    EXPECT_TRUE(said);
+}
+
+TEST_F(AlbumSceneTest, ThumbnailsAreLoadedAsTheGridScrollsAndLetGoFarAway) {
+    for (int minute = 0; minute < 45; ++minute) savePhoto(minute, minute % 2 ? kRose : kSky, 90, 160);
+    openAlbum();
+    const int count = int(albumScene()->getPhotos().size());
+    ASSERT_EQ(count, 45);
+    EXPECT_TRUE(albumScene()->isThumbnailLoaded(0));
+    EXPECT_FALSE(albumScene()->isThumbnailLoaded(count - 1)) << "out of sight at the start";
+
+    // To the bottom of the grid (offset 0 shows the container's lower end).
+    albumScene()->getGrid()->getScrollView()->setContentOffset(engine::Vec2(0, 0));
+    app->step(10);
+    EXPECT_TRUE(albumScene()->isThumbnailLoaded(count - 1));
+    EXPECT_FALSE(albumScene()->isThumbnailLoaded(0)) << "far above: let go";
+    int loaded = 0;
+    for (int i = 0; i < count; ++i) loaded += albumScene()->isThumbnailLoaded(i);
+    EXPECT_LE(loaded, (4 + 2 * AlbumScene::kRowsKept) * AlbumScene::kColumns);
+    EXPECT_TRUE(near(pixelAt(worldCentre(albumScene()->getThumbnail(count - 1))), kSky));
+}
+
+TEST_F(AlbumSceneTest, TheViewerTurnsBySwipesAndArrowsAndStopsAtTheEnds) {
+    savePhoto(1, kRose);
+    savePhoto(2, kSky);
+    savePhoto(3, kMint);
+    openAlbum();
+    tap(worldCentre(card(0)));
+    ASSERT_NE(viewer(), nullptr);
+    EXPECT_EQ(requestsOf("effect", "Sounds/album_open.mp3"), 1u);
+    EXPECT_EQ(viewer()->getIndex(), 0);
+    EXPECT_TRUE(near(pixelAt(engine::Vec2(320, 560)), kMint)) << "the newest photo fills the screen";
+    EXPECT_FALSE(viewer()->getPreviousButton()->isVisible());
+
+    swipe(-200);
+    EXPECT_EQ(viewer()->getIndex(), 1);
+    EXPECT_TRUE(near(pixelAt(engine::Vec2(320, 560)), kSky));
+    swipe(-40);
+    EXPECT_EQ(viewer()->getIndex(), 1) << "a short swipe springs back";
+    tap(worldCentre(viewer()->getNextButton()));
+    waitForTurn();
+    EXPECT_EQ(viewer()->getIndex(), 2);
+    EXPECT_FALSE(viewer()->getNextButton()->isVisible());
+    swipe(-300);
+    EXPECT_EQ(viewer()->getIndex(), 2) << "past the oldest photo";
+    EXPECT_TRUE(near(pixelAt(engine::Vec2(320, 560)), kRose));
+    swipe(200);
+    EXPECT_EQ(viewer()->getIndex(), 1);
+    tap(worldCentre(viewer()->getPreviousButton()));
+    tap(worldCentre(viewer()->getPreviousButton())); // a fast second tap while the page turns
+    waitForTurn();
+    EXPECT_EQ(viewer()->getIndex(), 0);
+    EXPECT_GE(requestsOf("effect", "Sounds/toolspageturn.mp3"), 4u);
+
+    tap(worldCentre(viewer()->getCloseButton()));
+    EXPECT_EQ(viewer(), nullptr);
+    EXPECT_TRUE(albumScene()->getGrid()->isVisible());
+}
+
+TEST_F(AlbumSceneTest, OneFingerTurnsAndBackMidSwipeClosesTheViewer) {
+    savePhoto(1, kRose);
+    savePhoto(2, kSky);
+    openAlbum();
+    tap(worldCentre(card(0)));
+    ASSERT_NE(viewer(), nullptr);
+    app->touchDown(0, engine::Vec2(320, 600));
+    app->step();
+    app->drag(engine::Vec2(400, 500), engine::Vec2(100, 500), 10, 1); // a second finger swipes
+    waitForTurn();
+    EXPECT_EQ(viewer()->getIndex(), 0);
+
+    app->touchMove(0, engine::Vec2(200, 600));
+    app->step();
+    app->key(engine::Key::Back);
+    app->step();
+    EXPECT_EQ(viewer(), nullptr) << "Back closes the view in the middle of the swipe";
+    app->touchMove(0, engine::Vec2(100, 600));
+    app->touchUp(0, engine::Vec2(100, 600));
+    app->advance(0.5);
+    ASSERT_NE(albumScene(), nullptr);
+    EXPECT_EQ(viewer(), nullptr);
+    EXPECT_EQ(albumScene()->getPhotos().size(), 2u);
+}
+
+TEST_F(AlbumSceneTest, DeletingAPhotoAsksAGrownUpThenConfirmsAndTakesItsThumbnail) {
+    const std::string older = savePhoto(1, kRose);
+    const std::string newer = savePhoto(2, kSky);
+    writeRecipe(newer);
+    openAlbum();
+    const std::string thumbnails = engine::FileUtils::getInstance().getWritablePath() + "thumbnails/";
+    auto thumbnailCount = [&] {
+        return std::distance(std::filesystem::directory_iterator(thumbnails),
+                             std::filesystem::directory_iterator());
+    };
+    EXPECT_EQ(thumbnailCount(), 2);
+    tap(worldCentre(card(0)));
+    ASSERT_NE(viewer(), nullptr);
+
+    tapDelete();
+    ASSERT_NE(gate(), nullptr) << "a grown-up is asked first";
+    EXPECT_EQ(albumScene()->getDialog(), nullptr);
+    answerGate(false);
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_EQ(albumScene()->getDialog(), nullptr);
+
+    tapDelete();
+    answerGate(true);
+    ASSERT_NE(albumScene()->getDialog(), nullptr);
+    answerDialog(false);
+    EXPECT_TRUE(std::filesystem::exists(newer));
+
+    tapDelete();
+    answerGate(true);
+    ASSERT_NE(albumScene()->getDialog(), nullptr);
+    app->key(engine::Key::Back);
+    app->advance(0.5);
+    EXPECT_EQ(albumScene()->getDialog(), nullptr) << "Back answers no";
+    EXPECT_TRUE(std::filesystem::exists(newer));
+    ASSERT_NE(viewer(), nullptr);
+
+    tapDelete();
+    answerGate(true);
+    answerDialog(true);
+    EXPECT_FALSE(std::filesystem::exists(newer));
+    EXPECT_FALSE(std::filesystem::exists(RecipeFile::pathFor(newer))) << "its recipe goes with it";
+    EXPECT_TRUE(std::filesystem::exists(older));
+    EXPECT_EQ(requestsOf("effect", "Sounds/photo_delete.mp3"), 1u);
+    EXPECT_EQ(thumbnailCount(), 1);
+    ASSERT_NE(viewer(), nullptr) << "the next photo shows";
+    EXPECT_EQ(viewer()->getPhoto().path, older);
+    EXPECT_TRUE(near(pixelAt(engine::Vec2(320, 560)), kRose));
+
+    tapDelete();
+    answerGate(true);
+    answerDialog(true);
+    EXPECT_FALSE(std::filesystem::exists(older));
+    EXPECT_EQ(viewer(), nullptr) << "the last photo gone, the empty album shows";
+    EXPECT_TRUE(albumScene()->getEmptyNote()->isVisible());
+    EXPECT_EQ(thumbnailCount(), 0);
+}
+
+TEST_F(AlbumSceneTest, APhotoWithARecipeOpensAgainInTheShareSceneAndComesBackToIt) {
+    const std::string plain = savePhoto(1, kRose);
+    const std::string drawn = savePhoto(2, kSky);
+    writeRecipe(drawn);
+    openAlbum();
+    tap(worldCentre(card(1)));
+    ASSERT_NE(viewer(), nullptr);
+    EXPECT_FALSE(viewer()->getDrawAgainButton()->isVisible()) << "a photo without a recipe is only a picture";
+    swipe(200);
+    ASSERT_EQ(viewer()->getPhoto().path, drawn);
+    ASSERT_TRUE(viewer()->getDrawAgainButton()->isVisible());
+
+    const engine::Vec2 drawAgain = worldCentre(viewer()->getDrawAgainButton());
+    app->tap(drawAgain);
+    app->tap(drawAgain); // a fast second tap pushes nothing more
+    app->step();
+    app->advance(engine::Director::kTouchSettleSeconds);
+    ShareScene* share = running<ShareScene>();
+    ASSERT_NE(share, nullptr);
+    EXPECT_EQ(share->getBackdropNumber(), 3);
+    EXPECT_EQ(share->getHistory()->getActions().size(), 2u) << "the doodles come back as steps to undo";
+
+    app->key(engine::Key::Back);
+    app->advance(engine::Director::kTouchSettleSeconds);
+    ASSERT_NE(albumScene(), nullptr) << "back in the album, not in a dress scene";
+    ASSERT_NE(viewer(), nullptr);
+    EXPECT_EQ(viewer()->getPhoto().path, drawn);
+    app->key(engine::Key::Back);
+    app->step();
+    EXPECT_EQ(viewer(), nullptr);
+    EXPECT_NE(albumScene(), nullptr);
+}
+
+TEST_F(AlbumSceneTest, ADamagedPhotoShowsAPlainPlaceholderWithOneLine) {
+    savePhoto(1, kRose);
+    std::ofstream(album() + "Mirthvale 2026-12-25 10-05-00.jpg") << "\xff\xd8\xff not really a photo";
+    openAlbum();
+    ASSERT_EQ(albumScene()->getPhotos().size(), 2u);
+    engine::Texture2D* placeholder = uiTexture("album/placeholder.png");
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(albumScene()->getThumbnail(0)->getTexture(), placeholder);
+    EXPECT_NE(albumScene()->getThumbnail(1)->getTexture(), placeholder);
+    EXPECT_EQ(linesWith("10-05-00.jpg cannot be shown"), 1u);
+
+    tap(worldCentre(card(0)));
+    ASSERT_NE(viewer(), nullptr);
+    EXPECT_EQ(viewer()->getShownSprite()->getTexture(), placeholder);
+    EXPECT_EQ(linesWith("PhotoViewer: " + album() + "Mirthvale 2026-12-25 10-05-00.jpg cannot be shown"), 1u);
+    swipe(-200);
+    EXPECT_EQ(viewer()->getIndex(), 1) << "the album goes on past it";
+}
+
+TEST_F(AlbumSceneTest, TheFolderButtonOnlyWhereAFileManagerCanOpen) {
+    openAlbum();
+    EXPECT_EQ(albumScene()->getFolderButton(), nullptr) << "headless play opens no folders";
+    tap(worldCentre(albumScene()->getBackButton()));
+    app->advance(1);
+
+    platform::DesktopPlatform::allowFolderOpening(true);
+    platform::DesktopPlatform::setOpenerProgram("mirthvale-no-such-file-manager");
+    openAlbum();
+    EXPECT_EQ(albumScene()->getFolderButton(), nullptr) << "no opener program";
+    tap(worldCentre(albumScene()->getBackButton()));
+    app->advance(1);
+
+    // "true" stands in for the file manager: it takes the folder and does nothing.
+    platform::DesktopPlatform::setOpenerProgram("true");
+    openAlbum();
+    ASSERT_NE(albumScene()->getFolderButton(), nullptr);
+    tap(worldCentre(albumScene()->getFolderButton()));
+    EXPECT_EQ(linesWith("STSystemFunction::openFolder: " + album()), 1u);
+    EXPECT_EQ(linesWith("cannot start"), 0u);
+}
+
+} // namespace
