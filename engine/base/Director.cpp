@@ -11,11 +11,13 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/io/UserDefault.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 
 #include <cmath>
+#include <set>
 #include <utility>
 
 namespace engine {
@@ -213,7 +215,10 @@ void Director::mainLoop(double dt) {
     WorkQueue::getInstance().deliverFinished();
     _scheduler->update(static_cast<float>(dt));
     bool sceneChanged = _nextScene != nullptr;
-    if (sceneChanged) setNextScene();
+    if (sceneChanged) {
+        setNextScene();
+        releaseCoveredPictures();
+    }
     // Within 1e-5 s, as actions and timers count time: 30 frames of 1/60 s make the half second.
     _touchDispatcher->setRefusingNewTouches(_totalTime + kTimeEpsilon < _touchSettleEnd);
     // Timers and actions may have hidden or disabled a widget that holds a touch.
@@ -223,6 +228,38 @@ void Director::mainLoop(double dt) {
     // The scene that left is gone with the drain; its pictures go too, but for a few recent ones.
     if (sceneChanged) TextureCache::getInstance().removeUnusedTextures(kUnusedTextureBytes);
     ++_frames;
+}
+
+namespace {
+
+void collectTextures(const Node* node, std::set<Texture2D*>& out) {
+    if (const auto* sprite = dynamic_cast<const Sprite*>(node); sprite && sprite->getTexture())
+        out.insert(sprite->getTexture());
+    for (const Node* child : node->getChildren()) collectTextures(child, out);
+}
+
+} // namespace
+
+// A pushed scene may stay covered for long (the share scene over the dress scene): the pictures only the
+// covered scenes show give back their pixels, decoded again from their files when next drawn. A transition
+// draws both of its scenes, so nothing goes while one runs.
+void Director::releaseCoveredPictures() {
+    if (!_runningScene || _runningScene->isTransition() || _scenes.size() < 2) return;
+    std::set<Texture2D*> covered, shown;
+    for (const RefPtr<Scene>& scene : _scenes)
+        if (scene.get() != _runningScene.get()) collectTextures(scene.get(), covered);
+    collectTextures(_runningScene.get(), shown);
+    size_t freed = 0;
+    int count = 0;
+    for (Texture2D* texture : covered) {
+        if (shown.count(texture)) continue;
+        const size_t bytes = texture->unload();
+        freed += bytes;
+        count += bytes > 0;
+    }
+    if (count > 0)
+        log("Director: %d pictures of covered scenes let go (%.1f MiB) until they show again", count,
+            double(freed) / (1024 * 1024));
 }
 
 Size Director::getFramePixelSize() const {

@@ -99,6 +99,7 @@ private:
     Director();
     ~Director();
     void setNextScene();
+    void releaseCoveredPictures();
     void purge();
     void ensureFrameBuffer();
 

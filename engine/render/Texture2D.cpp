@@ -64,16 +64,21 @@ bool Texture2D::initWithImage(const Image* image) {
         return false;
     }
     if (!initWithSize(image->getWidth(), image->getHeight())) return false;
-    uint8_t* dst = getPixels();
-    const uint8_t* src = image->getData();
+    copyPixels(*image);
+    return true;
+}
+
+void Texture2D::copyPixels(const Image& image) const {
+    uint8_t* dst = reinterpret_cast<uint8_t*>(_pixels.get());
+    const uint8_t* src = image.getData();
     size_t bytes = size_t(_width) * size_t(_height) * 4;
     // A picture without alpha (a JPEG) is opaque as decoded: nothing to premultiply or to look for.
-    if (!image->hasAlpha()) {
+    if (!image.hasAlpha()) {
         std::memcpy(dst, src, bytes);
         _opaque = true;
-        return true;
+        return;
     }
-    if (image->isPremultiplied()) {
+    if (image.isPremultiplied()) {
         std::memcpy(dst, src, bytes);
     } else {
         for (size_t i = 0; i < bytes; i += 4) {
@@ -87,7 +92,6 @@ bool Texture2D::initWithImage(const Image* image) {
     const uint32_t* words = _pixels.get();
     _opaque = std::all_of(words, words + size_t(_width) * size_t(_height),
                           [](uint32_t p) { return (p & kAlphaMask) == kAlphaMask; });
-    return true;
 }
 
 bool Texture2D::initWithSize(int width, int height) {
@@ -95,20 +99,54 @@ bool Texture2D::initWithSize(int width, int height) {
         log("Texture2D: cannot make a texture of %dx%d pixels", width, height);
         return false;
     }
-    if (_image) pixman_image_unref(_image);
+    _source.clear();
     _width = width;
     _height = height;
+    _opaque = false;
+    markChanged();
+    if (allocate(width, height)) return true;
+    _width = _height = 0;
+    return false;
+}
+
+bool Texture2D::allocate(int width, int height) const {
+    if (_image) pixman_image_unref(_image);
+    _image = nullptr;
     _pixels.reset(static_cast<uint32_t*>(std::calloc(size_t(width) * size_t(height), sizeof(uint32_t))));
     if (!_pixels) {
         log("Texture2D: no memory for %dx%d pixels", width, height);
-        _width = _height = 0;
-        _image = nullptr;
         return false;
     }
-    _opaque = false;
-    markChanged();
-    _image = pixman_image_create_bits(kPixelFormat, width, height, _pixels.get(), getStride());
+    _image = pixman_image_create_bits(kPixelFormat, width, height, _pixels.get(), width * 4);
     return _image != nullptr;
+}
+
+void Texture2D::setSourceFile(const std::string& path) {
+    _source = path;
+    _sourceVersion = _version;
+}
+
+size_t Texture2D::unload() {
+    if (_source.empty() || _version != _sourceVersion || !_pixels) return 0;
+    if (_image) pixman_image_unref(_image);
+    _image = nullptr;
+    _pixels.reset();
+    return size_t(getStride()) * size_t(_height);
+}
+
+void Texture2D::reload() const {
+    Image image;
+    const bool decoded = image.initWithImageFile(_source);
+    if (!allocate(_width, _height)) return;
+    if (decoded && image.getWidth() == _width && image.getHeight() == _height) {
+        copyPixels(image);
+        return;
+    }
+    // The decoder has said why it failed; a picture of another size is this texture's own line.
+    if (decoded)
+        log("Texture2D: %s is no longer %dx%d pixels; it shows transparent", _source.c_str(), _width,
+            _height);
+    _opaque = false;
 }
 
 void Texture2D::markChanged() {
@@ -116,10 +154,12 @@ void Texture2D::markChanged() {
 }
 
 const uint8_t* Texture2D::getPixels() const {
+    ensureLoaded();
     return reinterpret_cast<const uint8_t*>(_pixels.get());
 }
 
 uint8_t* Texture2D::getPixels() {
+    ensureLoaded();
     markChanged();
     return reinterpret_cast<uint8_t*>(_pixels.get());
 }

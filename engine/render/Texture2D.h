@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 typedef union pixman_image pixman_image_t;
@@ -52,20 +53,42 @@ public:
     void setAntiAliasTexParameters() { _params.minFilter = _params.magFilter = GL_LINEAR; }
     void setAliasTexParameters() { _params.minFilter = _params.magFilter = GL_NEAREST; }
 
-    pixman_image_t* getPixmanImage() const { return _image; }
+    pixman_image_t* getPixmanImage() const {
+        ensureLoaded();
+        return _image;
+    }
+
+    // Pictures of scenes that are covered can give their pixels back while another scene shows. `path` is
+    // the file the pixels were decoded from, unchanged since.
+    void setSourceFile(const std::string& path);
+    // Frees the pixels when they can be decoded again from the source file and were not changed since; the
+    // next read decodes them again (transparent, with one log line, if the file is gone). The bytes freed.
+    size_t unload();
+    bool isLoaded() const { return _pixels != nullptr; }
 
 private:
+    void ensureLoaded() const {
+        if (!_pixels && _width > 0) reload();
+    }
+    void reload() const;
+    // Premultiplies or copies the picture into pixels already of its size; sets _opaque.
+    void copyPixels(const Image& image) const;
+    bool allocate(int width, int height) const;
+
     int _width = 0, _height = 0;
     // Zeroed by the allocator: pages nothing has drawn on are never touched, so a mostly empty canvas
     // costs little memory.
     struct FreeDeleter {
         void operator()(uint32_t* p) const { std::free(p); }
     };
-    std::unique_ptr<uint32_t, FreeDeleter> _pixels;
-    pixman_image_t* _image = nullptr;
+    // Mutable: an unloaded picture is decoded again on first read.
+    mutable std::unique_ptr<uint32_t, FreeDeleter> _pixels;
+    mutable pixman_image_t* _image = nullptr;
     TexParams _params;
-    bool _opaque = false;
+    mutable bool _opaque = false;
     uint64_t _version = 0;
+    std::string _source;
+    uint64_t _sourceVersion = 0;
 };
 
 } // namespace engine

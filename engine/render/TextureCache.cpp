@@ -23,7 +23,10 @@ Texture2D* decode(const std::string& key) {
     Image image;
     if (!image.initWithImageFile(key)) return nullptr;
     auto* texture = new Texture2D();
-    if (texture->initWithImage(&image)) return texture;
+    if (texture->initWithImage(&image)) {
+        texture->setSourceFile(key);
+        return texture;
+    }
     texture->release();
     return nullptr;
 }

@@ -4,7 +4,15 @@
 
 #include "engine/actions/IntervalActions.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/render/Image.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <utility>
 
 #include <string>
 #include <vector>
@@ -182,6 +190,82 @@ TEST_F(DirectorTest, FrameBufferFollowsTheVisibleSize) {
         EXPECT_EQ(director()->getFrameBuffer()->getPixelsWide(), c.wide) << c.frameW << " x " << c.frameH;
         EXPECT_EQ(director()->getFrameBuffer()->getPixelsHigh(), c.high) << c.frameW << " x " << c.frameH;
     }
+}
+
+// A scene covered by a pushed one lets go of the pictures only it shows; popped back, it draws them again
+// from their files exactly as before. A picture the top scene shows too, and a texture drawn in code, stay.
+TEST_F(DirectorTest, CoveredScenesLetGoOfTheirPicturesUntilTheyShowAgain) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("director_pictures_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto picture = [&](const std::string& name, Color4B colour) {
+        Image image;
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < 16 * 16; ++i) rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, uint8_t(i)});
+        image.initWithRawData(rgba.data(), 16, 16, false);
+        EXPECT_TRUE(image.saveToFile((dir / name).string(), false));
+        return Sprite::create((dir / name).string());
+    };
+    StageScene* below = StageScene::create("below", &journal);
+    Sprite* own = picture("own.png", {200, 10, 10, 255});
+    Sprite* shared = picture("shared.png", {10, 200, 10, 255});
+    RefPtr<Texture2D> drawn = Texture2D::createFromPixels(8, 8, [](int, int) {
+        return Color4B{1, 2, 3, 255};
+    });
+    Sprite* code = Sprite::createWithTexture(drawn.get());
+    for (Sprite* sprite : {own, shared, code}) {
+        sprite->setPosition(100, 100);
+        below->addChild(sprite);
+    }
+    director()->runWithScene(below);
+    app.step();
+    const Texture2D* frame = director()->getFrameBuffer();
+    const size_t bytes = size_t(frame->getStride()) * size_t(frame->getPixelsHigh());
+    const std::vector<uint8_t> before(frame->getPixels(), frame->getPixels() + bytes);
+
+    StageScene* above = StageScene::create("above", &journal);
+    above->addChild(Sprite::createWithTexture(shared->getTexture()));
+    director()->pushScene(above);
+    app.step();
+    EXPECT_FALSE(own->getTexture()->isLoaded()) << "only the covered scene shows it";
+    EXPECT_TRUE(shared->getTexture()->isLoaded()) << "the top scene shows it too";
+    EXPECT_TRUE(drawn->isLoaded()) << "drawn in code, it has no file to come back from";
+
+    director()->popScene();
+    app.step();
+    EXPECT_TRUE(own->getTexture()->isLoaded());
+    ASSERT_EQ(director()->getFrameBuffer()->getPixelsHigh(), frame->getPixelsHigh());
+    EXPECT_EQ(0, std::memcmp(before.data(), director()->getFrameBuffer()->getPixels(), bytes))
+        << "the covered scene shows again as it was";
+    std::filesystem::remove_all(dir);
+}
+
+// Decoded again from a file that is gone, a picture shows transparent after one log line; a texture changed
+// since it was decoded has no file to come back from and keeps its pixels.
+TEST(TextureUnload, AVanishedFileShowsTransparentAndAChangedTextureStays) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("unload_" + std::to_string(::getpid()) + ".png")).string();
+    Image image;
+    std::vector<uint8_t> rgba(4 * 4 * 4, 255);
+    image.initWithRawData(rgba.data(), 4, 4, false);
+    ASSERT_TRUE(image.saveToFile(path, false));
+    Texture2D gone, changed;
+    for (Texture2D* t : {&gone, &changed}) {
+        ASSERT_TRUE(t->initWithImage(&image));
+        t->setSourceFile(path);
+    }
+    changed.getPixels()[0] = 7;
+    EXPECT_EQ(changed.unload(), 0u);
+    EXPECT_EQ(changed.getPixels()[0], 7);
+    const uint64_t version = gone.getVersion();
+    EXPECT_EQ(gone.unload(), 4u * 4u * 4u);
+    std::filesystem::remove(path);
+    LogCapture log;
+    ASSERT_NE(gone.getPixmanImage(), nullptr);
+    EXPECT_EQ(std::as_const(gone).getPixels()[3], 0) << "transparent";
+    EXPECT_FALSE(gone.isOpaque());
+    EXPECT_EQ(gone.getVersion(), version);
+    EXPECT_EQ(log.lines().size(), 1u) << "the decoder's line names the file";
 }
 
 TEST_F(DirectorTest, ResetGivesAFreshEngine) {
