@@ -131,7 +131,9 @@ void AlbumScene::addEmptyNote() {
     engine::Label* words =
         engine::Label::create(language("album_empty"), Dialog::kFont, 36, engine::Size(size.width - 80, 0));
     words->setColor(engine::Color3B{106, 61, 143});
-    words->setPosition(size.width / 2, size.height / 2 - 80);
+    // Hung below the camera, so a third line grows downwards.
+    words->setAnchorPoint(engine::Vec2(0.5f, 1));
+    words->setPosition(size.width / 2, size.height / 2 - 30);
     _emptyNote->addChild(words);
     _emptyNote->setVisible(false);
     _uiLayer->addChild(_emptyNote);

@@ -31,6 +31,7 @@
 #include "engine/scene/TransitionSlideIn.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
+#include "engine/ui/MenuItemSprite.h"
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/TableViewCell.h"
 
@@ -539,7 +540,12 @@ void DressScene::surpriseMe() {
 }
 
 void DressScene::keepLook() {
-    const LookShelf::Places places = LookShelf().read();
+    bool unusable = false;
+    const LookShelf::Places places = LookShelf().read("the look is not kept", &unusable);
+    if (unusable) {
+        shakeKeepButton();
+        return;
+    }
     const Look look = Look::of(*this);
     for (const std::optional<LookShelf::Kept>& kept : places) {
         if (kept && kept->look == look) {
@@ -551,8 +557,24 @@ void DressScene::keepLook() {
     const int place = LookShelf::firstFree(places);
     if (place < 0)
         openLookShelf(LookShelfLayer::Mode::Replace);
-    else
-        keepLookIn(place);
+    else if (!keepLookIn(place))
+        shakeKeepButton();
+}
+
+// The shelf has logged why; the child sees the hanger shake its head and hears a falling note.
+void DressScene::shakeKeepButton() {
+    SoundUtil::getInstance()->playSound("Sounds/button_previous.mp3", false);
+    auto* item = dynamic_cast<engine::MenuItemSprite*>(_keepButton);
+    engine::Node* picture = item ? item->getNormalImage() : nullptr;
+    if (!picture) return;
+    picture->stopAllActions();
+    picture->setPosition(0, 0);
+    constexpr float kStep = 0.06f, kReach = 8;
+    picture->runAction(
+        engine::Sequence::create({engine::MoveBy::create(kStep, engine::Vec2(-kReach, 0)),
+                                  engine::MoveBy::create(kStep * 2, engine::Vec2(2 * kReach, 0)),
+                                  engine::MoveBy::create(kStep * 2, engine::Vec2(-2 * kReach, 0)),
+                                  engine::MoveBy::create(kStep, engine::Vec2(kReach, 0))}));
 }
 
 bool DressScene::keepLookIn(int place) {

@@ -149,6 +149,7 @@ private:
     // The look's picture flies from her to the shelf button, so the child sees where it went.
     void showKept(const std::vector<uint8_t>& picture);
     void lockLookButtons();
+    void shakeKeepButton();
     // The bar's category of that catalogue name, or null.
     const Category* categoryNamed(const char* name) const;
     // Puts on a random component of the category, another than the one worn where there is a choice; its

@@ -29,6 +29,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
@@ -311,9 +312,14 @@ void ShareScene::chooseBackdrop(int number) {
 
 void ShareScene::showBackdrop(int number) {
     if (engine::Texture2D* texture = Util::getUITexture(backdropPicture(number))) {
+        const int left = _backdropNumber;
         _backdrop->setTexture(texture);
         placeBackdrop(_backdrop);
         _backdropNumber = number;
+        // Not two full-screen pictures kept for one shown: the backdrop left is decoded again if chosen
+        // again.
+        if (left != number)
+            engine::TextureCache::getInstance().removeIfUnused(Util::getUIFilePath(backdropPicture(left)));
     }
 }
 

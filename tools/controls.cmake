@@ -1,5 +1,6 @@
-# Pictures of the later controls (undo, redo, surprise, the grown-ups' gate, the album): tools/pictures/build_controls.py
-# draws them from tools/pictures/controls.py and album.py, with the library's shared helpers, into ${MV_ASSET_DIR}/UI.
+# Pictures of the later controls (undo, redo, surprise, the grown-ups' gate, the album, the kept looks):
+# tools/pictures/build_controls.py draws them from tools/pictures/controls.py and album.py, with the library's
+# shared helpers, into ${MV_ASSET_DIR}/UI.
 set(MV_CONTROLS_STAMP ${MV_ASSET_DIR}/controls.stamp)
 add_custom_command(
   OUTPUT ${MV_CONTROLS_STAMP}

@@ -25,7 +25,6 @@ public:
     void setEye(engine::Sprite* eye);
     // A world point; x exactly 0 means the finger lifted.
     void rollEyes(const engine::Vec2& point);
-    const engine::Vec2& getRestPosition() const { return _restPosition; }
 
     void registerWithTouchDispatcher() override;
     bool touchBegan(engine::Touch*) override { return true; }

@@ -52,7 +52,6 @@ public:
     engine::ScrollView* getScrollView() const { return _scrollView; }
     engine::Node* getContainer() const { return _container; }
     engine::Menu* getMenu() const { return _menu; }
-    engine::Sprite* getSelectedNode() const { return _selectedNode.get(); }
 
     void onEnter() override;
     bool touchBegan(engine::Touch* touch) override;

@@ -28,6 +28,7 @@ namespace {
 // A deep plum: photos of every backdrop stand out on it, and it is no harsh black for a child.
 const engine::Color4B kGround{58, 34, 64, 255};
 constexpr const char* kPlaceholder = "album/placeholder.png";
+constexpr float kPlaceholderScale = 2;
 constexpr float kEdgeMargin = 20;
 // Beyond the first and the last photo the page follows the finger only this much.
 constexpr float kEndResistance = 0.3f;
@@ -179,7 +180,9 @@ void PhotoViewer::showPages() {
         if (!texture) continue;
         page->setTexture(texture);
         const engine::Size picture = texture->getContentSize();
-        page->setScale(std::min(size.width / picture.width, size.height / picture.height));
+        // A photo fills the screen; the small plain picture of one that cannot be shown stays small.
+        const float most = texture == Util::getUITexture(kPlaceholder) ? kPlaceholderScale : 1e6f;
+        page->setScale(std::min({size.width / picture.width, size.height / picture.height, most}));
     }
     _strip->setPosition(0, 0);
     _previousButton->setVisible(_index > 0);

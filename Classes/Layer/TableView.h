@@ -22,7 +22,6 @@ public:
     // Not owned.
     virtual void setScrollDelegate(TableDelegate* delegate) { _scrollDelegate = delegate; }
     void setDrift(float distance) { _drift = distance; }
-    float getDrift() const { return _drift; }
 
     int getCurrentPageIndex() const;
     // Pages of one view width, a last partial page included.

@@ -20,7 +20,6 @@ public:
 
     // Installs the database asset `file` into writable storage and uses it; on failure the stored name stays.
     void setDBFile(const std::string& file);
-    const std::string& getDBFile() const { return _dbFile; }
 
     std::vector<Category> getAllCategory();
     // Both arguments are decimal texts, bound as parameters.

@@ -107,12 +107,17 @@ void LookShelf::setBeforeCommitHook(std::function<bool()> hook) {
     beforeCommitHook() = std::move(hook);
 }
 
-LookShelf::Places LookShelf::read() const {
+LookShelf::Places LookShelf::read(const char* doing, bool* unusable) const {
     Places places;
+    if (unusable) *unusable = false;
     // A shelf never used has no file yet; reading it makes none.
     if (!exists(_path)) return places;
     Connection db(_path);
-    if (!db.open(false, "the shelf shows no looks")) return places;
+    if (!db.open(false, doing)) {
+        // A file set aside is out of the way; one that could not be is not.
+        if (unusable) *unusable = exists(_path);
+        return places;
+    }
     Statement rows = db.prepare("SELECT place, look, picture FROM looks ORDER BY place");
     if (!rows) {
         engine::log("LookShelf: the looks in %s cannot be read (%s); the shelf shows none", _path.c_str(),

@@ -29,8 +29,9 @@ public:
     explicit LookShelf(std::string path);
 
     // What each place holds; empty places and damaged records (one line each) give nothing. A database that
-    // cannot be read gives an empty shelf with one line.
-    Places read() const;
+    // cannot be read gives an empty shelf with one line, which ends with `doing`; `unusable` (when given)
+    // tells whether the file is still in the way, so nothing could be kept either.
+    Places read(const char* doing = "the shelf shows no looks", bool* unusable = nullptr) const;
     // The lowest place that holds nothing, or -1 when all hold a look.
     static int firstFree(const Places& places);
     // Keeps the look in the place, over what was there, in one transaction: after a failure or a crash the

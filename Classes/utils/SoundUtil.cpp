@@ -40,9 +40,7 @@ void SoundUtil::stopBackgroundMusic() {
 }
 
 int32_t SoundUtil::playSound(const std::string& path, bool loop) {
-    _currentEffect = -1;
-    if (_enabled) _currentEffect = static_cast<int32_t>(audio().playEffect(path, loop));
-    return _currentEffect;
+    return _enabled ? static_cast<int32_t>(audio().playEffect(path, loop)) : -1;
 }
 
 bool SoundUtil::changeMusic() {

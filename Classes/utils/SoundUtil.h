@@ -21,13 +21,11 @@ public:
 
     bool isEnabled() const { return _enabled; }
     const std::string& getCurrentMusic() const { return _currentMusic; }
-    int32_t getCurrentEffect() const { return _currentEffect; }
 
 private:
     SoundUtil();
     void startCurrentMusic();
 
     std::string _currentMusic;
-    int32_t _currentEffect = -1;
     bool _enabled = true;
 };

@@ -75,6 +75,11 @@ void TextureCache::removeTexture(Texture2D* texture) {
     std::erase_if(_textures, [texture](const auto& entry) { return entry.second.texture.get() == texture; });
 }
 
+void TextureCache::removeIfUnused(const std::string& path) {
+    auto found = _textures.find(FileUtils::getInstance().fullPathForFilename(path));
+    if (found != _textures.end() && found->second.texture->getReferenceCount() == 1) _textures.erase(found);
+}
+
 void TextureCache::removeTextureForKey(const std::string& path) {
     _textures.erase(FileUtils::getInstance().fullPathForFilename(path));
 }

@@ -21,6 +21,8 @@ public:
     void prefetch(const std::vector<std::string>& paths);
     Texture2D* textureForKey(const std::string& path) const;
     void removeTexture(Texture2D* texture);
+    // Drops the picture if nothing but the cache holds it.
+    void removeIfUnused(const std::string& path);
     void removeTextureForKey(const std::string& path);
     void removeAllTextures();
     // Drops the textures nothing but the cache holds, keeping the most recently asked for of them up to

@@ -6,11 +6,13 @@
 #include "Classes/data/LookShelf.h"
 #include "engine/render/Image.h"
 #include "engine/ui/MenuItem.h"
+#include "engine/ui/MenuItemSprite.h"
 #include "engine/ui/ParticleSystem.h"
 #include "tests/support/DressFixture.h"
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -154,6 +156,23 @@ TEST_F(KeptLooksTest, TheKeepButtonKeepsTheLookWithItsPictureOnceForADoubleTap) 
     EXPECT_EQ(picture->getHeight(), DressScene::kLookPictureSize.height);
     EXPECT_GE(requestsOf("effect", "Sounds/look_keep.mp3"), 1u);
     EXPECT_EQ(shelfOn(scene), nullptr);
+}
+
+TEST_F(KeptLooksTest, AShelfThatCannotBeWrittenKeepsNothingAndTheHangerShakesItsHead) {
+    DressScene* scene = dressUp();
+    std::filesystem::create_directories(LookShelf().path());
+    tap(centreOf(scene->getKeepButton()));
+    EXPECT_EQ(linesWith("LookShelf: "), 1u);
+    EXPECT_EQ(linesWith("LookShelf: " + LookShelf().path() + " cannot be opened"), 1u);
+    EXPECT_EQ(requestsOf("effect", "Sounds/look_keep.mp3"), 0u);
+    EXPECT_EQ(requestsOf("effect", "Sounds/button_previous.mp3"), 1u);
+    auto* hanger = dynamic_cast<engine::MenuItemSprite*>(scene->getKeepButton());
+    ASSERT_NE(hanger, nullptr);
+    app->advance(0.1);
+    EXPECT_NE(hanger->getNormalImage()->getPosition().x, 0);
+    app->advance(1);
+    EXPECT_EQ(hanger->getNormalImage()->getPosition(), engine::Vec2(0, 0));
+    EXPECT_EQ(running<DressScene>(), scene);
 }
 
 TEST_F(KeptLooksTest, ACardOfTheShelfPutsItsLookOnWithStarsAndPraise) {

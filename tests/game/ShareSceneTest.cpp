@@ -10,6 +10,7 @@
 #include "engine/base/Random.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/ControlSlider.h"
 #include "engine/ui/Menu.h"
@@ -166,6 +167,12 @@ TEST_F(ShareSceneTest, TheBackdropButtonPicksAnyOfTheFourBackdropsAsArc4randomSa
         app->advance(kPastTheLock);
         EXPECT_EQ(share->getBackdrop()->getTexture(),
                   uiTexture("share/bg_show" + std::to_string(number) + ".jpg"));
+        if (number != previous) {
+            EXPECT_EQ(engine::TextureCache::getInstance().textureForKey(
+                          Util::getUIFilePath("share/bg_show" + std::to_string(previous) + ".jpg")),
+                      nullptr)
+                << "the backdrop left is not kept beside the one shown";
+        }
         seen.insert(number);
         repeats += number == previous;
         previous = number;

@@ -9,9 +9,9 @@
 #include "engine/render/Image.h"
 #include "jni/utils/AlumnAdapter.h"
 #include "platform/desktop/DesktopPlatform.h"
-#include "tests/support/BridgeScratchFolder.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScratchDirectory.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -102,7 +102,7 @@ TEST_F(WriteFaultTest, TheSettingsFileIsNeverMixed) {
 // whole photo.
 TEST_F(WriteFaultTest, APhotoIsWholeOrAbsent) {
     engine::Clock::useVirtual(1700000000.5);
-    BridgeScratchFolder storage;
+    ScratchFolder storage;
     platform::DesktopPlatform::setExternalStoragePath(storage.path());
     const std::string album = storage / "Mirthvale";
     std::vector<uint8_t> pixels(24 * 16 * 4);

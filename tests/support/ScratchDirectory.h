@@ -1,10 +1,10 @@
-// A fresh directory under /tmp for one test, removed with everything in it when the test ends. Points the
-// engine's writable directory at "<dir>/writable/" and its only asset root at "<dir>/assets/".
+// A scratch folder for one test that points the engine's writable directory at "<dir>/writable/" and its
+// only asset root at "<dir>/assets/".
 #pragma once
 
 #include "engine/io/FileUtils.h"
+#include "tests/support/ScratchFolder.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,22 +12,14 @@
 class ScratchDirectory {
 public:
     ScratchDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mv-test-XXXXXX").string();
-        _root = mkdtemp(pattern.data());
         std::filesystem::create_directories(assets());
         engine::FileUtils::getInstance().setWritablePath(writable());
         engine::FileUtils::getInstance().setSearchPaths({assets()});
     }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(_root, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
-    std::string path() const { return _root; }
-    std::string writable() const { return _root + "/writable/"; }
-    std::string assets() const { return _root + "/assets/"; }
+    const std::string& path() const { return _folder.path(); }
+    std::string writable() const { return _folder / "writable/"; }
+    std::string assets() const { return _folder / "assets/"; }
 
     // Writes `bytes` to `relative` under the asset root, creating folders.
     void writeAsset(const std::string& relative, const std::string& bytes) const {
@@ -42,5 +34,5 @@ public:
     }
 
 private:
-    std::string _root;
+    ScratchFolder _folder;
 };

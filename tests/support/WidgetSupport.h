@@ -1,5 +1,5 @@
 // Shared pieces of the widget tests: pictures made in code, reads of the composed frame by world position,
-// fingers on the headless backend, a backstop that claims touches, and a scratch folder.
+// fingers on the headless backend, and a backstop that claims touches.
 #pragma once
 
 #include "tests/support/LogCapture.h"
@@ -14,10 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <string>
-
-#include <unistd.h>
 
 namespace ui_test {
 
@@ -61,25 +57,5 @@ inline Ink inkOf(const engine::Texture2D& t) {
             }
     return ink;
 }
-
-// A fresh folder under the system's temporary directory, removed with the object.
-class ScratchDir {
-public:
-    ScratchDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        _path =
-            std::filesystem::temp_directory_path() / (std::string("mv_ui_") + info->test_suite_name() + "_" +
-                                                      info->name() + "_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(_path);
-        std::filesystem::create_directories(_path);
-    }
-    ~ScratchDir() { std::filesystem::remove_all(_path); }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    std::string file(const std::string& name) const { return (_path / name).string(); }
-
-private:
-    std::filesystem::path _path;
-};
 
 } // namespace ui_test

@@ -151,8 +151,9 @@ function frames(page, n) {
   }), n);
 }
 
-// Waits for the page's frames until the game shows `scene`, or fails after `limit` frames.
-async function waitForScene(page, scene, limit = 600) {
+// Waits for the page's frames until the game shows `scene` and takes touches, or fails after `limit` frames.
+// Touches wait for the next scene's files, which a loaded machine serves slowly: the limit is generous.
+async function waitForScene(page, scene, limit = 3000) {
   for (let i = 0; i < limit; i += 10) {
     const state = await page.evaluate(() => ({scene: window.mirthvale.scene, held: window.mirthvale.inputHeld}));
     if (state.scene === scene && !state.held) return;

@@ -1,8 +1,8 @@
 // The whole game in Debian's chromium with touch emulation on a 720 x 1280 page: the title's sound switch,
 // the selection, dressing and dragging the pet, two fingers at once, a pen stroke and a saved photo on the
 // share scene, the game's back button, the hanger that keeps a look, Escape and the browser's Back; then a
-// reload, which keeps the sound setting, the album and the kept look, and the photo opened again from the
-// album. Taps are in world units, as in tests/scripts/plays.
+// reload, which keeps the sound setting, the album and the kept look, the album scene on that photo, and the
+// photo opened again from the album. Taps are in world units, as in tests/scripts/plays.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -158,6 +158,23 @@ test('a reload keeps the sound setting, the album and the kept look', async () =
             'the recipe is kept with the photo');
   assert.equal(await keptLooks(), 1, 'the kept look stays');
   assert.equal(await page.evaluate(() => window.mirthvale.audio.music), null, 'the music stays off');
+});
+
+test('the album shows the photo kept in the browser\'s storage and keeps its thumbnail there', async () => {
+  await h.frames(page, 60);
+  await h.tap(page, 320, 99);
+  await h.waitForScene(page, 'AlbumScene');
+  await h.frames(page, 60);
+  await page.evaluate(() => window.mirthvale.settled());
+  const thumbnails = await page.evaluate(
+      () => window.mirthvale.fs.readdir('/data/thumbnails').filter((name) => name.endsWith('.jpg')));
+  assert.equal(thumbnails.length, 1, 'one thumbnail made and kept');
+  assert.ok(await changesFrame(() => h.tap(page, 114, 833)), 'the photo opens big');
+  await page.keyboard.press('Escape');
+  await h.frames(page, 30);
+  await page.keyboard.press('Escape');
+  await h.waitForScene(page, 'HomeScene');
+  await h.frames(page, 60);
 });
 
 test('a photo kept in the browser opens again from the album and saves the same pixels', async () => {

@@ -127,55 +127,55 @@ def draw_body(ctx, m):
     _face(ctx, m, skin)
 
 
-def _underwear(ctx):
-    cami = col("#fff6f0")
-    shorts = col("#efe4fb")
+_CAMI = "#fff6f0"
+_SHORTS = "#efe4fb"
 
-    def cami_area():
-        ctx.rectangle(CX - 80, 640, 160, 118)
 
-    def paint_cami():
-        ctx.new_path()
-        ctx.move_to(CX - 70, 640)
-        ctx.line_to(CX - 70, 744)
-        ctx.line_to(CX - 40, 748)
-        ctx.curve_to(CX - 30, 738, CX + 30, 738, CX + 40, 748)
-        ctx.line_to(CX + 70, 744)
-        ctx.line_to(CX + 70, 640)
-        ctx.close_path()
-        fill(ctx, cami)
-        ctx.move_to(CX - 60, 640)
-        ctx.line_to(CX + 60, 640)
-        ctx.move_to(CX - 40, 748)
-        ctx.curve_to(CX - 30, 738, CX + 30, 738, CX + 40, 748)
-        stroke(ctx)
-        for s in (-1, 1):
-            ctx.move_to(CX + s * 40, 748)
-            ctx.line_to(CX + s * 44, 778)
-            stroke(ctx, OUTLINE, 3)
-        circle(ctx, CX, 734, 4)
-        fill(ctx, "pink")
-
-    clipped(ctx, lambda: smooth(ctx, torso_pts()), paint_cami)
-
-    def paint_shorts():
-        ctx.new_path()
-        ctx.rectangle(CX - 80, 546, 160, 110)
-        fill(ctx, shorts)
-        ctx.move_to(CX - 60, 652)
-        ctx.line_to(CX + 60, 652)
-        stroke(ctx)
-        for s in (-1, 1):
-            ctx.move_to(CX + s * 4, 549)
-            ctx.line_to(CX + s * 54, 549)
-            stroke(ctx)
-        ctx.move_to(CX, 600)
-        ctx.line_to(CX, 566)
-        stroke(ctx, OUTLINE, 3)
-
-    clipped(ctx, lambda: smooth(ctx, torso_pts()), paint_shorts)
+def _cami(ctx):
+    ctx.new_path()
+    ctx.move_to(CX - 70, 640)
+    ctx.line_to(CX - 70, 744)
+    ctx.line_to(CX - 40, 748)
+    ctx.curve_to(CX - 30, 738, CX + 30, 738, CX + 40, 748)
+    ctx.line_to(CX + 70, 744)
+    ctx.line_to(CX + 70, 640)
+    ctx.close_path()
+    fill(ctx, col(_CAMI))
+    ctx.move_to(CX - 60, 640)
+    ctx.line_to(CX + 60, 640)
+    ctx.move_to(CX - 40, 748)
+    ctx.curve_to(CX - 30, 738, CX + 30, 738, CX + 40, 748)
+    stroke(ctx)
     for s in (-1, 1):
-        clipped(ctx, lambda s=s: smooth(ctx, leg_pts(s)), paint_shorts)
+        ctx.move_to(CX + s * 40, 748)
+        ctx.line_to(CX + s * 44, 778)
+        stroke(ctx, OUTLINE, 3)
+    circle(ctx, CX, 734, 4)
+    fill(ctx, "pink")
+
+
+def _under_shorts(ctx):
+    """Painted inside the torso and again inside each leg: they cover the hips and the tops of the legs."""
+    ctx.new_path()
+    ctx.rectangle(CX - 80, 546, 160, 110)
+    fill(ctx, col(_SHORTS))
+    ctx.move_to(CX - 60, 652)
+    ctx.line_to(CX + 60, 652)
+    stroke(ctx)
+    for s in (-1, 1):
+        ctx.move_to(CX + s * 4, 549)
+        ctx.line_to(CX + s * 54, 549)
+        stroke(ctx)
+    ctx.move_to(CX, 600)
+    ctx.line_to(CX, 566)
+    stroke(ctx, OUTLINE, 3)
+
+
+def _underwear(ctx):
+    clipped(ctx, lambda: smooth(ctx, torso_pts()), lambda: _cami(ctx))
+    clipped(ctx, lambda: smooth(ctx, torso_pts()), lambda: _under_shorts(ctx))
+    for s in (-1, 1):
+        clipped(ctx, lambda s=s: smooth(ctx, leg_pts(s)), lambda: _under_shorts(ctx))
 
 
 def _hands(ctx, skin):
@@ -194,60 +194,80 @@ def _eye_opening(ctx, x, y):
     ellipse(ctx, x, y, EYE_RX, EYE_RY)
 
 
-def _face(ctx, m, skin):
-    spec = catalogue.MODELS[m]
-    hair = col(spec["hair"])
-    # Eye openings: the whites and pupils behind the body show through.
+def _eye_openings(ctx):
+    """Cut out of the face, so the whites and pupils behind the body show through."""
     ctx.save()
     ctx.set_operator(cairo.OPERATOR_CLEAR)
     for x, y in eye_centres():
         _eye_opening(ctx, x, y)
         ctx.fill()
     ctx.restore()
-    for i, (x, y) in enumerate(eye_centres()):
-        s = -1 if i == 0 else 1
-        _eye_opening(ctx, x, y)
-        stroke(ctx, OUTLINE, 3)
-        # Upper lid and two lashes at the outer corner.
-        _lid(ctx, x, y)
-        for k, (dx, dy) in enumerate([(14, 6), (10, 12)]):
-            ox = x + s * (EYE_RX - 2 + k * -3)
-            oy = y + 14 + k * 5
-            ctx.move_to(ox, oy)
-            ctx.line_to(ox + s * dx * 0.8, oy + dy * 0.6)
-            stroke(ctx, OUTLINE, 3.5)
-        # Brow.
-        ctx.new_path()
-        ctx.move_to(x - 14, y + 40)
-        ctx.curve_to(x - 6, y + 47, x + 6, y + 47, x + 14, y + 41)
-        stroke(ctx, darken(hair, 0.35), 4)
-    # Cheeks, nose and smile.
-    cheek = col(spec["cheek"])
+
+
+def _eye_outline(ctx, x, y, s):
+    """The opening's outline, the upper lid and two lashes at the outer corner."""
+    _eye_opening(ctx, x, y)
+    stroke(ctx, OUTLINE, 3)
+    _lid(ctx, x, y)
+    for k, (dx, dy) in enumerate([(14, 6), (10, 12)]):
+        ox = x + s * (EYE_RX - 2 + k * -3)
+        oy = y + 14 + k * 5
+        ctx.move_to(ox, oy)
+        ctx.line_to(ox + s * dx * 0.8, oy + dy * 0.6)
+        stroke(ctx, OUTLINE, 3.5)
+
+
+def _brow(ctx, x, y, hair):
+    ctx.new_path()
+    ctx.move_to(x - 14, y + 40)
+    ctx.curve_to(x - 6, y + 47, x + 6, y + 47, x + 14, y + 41)
+    stroke(ctx, darken(hair, 0.35), 4)
+
+
+def _cheeks(ctx, cheek):
     for s in (-1, 1):
         ellipse(ctx, CX + s * 60, 846, 17, 10)
         fill(ctx, cheek, 0.55)
         ellipse(ctx, CX + s * 55, 850, 4, 2.5)
         fill(ctx, (1, 1, 1), 0.7)
+
+
+def _nose(ctx, skin):
     ctx.new_path()
     ctx.arc(CX, 856, 4, math.radians(200), math.radians(340))
     stroke(ctx, darken(skin, 0.4), 3)
+
+
+def _mouth_path(ctx):
     ctx.new_path()
     ctx.move_to(CX - 16, 836)
     ctx.curve_to(CX - 8, 833, CX + 8, 833, CX + 16, 836)
     ctx.curve_to(CX + 12, 818, CX - 12, 818, CX - 16, 836)
     ctx.close_path()
+
+
+def _smile(ctx):
+    """An open smile with the tongue showing, in the common outline."""
+    _mouth_path(ctx)
     fill(ctx, "#e35d78", preserve=True)
     ctx.save()
     ctx.clip_preserve()
     ellipse(ctx, CX, 822, 9, 6)
     fill(ctx, "#ff9fb0")
     ctx.restore()
-    ctx.new_path()
-    ctx.move_to(CX - 16, 836)
-    ctx.curve_to(CX - 8, 833, CX + 8, 833, CX + 16, 836)
-    ctx.curve_to(CX + 12, 818, CX - 12, 818, CX - 16, 836)
-    ctx.close_path()
+    _mouth_path(ctx)
     stroke(ctx, OUTLINE, 3)
+
+
+def _face(ctx, m, skin):
+    spec = catalogue.MODELS[m]
+    _eye_openings(ctx)
+    for i, (x, y) in enumerate(eye_centres()):
+        _eye_outline(ctx, x, y, -1 if i == 0 else 1)
+        _brow(ctx, x, y, col(spec["hair"]))
+    _cheeks(ctx, col(spec["cheek"]))
+    _nose(ctx, skin)
+    _smile(ctx)
 
 
 def _lid(ctx, x, y):

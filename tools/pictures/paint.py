@@ -172,11 +172,6 @@ def stroke(ctx, c=OUTLINE, width=OW, alpha=1.0, preserve=False):
         ctx.stroke()
 
 
-def fill_outline(ctx, c, width=OW):
-    fill(ctx, c, preserve=True)
-    stroke(ctx, OUTLINE, width)
-
-
 def soft_fill(ctx, c, top, bottom, preserve=False, light=0.28):
     """Fill the current path with a gentle vertical gradient: lighter at `top`, the colour at `bottom`."""
     c = col(c)
@@ -233,14 +228,6 @@ def silhouette(ctx, builders, c, widths=None):
             stroke(ctx, c, widths[i])
         else:
             fill(ctx, c)
-
-
-def thick_line(ctx, pts, width, c):
-    """A rounded limb along a polyline, with the outline around it."""
-    ctx.new_path()
-    smooth(ctx, pts, closed=False)
-    stroke(ctx, OUTLINE, width + 2 * OW, preserve=True)
-    stroke(ctx, c, width)
 
 
 def pattern_fill(ctx, kind, c, bounds, scale=1.0, up=1.0):

@@ -36,26 +36,30 @@ def _w(px):
     return px / _SCALE[0]
 
 
-def puppy(ctx, c):
-    ear = darken(c, 0.25) if c != col("white") else col("peach")
-    _blob(ctx, 16, -26, 24, 12, c)  # tail bump
+def _pet_tail(ctx, c, x0, y0, c1, c2, end):
+    """A curled tail from (x0, y0): a thick outline, then the coat colour inside it."""
     ctx.new_path()
-    ctx.move_to(22, -24)
-    ctx.curve_to(36, -20, 40, -6, 34, 0)
+    ctx.move_to(x0, y0)
+    ctx.curve_to(*c1, *c2, *end)
     stroke(ctx, OUTLINE, _w(14), preserve=True)
     stroke(ctx, c, _w(6))
-    _blob(ctx, 0, -24, 26, 24, c)
+
+
+def _pet_body(ctx, c, rx, spread, paw_rx, paw_light):
+    """The body below the head, with the two front paws at its bottom."""
+    _blob(ctx, 0, -24, rx, 24, c)
     for s in (-1, 1):
-        _blob(ctx, s * 12, -45, 9, 6, lighten(c, 0.3))
+        _blob(ctx, s * spread, -45, paw_rx, 6, lighten(c, paw_light))
+
+
+def _puppy_ears(ctx, ear, y, rx, ry, tilt):
     for s in (-1, 1):
-        ellipse(ctx, s * 27, 18, 10, 18, s * 0.35)
+        ellipse(ctx, s * 27, y, rx, ry, s * tilt)
         fill(ctx, ear, preserve=True)
         stroke(ctx, OUTLINE, _w(4))
-    _blob(ctx, 0, 16, 30, 27, c)
-    for s in (-1, 1):
-        ellipse(ctx, s * 27, 20, 9, 17, s * 0.3)
-        fill(ctx, ear, preserve=True)
-        stroke(ctx, OUTLINE, _w(4))
+
+
+def _puppy_muzzle(ctx, c):
     _blob(ctx, 0, 6, 13, 9, lighten(c, 0.5), width=_w(3))
     ellipse(ctx, 0, 10, 5, 3.5)
     fill(ctx, OUTLINE)
@@ -65,7 +69,9 @@ def puppy(ctx, c):
     stroke(ctx, OUTLINE, _w(2.5))
     ellipse(ctx, 0, -1, 3, 4)
     fill(ctx, "#ff8fa3")
-    _face(ctx, 20, 12, 3.6)
+
+
+def _collar(ctx):
     ctx.new_path()
     ctx.move_to(-16, -2)
     ctx.curve_to(-6, -6, 6, -6, 16, -2)
@@ -76,16 +82,21 @@ def puppy(ctx, c):
     stroke(ctx, OUTLINE, _w(2))
 
 
-def kitten(ctx, c):
-    inner = "#ffb3c6"
-    ctx.new_path()
-    ctx.move_to(18, -40)
-    ctx.curve_to(42, -40, 44, -10, 30, 6)
-    stroke(ctx, OUTLINE, _w(14), preserve=True)
-    stroke(ctx, c, _w(6))
-    _blob(ctx, 0, -24, 24, 24, c)
-    for s in (-1, 1):
-        _blob(ctx, s * 11, -45, 8, 6, lighten(c, 0.35))
+def puppy(ctx, c):
+    ear = darken(c, 0.25) if c != col("white") else col("peach")
+    _blob(ctx, 16, -26, 24, 12, c)  # tail bump
+    _pet_tail(ctx, c, 22, -24, (36, -20), (40, -6), (34, 0))
+    _pet_body(ctx, c, 26, 12, 9, 0.3)
+    # Each floppy ear twice: once behind the head, once over it.
+    _puppy_ears(ctx, ear, 18, 10, 18, 0.35)
+    _blob(ctx, 0, 16, 30, 27, c)
+    _puppy_ears(ctx, ear, 20, 9, 17, 0.3)
+    _puppy_muzzle(ctx, c)
+    _face(ctx, 20, 12, 3.6)
+    _collar(ctx)
+
+
+def _kitten_ears(ctx, c, inner):
     for s in (-1, 1):
         ctx.new_path()
         ctx.move_to(s * 10, 38)
@@ -100,8 +111,9 @@ def kitten(ctx, c):
         ctx.line_to(s * 27, 32)
         ctx.close_path()
         fill(ctx, inner)
-    _blob(ctx, 0, 16, 30, 25, c)
-    _face(ctx, 19, 12, 3.6)
+
+
+def _kitten_nose_and_mouth(ctx):
     ctx.new_path()
     heart_path(ctx, 0, 9, 2.6)
     fill(ctx, "#ff7f9a")
@@ -110,15 +122,32 @@ def kitten(ctx, c):
     ctx.curve_to(-3, 1, 0, 2, 0, 5)
     ctx.curve_to(0, 2, 3, 1, 5, 4)
     stroke(ctx, OUTLINE, _w(2.2))
+
+
+def _whiskers(ctx):
     for s in (-1, 1):
         for k in (-1, 1):
             ctx.move_to(s * 14, 8 + k * 2)
             ctx.line_to(s * 26, 9 + k * 4)
         stroke(ctx, OUTLINE, _w(1.8))
+
+
+def _kitten_stripes(ctx, c):
     for s in (-1, 1):
         ctx.move_to(s * 4, 32)
         ctx.line_to(s * 6, 38)
     stroke(ctx, darken(c, 0.25), _w(2.5))
+
+
+def kitten(ctx, c):
+    _pet_tail(ctx, c, 18, -40, (42, -40), (44, -10), (30, 6))
+    _pet_body(ctx, c, 24, 11, 8, 0.35)
+    _kitten_ears(ctx, c, "#ffb3c6")
+    _blob(ctx, 0, 16, 30, 25, c)
+    _face(ctx, 19, 12, 3.6)
+    _kitten_nose_and_mouth(ctx)
+    _whiskers(ctx)
+    _kitten_stripes(ctx, c)
 
 
 def bunny(ctx, c):

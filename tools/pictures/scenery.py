@@ -353,7 +353,8 @@ def _dado(ctx, top):
     ctx.fill()
 
 
-def _window(ctx):
+def _window_pane(ctx):
+    """The arched glass with the sky, a cloud and the hills outside."""
     rounded_rect(ctx, 420, 200, 240, 300, 120)
     g = cairo.LinearGradient(0, 200, 0, 500)
     g.add_color_stop_rgb(0, *col("#bfe3fb"))
@@ -368,44 +369,54 @@ def _window(ctx):
         fill(ctx, c, preserve=True)
         stroke(ctx, OUTLINE, 3, alpha=0.4)
     ctx.restore()
+
+
+def _window_frame(ctx):
     rounded_rect(ctx, 420, 200, 240, 300, 120)
     stroke(ctx, "#fffafc", 14)
     rounded_rect(ctx, 420, 200, 240, 300, 120)
     stroke(ctx, OUTLINE, 4)
     rounded_rect(ctx, 427, 207, 226, 286, 113)
     stroke(ctx, OUTLINE, 2.5, alpha=0.5)
-    ctx.move_to(540, 207)
-    ctx.line_to(540, 493)
-    ctx.move_to(427, 350)
-    ctx.line_to(653, 350)
-    stroke(ctx, OUTLINE, 9)
-    ctx.move_to(540, 207)
-    ctx.line_to(540, 493)
-    ctx.move_to(427, 350)
-    ctx.line_to(653, 350)
-    stroke(ctx, "#fffafc", 4)
+
+
+def _window_bars(ctx):
+    for colour, width in ((OUTLINE, 9), ("#fffafc", 4)):
+        ctx.move_to(540, 207)
+        ctx.line_to(540, 493)
+        ctx.move_to(427, 350)
+        ctx.line_to(653, 350)
+        stroke(ctx, colour, width)
+
+
+def _window_sill(ctx):
     rounded_rect(ctx, 400, 494, 280, 20, 8)
     fill(ctx, "#fffafc", preserve=True)
     stroke(ctx, OUTLINE, 4)
     ctx.rectangle(410, 514, 260, 8)
     ctx.set_source_rgba(OUTLINE[0], OUTLINE[1], OUTLINE[2], 0.12)
     ctx.fill()
-    for side in (-1, 1):
-        x = 540 + side * 135
-        ctx.move_to(x - side * 10, 180)
-        ctx.curve_to(x - side * 60, 300, x + side * 20, 420, x - side * 30, 540)
-        ctx.line_to(x + side * 30, 540)
-        ctx.line_to(x + side * 30, 180)
-        ctx.close_path()
-        g = cairo.LinearGradient(x - side * 40, 0, x + side * 30, 0)
-        g.add_color_stop_rgb(0, *lighten(col("lilac"), 0.3))
-        g.add_color_stop_rgb(1, *col("lilac"))
-        ctx.set_source(g)
-        ctx.fill_preserve()
-        stroke(ctx, OUTLINE, 4)
-        ctx.move_to(x + side * 8, 200)
-        ctx.curve_to(x - side * 20, 320, x + side * 22, 420, x + side * 2, 530)
-        stroke(ctx, darken(col("lilac"), 0.15), 3)
+
+
+def _window_curtain(ctx, side):
+    x = 540 + side * 135
+    ctx.move_to(x - side * 10, 180)
+    ctx.curve_to(x - side * 60, 300, x + side * 20, 420, x - side * 30, 540)
+    ctx.line_to(x + side * 30, 540)
+    ctx.line_to(x + side * 30, 180)
+    ctx.close_path()
+    g = cairo.LinearGradient(x - side * 40, 0, x + side * 30, 0)
+    g.add_color_stop_rgb(0, *lighten(col("lilac"), 0.3))
+    g.add_color_stop_rgb(1, *col("lilac"))
+    ctx.set_source(g)
+    ctx.fill_preserve()
+    stroke(ctx, OUTLINE, 4)
+    ctx.move_to(x + side * 8, 200)
+    ctx.curve_to(x - side * 20, 320, x + side * 22, 420, x + side * 2, 530)
+    stroke(ctx, darken(col("lilac"), 0.15), 3)
+
+
+def _curtain_rod(ctx):
     rounded_rect(ctx, 400, 170, 280, 22, 11)
     fill(ctx, "gold", preserve=True)
     stroke(ctx, OUTLINE, 4)
@@ -413,6 +424,16 @@ def _window(ctx):
         circle(ctx, x, 181, 15)
         fill(ctx, "gold", preserve=True)
         stroke(ctx, OUTLINE, 4)
+
+
+def _window(ctx):
+    _window_pane(ctx)
+    _window_frame(ctx)
+    _window_bars(ctx)
+    _window_sill(ctx)
+    for side in (-1, 1):
+        _window_curtain(ctx, side)
+    _curtain_rod(ctx)
 
 
 def _floor(ctx):
@@ -550,10 +571,7 @@ def _garden(ctx):
     _flowers(ctx, 900, 1270, 56, 33, ["pink", "lemon", "white", "coral", "lilac"], depth=True)
 
 
-def _beach(ctx):
-    _sky(ctx, [(0, "#9fdcff"), (0.55, "#dff4ff"), (1, "#fff")])
-    _sun(ctx, 130, 200, 60)
-    _cloud(ctx, 430, 240, 0.9)
+def _sea(ctx):
     ctx.rectangle(0, 700, W, 200)
     g = cairo.LinearGradient(0, 700, 0, 900)
     g.add_color_stop_rgb(0, *col("#a9e2f5"))
@@ -561,7 +579,10 @@ def _beach(ctx):
     ctx.set_source(g)
     ctx.fill_preserve()
     stroke(ctx, OUTLINE, 4)
-    # A little island and a sail far out, for distance.
+
+
+def _island(ctx):
+    """A little island with a palm far out, for distance."""
     ctx.move_to(500, 702)
     ctx.curve_to(530, 672, 610, 672, 640, 702)
     ctx.close_path()
@@ -571,8 +592,11 @@ def _beach(ctx):
     ctx.curve_to(570, 660, 576, 640, 584, 628)
     stroke(ctx, "#b07a57", 4)
     for a in (-2.6, -1.9, -1.2, -0.5):
-        ellipse(ctx, 584 + 16 * math.cos(a), 628 + 8 * math.sin(a), 16, 5, a + math.pi / 2 * 0)
+        ellipse(ctx, 584 + 16 * math.cos(a), 628 + 8 * math.sin(a), 16, 5, a)
         fill(ctx, "#7fcf8a")
+
+
+def _sailboat(ctx):
     ctx.move_to(250, 724)
     ctx.line_to(250, 690)
     ctx.line_to(272, 720)
@@ -586,11 +610,17 @@ def _beach(ctx):
     ctx.close_path()
     fill(ctx, "coral", preserve=True)
     stroke(ctx, OUTLINE, 2.5, alpha=0.7)
+
+
+def _waves(ctx):
     for i, y in enumerate((750, 800, 860)):
         for x in range(-40 * i, W, 80):
             ctx.move_to(x, y)
             ctx.curve_to(x + 20, y - 12, x + 40, y - 12, x + 60, y)
         stroke(ctx, "white", 2.5 + i, alpha=0.8)
+
+
+def _sand(ctx):
     ctx.move_to(0, 880)
     ctx.curve_to(W * 0.3, 850, W * 0.7, 870, W, 860)
     ctx.line_to(W, H)
@@ -603,6 +633,9 @@ def _beach(ctx):
     ctx.set_source(g)
     ctx.fill_preserve()
     stroke(ctx, OUTLINE, 4)
+
+
+def _starfish(ctx):
     rnd = random.Random(41)
     for _ in range(14):
         x, y = rnd.uniform(20, W - 20), rnd.uniform(950, 1260)
@@ -610,7 +643,10 @@ def _beach(ctx):
         star_path(ctx, x, y, r, r / 2)
         fill(ctx, rnd.choice(["coral", "pink", "peach"]), preserve=True)
         stroke(ctx, OUTLINE, 3)
-    # Umbrella with its shadow on the sand.
+
+
+def _umbrella(ctx):
+    """A beach umbrella with its shadow on the sand."""
     ellipse(ctx, 610, 940, 120, 24)
     ctx.set_source_rgba(OUTLINE[0], OUTLINE[1], OUTLINE[2], 0.12)
     ctx.fill()
@@ -626,6 +662,19 @@ def _beach(ctx):
         ctx.move_to(x0, 652)
         ctx.curve_to(x0 + 5, 590, x1 - 5, 560, x1 + 10, 556)
         stroke(ctx, "white", 10, alpha=0.7)
+
+
+def _beach(ctx):
+    _sky(ctx, [(0, "#9fdcff"), (0.55, "#dff4ff"), (1, "#fff")])
+    _sun(ctx, 130, 200, 60)
+    _cloud(ctx, 430, 240, 0.9)
+    _sea(ctx)
+    _island(ctx)
+    _sailboat(ctx)
+    _waves(ctx)
+    _sand(ctx)
+    _starfish(ctx)
+    _umbrella(ctx)
 
 
 def _night(ctx):

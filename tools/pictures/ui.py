@@ -488,87 +488,150 @@ def icon_tile(item, size=110, c="lavender"):
 
 # ---- pens ------------------------------------------------------------------------------------------------------
 
-def pen_picture(name, w=90, h=110):
-    """An upright pen of the kind the button chooses."""
-    s, ctx = pixel_canvas(w, h)
-    cx = w / 2
-    body = {"pencil": "lemon", "highlighters": "mint", "bicolor": "sky", "chalk": "white", "watercolour": "lilac",
-            "magic_pen": "pink"}[name]
-    ctx.save()
-    ctx.translate(cx, h / 2)
-    ctx.rotate(0.35)
-    ctx.translate(-cx, -h / 2)
-    bw = 30 if name != "chalk" else 26
-    if name == "watercolour":
-        rounded_rect(ctx, cx - 7, 14, 14, 62, 7)
-        fill(ctx, "brown", preserve=True)
-        stroke(ctx)
-        rounded_rect(ctx, cx - 10, 70, 20, 14, 4)
-        fill(ctx, "silver", preserve=True)
-        stroke(ctx)
-        ctx.move_to(cx - 10, 84)
-        ctx.curve_to(cx - 14, 96, cx - 2, 104, cx, 106)
-        ctx.curve_to(cx + 2, 104, cx + 14, 96, cx + 10, 84)
-        ctx.close_path()
-        fill(ctx, "violet", preserve=True)
-        stroke(ctx)
-        ctx.restore()
-        return s
-    if name == "magic_pen":
-        rounded_rect(ctx, cx - 7, 40, 14, 64, 7)
-        fill(ctx, "pink", preserve=True)
-        stroke(ctx)
-        star_path(ctx, cx, 30, 26, 11)
-        fill(ctx, "lemon", preserve=True)
-        stroke(ctx)
-        for dx, dy in [(-24, 12), (26, 50), (-22, 60)]:
-            star_path(ctx, cx + dx, dy, 6, 2.5)
-            fill(ctx, "gold")
-        ctx.restore()
-        return s
-    top, tip = 8, h - 30
-    rounded_rect(ctx, cx - bw / 2, top, bw, tip - top, 10 if name != "chalk" else 8)
-    fill(ctx, body, preserve=True)
+def _brush_handle(ctx, cx):
+    rounded_rect(ctx, cx - 7, 14, 14, 62, 7)
+    fill(ctx, "brown", preserve=True)
     stroke(ctx)
-    if name == "chalk":
-        ctx.move_to(cx - bw / 2 + 2, tip - 2)
-        ctx.line_to(cx + bw / 2 - 2, tip - 2)
-        ctx.line_to(cx + bw / 2 - 4, tip + 10)
-        ctx.line_to(cx - bw / 2 + 4, tip + 12)
-        ctx.close_path()
-        fill(ctx, "pink", preserve=True)
-        stroke(ctx)
-        ctx.restore()
-        return s
-    tipc = {"pencil": "#f3d3a8", "highlighters": "mint", "bicolor": "sky"}[name]
+
+
+def _brush_ferrule(ctx, cx):
+    rounded_rect(ctx, cx - 10, 70, 20, 14, 4)
+    fill(ctx, "silver", preserve=True)
+    stroke(ctx)
+
+
+def _brush_tip(ctx, cx):
+    ctx.move_to(cx - 10, 84)
+    ctx.curve_to(cx - 14, 96, cx - 2, 104, cx, 106)
+    ctx.curve_to(cx + 2, 104, cx + 14, 96, cx + 10, 84)
+    ctx.close_path()
+    fill(ctx, "violet", preserve=True)
+    stroke(ctx)
+
+
+def _draw_brush(ctx, cx, h, name):
+    _brush_handle(ctx, cx)
+    _brush_ferrule(ctx, cx)
+    _brush_tip(ctx, cx)
+
+
+def _wand_stick(ctx, cx):
+    rounded_rect(ctx, cx - 7, 40, 14, 64, 7)
+    fill(ctx, "pink", preserve=True)
+    stroke(ctx)
+
+
+def _wand_star(ctx, cx):
+    star_path(ctx, cx, 30, 26, 11)
+    fill(ctx, "lemon", preserve=True)
+    stroke(ctx)
+
+
+def _wand_sparkles(ctx, cx):
+    for dx, dy in [(-24, 12), (26, 50), (-22, 60)]:
+        star_path(ctx, cx + dx, dy, 6, 2.5)
+        fill(ctx, "gold")
+
+
+def _draw_wand(ctx, cx, h, name):
+    _wand_stick(ctx, cx)
+    _wand_star(ctx, cx)
+    _wand_sparkles(ctx, cx)
+
+
+# The stick pens: a shaft from _PEN_TOP down to h - _PEN_TIP_UP, then their point.
+_PEN_TOP, _PEN_TIP_UP = 8, 30
+_PEN_BODY = {"pencil": "lemon", "highlighters": "mint", "bicolor": "sky", "chalk": "white"}
+
+
+def _pen_shaft(ctx, cx, bw, tip, colour, radius):
+    rounded_rect(ctx, cx - bw / 2, _PEN_TOP, bw, tip - _PEN_TOP, radius)
+    fill(ctx, colour, preserve=True)
+    stroke(ctx)
+
+
+def _chalk_end(ctx, cx, bw, tip):
+    ctx.move_to(cx - bw / 2 + 2, tip - 2)
+    ctx.line_to(cx + bw / 2 - 2, tip - 2)
+    ctx.line_to(cx + bw / 2 - 4, tip + 10)
+    ctx.line_to(cx - bw / 2 + 4, tip + 12)
+    ctx.close_path()
+    fill(ctx, "pink", preserve=True)
+    stroke(ctx)
+
+
+def _draw_chalk(ctx, cx, h, name):
+    bw, tip = 26, h - _PEN_TIP_UP
+    _pen_shaft(ctx, cx, bw, tip, _PEN_BODY[name], 8)
+    _chalk_end(ctx, cx, bw, tip)
+
+
+def _pen_cone(ctx, cx, bw, tip, colour):
     ctx.move_to(cx - bw / 2, tip)
     ctx.line_to(cx + bw / 2, tip)
     ctx.line_to(cx + 4, tip + 22)
     ctx.line_to(cx - 4, tip + 22)
     ctx.close_path()
-    fill(ctx, tipc, preserve=True)
+    fill(ctx, colour, preserve=True)
     stroke(ctx)
-    lead = {"pencil": OUTLINE, "highlighters": col("rose"), "bicolor": col("blue")}[name]
+
+
+def _pen_lead(ctx, cx, tip, colour):
     ctx.move_to(cx - 4, tip + 22)
     ctx.line_to(cx + 4, tip + 22)
     ctx.line_to(cx, tip + 28)
     ctx.close_path()
-    fill(ctx, lead, preserve=True)
+    fill(ctx, colour, preserve=True)
     stroke(ctx, OUTLINE, 2)
-    if name == "pencil":
-        rounded_rect(ctx, cx - bw / 2, top, bw, 16, 8)
-        fill(ctx, "pink", preserve=True)
-        stroke(ctx)
-        for dx in (-5, 5):
-            ctx.move_to(cx + dx, top + 20)
-            ctx.line_to(cx + dx, tip - 4)
-        stroke(ctx, darken(col("lemon"), 0.2), 3)
-    else:
-        rounded_rect(ctx, cx - bw / 2 - 2, top, bw + 4, 26, 10)
-        fill(ctx, "rose" if name == "highlighters" else "lemon", preserve=True)
-        stroke(ctx)
-    ellipse(ctx, cx - 6, top + 40, 3, 12)
+
+
+def _pencil_end(ctx, cx, bw, tip):
+    """The eraser and the grooves of the wooden shaft."""
+    rounded_rect(ctx, cx - bw / 2, _PEN_TOP, bw, 16, 8)
+    fill(ctx, "pink", preserve=True)
+    stroke(ctx)
+    for dx in (-5, 5):
+        ctx.move_to(cx + dx, _PEN_TOP + 20)
+        ctx.line_to(cx + dx, tip - 4)
+    stroke(ctx, darken(col("lemon"), 0.2), 3)
+
+
+def _pen_cap(ctx, cx, bw, colour):
+    rounded_rect(ctx, cx - bw / 2 - 2, _PEN_TOP, bw + 4, 26, 10)
+    fill(ctx, colour, preserve=True)
+    stroke(ctx)
+
+
+def _pen_gloss(ctx, cx):
+    ellipse(ctx, cx - 6, _PEN_TOP + 40, 3, 12)
     fill(ctx, WHITE, 0.6)
+
+
+def _draw_stick_pen(ctx, cx, h, name):
+    bw, tip = 30, h - _PEN_TIP_UP
+    _pen_shaft(ctx, cx, bw, tip, _PEN_BODY[name], 10)
+    _pen_cone(ctx, cx, bw, tip, {"pencil": "#f3d3a8", "highlighters": "mint", "bicolor": "sky"}[name])
+    _pen_lead(ctx, cx, tip, {"pencil": OUTLINE, "highlighters": col("rose"), "bicolor": col("blue")}[name])
+    if name == "pencil":
+        _pencil_end(ctx, cx, bw, tip)
+    else:
+        _pen_cap(ctx, cx, bw, "rose" if name == "highlighters" else "lemon")
+    _pen_gloss(ctx, cx)
+
+
+_PEN_DRAWERS = {"pencil": _draw_stick_pen, "highlighters": _draw_stick_pen, "bicolor": _draw_stick_pen,
+                "chalk": _draw_chalk, "watercolour": _draw_brush, "magic_pen": _draw_wand}
+
+
+def pen_picture(name, w=90, h=110):
+    """An upright pen of the kind the button chooses."""
+    s, ctx = pixel_canvas(w, h)
+    cx = w / 2
+    ctx.save()
+    ctx.translate(cx, h / 2)
+    ctx.rotate(0.35)
+    ctx.translate(-cx, -h / 2)
+    _PEN_DRAWERS[name](ctx, cx, h, name)
     ctx.restore()
     return s
 
@@ -595,202 +658,263 @@ def pen_colour(pen, rgb):
     return tuple(rgb) + (255,)
 
 
+def _swatch_wave(ctx, w, h):
+    ctx.new_path()
+    ctx.move_to(16, h * 0.62)
+    ctx.curve_to(w * 0.35, h * 0.1, w * 0.6, h * 0.95, w - 16, h * 0.38)
+
+
+def _swatch_stamp(ctx, k, rgb, c, w, h):
+    st = stamp(k, 56)
+    ctx.set_source_surface(st, (w - 56) / 2, (h - 56) / 2)
+    ctx.paint()
+
+
+def _swatch_highlighter(ctx, k, rgb, c, w, h):
+    """A glowing line: a wide faint halo, a brighter band, a white core."""
+    for colour, width, alpha in ((c, 24, 0.55), (c, 16, 0.8), (WHITE, 8, 1.0)):
+        _swatch_wave(ctx, w, h)
+        stroke(ctx, colour, width, alpha=alpha)
+
+
+def _swatch_bicolor(ctx, k, rgb, c, w, h):
+    sr, sg, sb, _ = stroke_colour("bicolor", rgb)
+    _swatch_wave(ctx, w, h)
+    stroke(ctx, (sr / 255, sg / 255, sb / 255), 20)
+    _swatch_wave(ctx, w, h)
+    stroke(ctx, c, 10)
+
+
+def _swatch_chalk(ctx, k, rgb, c, w, h):
+    rnd = random.Random(1000 + k)
+    for i in range(90):
+        t = i / 89
+        x = 16 + (w - 32) * t
+        y = h * 0.5 + math.sin(t * 6.0) * h * 0.18
+        circle(ctx, x + rnd.uniform(-4, 4), y + rnd.uniform(-5, 5), rnd.uniform(1.5, 3.5))
+        fill(ctx, c, rnd.uniform(0.5, 0.95))
+
+
+def _swatch_blot(ctx, k, rgb, c, w, h):
+    ellipse(ctx, w / 2, h / 2, w / 2 - 10, h / 2 - 10)
+    fill(ctx, c, 0.45)
+    ellipse(ctx, w / 2 - 4, h / 2 + 2, w / 2 - 20, h / 2 - 18)
+    fill(ctx, c, 0.45)
+
+
+_SWATCHES = {"magic_pen": _swatch_stamp, "highlighters": _swatch_highlighter, "bicolor": _swatch_bicolor,
+             "chalk": _swatch_chalk}
+
+
 def swatch(pen, k, w=100, h=62):
-    """What a stroke of swatch k of the pen looks like."""
+    """What a stroke of swatch k of the pen looks like; the other pens lay a blot of colour."""
     s, ctx = pixel_canvas(w, h)
     rgb = catalogue.PEN_COLOURS[k - 1]
     c = tuple(v / 255.0 for v in rgb)
-    def wave():
-        ctx.move_to(16, h * 0.62)
-        ctx.curve_to(w * 0.35, h * 0.1, w * 0.6, h * 0.95, w - 16, h * 0.38)
-    if pen == "magic_pen":
-        st = stamp(k, 56)
-        ctx.set_source_surface(st, (w - 56) / 2, (h - 56) / 2)
-        ctx.paint()
-        return s
-    if pen == "highlighters":
-        ctx.new_path()
-        wave()
-        stroke(ctx, c, 24, alpha=0.55)
-        ctx.new_path()
-        wave()
-        stroke(ctx, c, 16, alpha=0.8)
-        ctx.new_path()
-        wave()
-        stroke(ctx, WHITE, 8)
-    elif pen == "bicolor":
-        sr, sg, sb, _ = stroke_colour(pen, rgb)
-        ctx.new_path()
-        wave()
-        stroke(ctx, (sr / 255, sg / 255, sb / 255), 20)
-        ctx.new_path()
-        wave()
-        stroke(ctx, c, 10)
-    elif pen == "chalk":
-        rnd = random.Random(1000 + k)
-        for i in range(90):
-            t = i / 89
-            x = 16 + (w - 32) * t
-            y = h * 0.5 + math.sin(t * 6.0) * h * 0.18
-            circle(ctx, x + rnd.uniform(-4, 4), y + rnd.uniform(-5, 5), rnd.uniform(1.5, 3.5))
-            fill(ctx, c, rnd.uniform(0.5, 0.95))
-    else:
-        ellipse(ctx, w / 2, h / 2, w / 2 - 10, h / 2 - 10)
-        fill(ctx, c, 0.45)
-        ellipse(ctx, w / 2 - 4, h / 2 + 2, w / 2 - 20, h / 2 - 18)
-        fill(ctx, c, 0.45)
+    _SWATCHES.get(pen, _swatch_blot)(ctx, k, rgb, c, w, h)
     return s
+
+
+# The stamps are drawn on a 72-point square around its middle.
+_MID = 36
+
+
+def _stamp_fill(ctx, c):
+    """The stamps' common fill of the current path: lighter at the top, in the common outline."""
+    g = cairo.LinearGradient(0, 6, 0, 66)
+    g.add_color_stop_rgb(0, *lighten(c, 0.4))
+    g.add_color_stop_rgb(1, *c)
+    ctx.set_source(g)
+    ctx.fill_preserve()
+    stroke(ctx, OUTLINE, 3)
+
+
+def _stamp_star(ctx, c):
+    star_path(ctx, _MID, _MID + 2, 32, 14)
+    _stamp_fill(ctx, c)
+
+
+def _stamp_heart(ctx, c):
+    heart_path(ctx, _MID, _MID + 4, 26, up=-1)
+    _stamp_fill(ctx, c)
+
+
+def _stamp_flower(ctx, c):
+    flower_path(ctx, _MID, _MID, 30)
+    _stamp_fill(ctx, c)
+    circle(ctx, _MID, _MID, 9)
+    fill(ctx, "lemon", preserve=True)
+    stroke(ctx, OUTLINE, 3)
+
+
+def _stamp_butterfly(ctx, c):
+    for sx in (-1, 1):
+        ellipse(ctx, _MID + sx * 15, _MID - 8, 15, 14, sx * 0.4)
+        _stamp_fill(ctx, c)
+        ellipse(ctx, _MID + sx * 12, _MID + 14, 10, 10)
+        _stamp_fill(ctx, lighten(c, 0.3))
+    ellipse(ctx, _MID, _MID + 2, 4, 20)
+    fill(ctx, OUTLINE)
+
+
+def _stamp_rainbow(ctx, c):
+    for i, rc in enumerate(["red", "orange", "lemon", "green", "sky"]):
+        ctx.new_path()
+        ctx.arc(_MID, _MID + 14, 30 - i * 5, math.pi, 2 * math.pi)
+        stroke(ctx, OUTLINE, 7)
+        ctx.arc(_MID, _MID + 14, 30 - i * 5, math.pi, 2 * math.pi)
+        stroke(ctx, rc, 4.5)
+
+
+def _stamp_moon(ctx, c):
+    ctx.arc(_MID, _MID, 28, 0.6, 2 * math.pi - 0.6)
+    ctx.arc_negative(_MID + 14, _MID - 6, 20, 2 * math.pi - 1.2, 1.4)
+    ctx.close_path()
+    _stamp_fill(ctx, c)
+
+
+def _sun_rays(ctx, colour, width):
+    for i in range(10):
+        a = i * math.pi / 5
+        ctx.move_to(_MID + 22 * math.cos(a), _MID + 22 * math.sin(a))
+        ctx.line_to(_MID + 32 * math.cos(a), _MID + 32 * math.sin(a))
+    stroke(ctx, colour, width)
+
+
+def _stamp_sun(ctx, c):
+    _sun_rays(ctx, OUTLINE, 8)
+    _sun_rays(ctx, c, 4)
+    circle(ctx, _MID, _MID, 19)
+    _stamp_fill(ctx, c)
+
+
+def _stamp_cloud(ctx, c):
+    for x, y, r in [(22, 42, 13), (36, 34, 17), (52, 42, 13)]:
+        circle(ctx, x, y, r)
+    _stamp_fill(ctx, lighten(c, 0.3))
+    # The puffs filled again inside their outlines hide where the circles overlap.
+    for x, y, r in [(22, 42, 11.5), (36, 34, 15.5), (52, 42, 11.5)]:
+        circle(ctx, x, y, r)
+    fill(ctx, lighten(c, 0.3))
+
+
+def _stamp_sparkle(ctx, c):
+    star_path(ctx, _MID, _MID, 33, 8, points=4, rot=0)
+    _stamp_fill(ctx, c)
+    star_path(ctx, _MID + 20, _MID - 20, 9, 3, points=4, rot=0)
+    _stamp_fill(ctx, WHITE)
+
+
+def _stamp_bow(ctx, c):
+    for sx in (-1, 1):
+        ctx.move_to(_MID, _MID)
+        ctx.curve_to(_MID + sx * 14, _MID - 18, _MID + sx * 32, _MID - 14, _MID + sx * 30, _MID)
+        ctx.curve_to(_MID + sx * 32, _MID + 14, _MID + sx * 14, _MID + 18, _MID, _MID)
+        _stamp_fill(ctx, c)
+    circle(ctx, _MID, _MID, 7)
+    _stamp_fill(ctx, darken(c, 0.1))
+
+
+def _stamp_cherry(ctx, c):
+    ctx.move_to(24, 46)
+    ctx.curve_to(28, 26, 36, 16, 46, 10)
+    ctx.move_to(48, 48)
+    ctx.curve_to(46, 30, 46, 20, 46, 10)
+    stroke(ctx, "green", 4)
+    for x, y in [(24, 50), (48, 52)]:
+        circle(ctx, x, y, 12)
+        _stamp_fill(ctx, c)
+
+
+def _stamp_music(ctx, c):
+    ctx.move_to(26, 54)
+    ctx.line_to(26, 16)
+    ctx.line_to(54, 10)
+    ctx.line_to(54, 46)
+    stroke(ctx, OUTLINE, 8)
+    for x, y in [(19, 54), (47, 48)]:
+        ellipse(ctx, x, y, 10, 8, -0.3)
+        _stamp_fill(ctx, c)
+
+
+def _stamp_crown(ctx, c):
+    ctx.move_to(10, 56)
+    for x, y in [(8, 20), (24, 38), (36, 14), (48, 38), (64, 20), (62, 56)]:
+        ctx.line_to(x, y)
+    ctx.close_path()
+    _stamp_fill(ctx, c)
+
+
+def _stamp_balloon(ctx, c):
+    ctx.move_to(36, 52)
+    ctx.curve_to(30, 60, 42, 64, 36, 70)
+    stroke(ctx, OUTLINE, 2)
+    ellipse(ctx, 36, 30, 22, 26)
+    _stamp_fill(ctx, c)
+
+
+def _stamp_candy(ctx, c):
+    for sx in (-1, 1):
+        ctx.move_to(_MID + sx * 16, _MID)
+        ctx.line_to(_MID + sx * 32, _MID - 12)
+        ctx.line_to(_MID + sx * 32, _MID + 12)
+        ctx.close_path()
+        _stamp_fill(ctx, lighten(c, 0.3))
+    circle(ctx, _MID, _MID, 18)
+    _stamp_fill(ctx, c)
+
+
+def _stamp_paw(ctx, c):
+    ellipse(ctx, _MID, _MID + 10, 16, 14)
+    _stamp_fill(ctx, c)
+    for x, y in [(16, 28), (28, 16), (44, 16), (56, 28)]:
+        circle(ctx, x, y, 7.5)
+        _stamp_fill(ctx, c)
+
+
+def _stamp_leaf(ctx, c):
+    ctx.move_to(12, 60)
+    ctx.curve_to(10, 20, 40, 8, 62, 10)
+    ctx.curve_to(64, 40, 40, 64, 12, 60)
+    _stamp_fill(ctx, c)
+    ctx.move_to(14, 58)
+    ctx.line_to(48, 24)
+    stroke(ctx, darken(c, 0.3), 3)
+
+
+def _stamp_drop(ctx, c):
+    ctx.move_to(_MID, 6)
+    ctx.curve_to(_MID + 10, 24, _MID + 26, 36, _MID + 24, 48)
+    ctx.curve_to(_MID + 22, 68, _MID - 22, 68, _MID - 24, 48)
+    ctx.curve_to(_MID - 26, 36, _MID - 10, 24, _MID, 6)
+    _stamp_fill(ctx, c)
+
+
+def _stamp_gem(ctx, c):
+    ctx.move_to(16, 26)
+    for x, y in [(28, 12), (44, 12), (56, 26), (36, 62)]:
+        ctx.line_to(x, y)
+    ctx.close_path()
+    _stamp_fill(ctx, c)
+    ctx.move_to(16, 26)
+    ctx.line_to(56, 26)
+    stroke(ctx, OUTLINE, 2)
+
+
+_STAMP_SHAPES = {"star": _stamp_star, "heart": _stamp_heart, "flower": _stamp_flower, "butterfly": _stamp_butterfly,
+                 "rainbow": _stamp_rainbow, "moon": _stamp_moon, "sun": _stamp_sun, "cloud": _stamp_cloud,
+                 "sparkle": _stamp_sparkle, "bow": _stamp_bow, "cherry": _stamp_cherry, "music": _stamp_music,
+                 "crown": _stamp_crown, "balloon": _stamp_balloon, "candy": _stamp_candy, "paw": _stamp_paw,
+                 "leaf": _stamp_leaf, "drop": _stamp_drop, "gem": _stamp_gem}
 
 
 def stamp(k, size=72):
     """Magic pen stamp k: a little sticker in one colour with the common outline."""
-    shape = catalogue.STAMP_SHAPES[k - 1]
-    c = col(catalogue.STAMP_COLOURS[k - 1])
     s, ctx = pixel_canvas(size, size)
     u = size / 72.0
     ctx.scale(u, u)
     ctx.set_line_width(3)
-    cx = cy = 36
-    def outline_fill(cc=c):
-        g = cairo.LinearGradient(0, 6, 0, 66)
-        g.add_color_stop_rgb(0, *lighten(cc, 0.4))
-        g.add_color_stop_rgb(1, *cc)
-        ctx.set_source(g)
-        ctx.fill_preserve()
-        stroke(ctx, OUTLINE, 3)
-    if shape == "star":
-        star_path(ctx, cx, cy + 2, 32, 14)
-        outline_fill()
-    elif shape == "heart":
-        heart_path(ctx, cx, cy + 4, 26, up=-1)
-        outline_fill()
-    elif shape == "flower":
-        flower_path(ctx, cx, cy, 30)
-        outline_fill()
-        circle(ctx, cx, cy, 9)
-        fill(ctx, "lemon", preserve=True)
-        stroke(ctx, OUTLINE, 3)
-    elif shape == "butterfly":
-        for sx in (-1, 1):
-            ellipse(ctx, cx + sx * 15, cy - 8, 15, 14, sx * 0.4)
-            outline_fill()
-            ellipse(ctx, cx + sx * 12, cy + 14, 10, 10)
-            outline_fill(lighten(c, 0.3))
-        ellipse(ctx, cx, cy + 2, 4, 20)
-        fill(ctx, OUTLINE)
-    elif shape == "rainbow":
-        for i, rc in enumerate(["red", "orange", "lemon", "green", "sky"]):
-            ctx.new_path()
-            ctx.arc(cx, cy + 14, 30 - i * 5, math.pi, 2 * math.pi)
-            stroke(ctx, OUTLINE, 7)
-            ctx.arc(cx, cy + 14, 30 - i * 5, math.pi, 2 * math.pi)
-            stroke(ctx, rc, 4.5)
-    elif shape == "moon":
-        ctx.arc(cx, cy, 28, 0.6, 2 * math.pi - 0.6)
-        ctx.arc_negative(cx + 14, cy - 6, 20, 2 * math.pi - 1.2, 1.4)
-        ctx.close_path()
-        outline_fill()
-    elif shape == "sun":
-        for i in range(10):
-            a = i * math.pi / 5
-            ctx.move_to(cx + 22 * math.cos(a), cy + 22 * math.sin(a))
-            ctx.line_to(cx + 32 * math.cos(a), cy + 32 * math.sin(a))
-        stroke(ctx, OUTLINE, 8)
-        for i in range(10):
-            a = i * math.pi / 5
-            ctx.move_to(cx + 22 * math.cos(a), cy + 22 * math.sin(a))
-            ctx.line_to(cx + 32 * math.cos(a), cy + 32 * math.sin(a))
-        stroke(ctx, c, 4)
-        circle(ctx, cx, cy, 19)
-        outline_fill()
-    elif shape == "cloud":
-        for x, y, r in [(22, 42, 13), (36, 34, 17), (52, 42, 13)]:
-            circle(ctx, x, y, r)
-        outline_fill(lighten(c, 0.3))
-        for x, y, r in [(22, 42, 11.5), (36, 34, 15.5), (52, 42, 11.5)]:
-            circle(ctx, x, y, r)
-        fill(ctx, lighten(c, 0.3))
-    elif shape == "sparkle":
-        star_path(ctx, cx, cy, 33, 8, points=4, rot=0)
-        outline_fill()
-        star_path(ctx, cx + 20, cy - 20, 9, 3, points=4, rot=0)
-        outline_fill(WHITE)
-    elif shape == "bow":
-        for sx in (-1, 1):
-            ctx.move_to(cx, cy)
-            ctx.curve_to(cx + sx * 14, cy - 18, cx + sx * 32, cy - 14, cx + sx * 30, cy)
-            ctx.curve_to(cx + sx * 32, cy + 14, cx + sx * 14, cy + 18, cx, cy)
-            outline_fill()
-        circle(ctx, cx, cy, 7)
-        outline_fill(darken(c, 0.1))
-    elif shape == "cherry":
-        ctx.move_to(24, 46)
-        ctx.curve_to(28, 26, 36, 16, 46, 10)
-        ctx.move_to(48, 48)
-        ctx.curve_to(46, 30, 46, 20, 46, 10)
-        stroke(ctx, "green", 4)
-        for x, y in [(24, 50), (48, 52)]:
-            circle(ctx, x, y, 12)
-            outline_fill()
-    elif shape == "music":
-        ctx.move_to(26, 54)
-        ctx.line_to(26, 16)
-        ctx.line_to(54, 10)
-        ctx.line_to(54, 46)
-        stroke(ctx, OUTLINE, 8)
-        for x, y in [(19, 54), (47, 48)]:
-            ellipse(ctx, x, y, 10, 8, -0.3)
-            outline_fill()
-    elif shape == "crown":
-        ctx.move_to(10, 56)
-        for x, y in [(8, 20), (24, 38), (36, 14), (48, 38), (64, 20), (62, 56)]:
-            ctx.line_to(x, y)
-        ctx.close_path()
-        outline_fill()
-    elif shape == "balloon":
-        ctx.move_to(36, 52)
-        ctx.curve_to(30, 60, 42, 64, 36, 70)
-        stroke(ctx, OUTLINE, 2)
-        ellipse(ctx, 36, 30, 22, 26)
-        outline_fill()
-    elif shape == "candy":
-        for sx in (-1, 1):
-            ctx.move_to(cx + sx * 16, cy)
-            ctx.line_to(cx + sx * 32, cy - 12)
-            ctx.line_to(cx + sx * 32, cy + 12)
-            ctx.close_path()
-            outline_fill(lighten(c, 0.3))
-        circle(ctx, cx, cy, 18)
-        outline_fill()
-    elif shape == "paw":
-        ellipse(ctx, cx, cy + 10, 16, 14)
-        outline_fill()
-        for x, y in [(16, 28), (28, 16), (44, 16), (56, 28)]:
-            circle(ctx, x, y, 7.5)
-            outline_fill()
-    elif shape == "leaf":
-        ctx.move_to(12, 60)
-        ctx.curve_to(10, 20, 40, 8, 62, 10)
-        ctx.curve_to(64, 40, 40, 64, 12, 60)
-        outline_fill()
-        ctx.move_to(14, 58)
-        ctx.line_to(48, 24)
-        stroke(ctx, darken(c, 0.3), 3)
-    elif shape == "drop":
-        ctx.move_to(cx, 6)
-        ctx.curve_to(cx + 10, 24, cx + 26, 36, cx + 24, 48)
-        ctx.curve_to(cx + 22, 68, cx - 22, 68, cx - 24, 48)
-        ctx.curve_to(cx - 26, 36, cx - 10, 24, cx, 6)
-        outline_fill()
-    elif shape == "gem":
-        ctx.move_to(16, 26)
-        for x, y in [(28, 12), (44, 12), (56, 26), (36, 62)]:
-            ctx.line_to(x, y)
-        ctx.close_path()
-        outline_fill()
-        ctx.move_to(16, 26)
-        ctx.line_to(56, 26)
-        stroke(ctx, OUTLINE, 2)
+    _STAMP_SHAPES[catalogue.STAMP_SHAPES[k - 1]](ctx, col(catalogue.STAMP_COLOURS[k - 1]))
     ellipse(ctx, 26, 24, 6, 3.5, -0.5)
     fill(ctx, WHITE, 0.6)
     return s

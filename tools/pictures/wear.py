@@ -129,96 +129,151 @@ def _chest_motif(ctx, kind, c):
     gloss(ctx, CX - 6, 718, 4, 3)
 
 
+_TOP_HEM = {"tee": 626, "blouse": 630, "hoodie": 612, "sweater": 616, "tank": 628, "cardigan": 606}
+
+
+def _outline(ctx, builder):
+    """The outline of builder's path drawn again over what was painted inside it."""
+    ctx.new_path()
+    builder()
+    stroke(ctx)
+
+
+def _hood(ctx, c):
+    ellipse(ctx, CX, 790, 62, 22)
+    fill(ctx, darken(c, 0.12), preserve=True)
+    stroke(ctx)
+
+
+def _top_sleeves(ctx, kind, c, trim):
+    """Short sleeves on the tee, long ones on the warm tops; the blouse's puffs and the tank have none here."""
+    length, cuff = {"tee": (0.36, trim), "hoodie": (1.0, darken(c, 0.12)), "sweater": (1.0, darken(c, 0.12)),
+                    "cardigan": (0.92, trim)}.get(kind, (None, None))
+    if length is None:
+        return
+    for s in (-1, 1):
+        _sleeve(ctx, s, length, c, cuff=cuff)
+
+
+def _cardigan_edge(ctx, s, hem):
+    ctx.move_to(CX + s * 20, 795)
+    ctx.line_to(CX + s * 12, 720)
+    ctx.line_to(CX + s * 10, hem)
+
+
+def _cardigan_half(ctx, builder, s, hem, c):
+    """One front panel: the body clipped to the outside of the opening, and the opening's edge."""
+    def half():
+        _cardigan_edge(ctx, s, hem)
+        ctx.line_to(CX + s * 200, hem)
+        ctx.line_to(CX + s * 200, 800)
+        ctx.close_path()
+    clipped(ctx, builder, lambda: (half(), soft_fill(ctx, c, 795, hem)))
+    ctx.new_path()
+    _cardigan_edge(ctx, s, hem)
+    stroke(ctx)
+
+
+def _cardigan_buttons(ctx, s, trim):
+    for k in range(3):
+        circle(ctx, CX + s * 18, 705 - k * 28, 4.5)
+        fill(ctx, trim, preserve=True)
+        stroke(ctx, OUTLINE, 2)
+
+
+def _cardigan(ctx, builder, hem, c, trim, motif):
+    """An open cardigan over a cream shirt."""
+    _body_fill(ctx, builder, trim, "plain", motif, 795, hem)
+    for s in (-1, 1):
+        _cardigan_half(ctx, builder, s, hem, c)
+        _cardigan_buttons(ctx, s, trim)
+    _outline(ctx, builder)
+
+
+def _puffs(ctx, c, trim):
+    for s in (-1, 1):
+        _puff(ctx, s, c, trim)
+
+
+def _blouse_collar(ctx, trim):
+    for s in (-1, 1):
+        ctx.new_path()
+        ctx.move_to(CX, 772)
+        ctx.curve_to(CX + s * 10, 790, CX + s * 30, 796, CX + s * 24, 778)
+        ctx.curve_to(CX + s * 22, 768, CX + s * 8, 764, CX, 772)
+        fill(ctx, trim, preserve=True)
+        stroke(ctx, OUTLINE, 3)
+
+
+def _straps(ctx, c):
+    for s in (-1, 1):
+        ctx.new_path()
+        ctx.move_to(CX + s * 40, 750)
+        ctx.line_to(CX + s * 45, 782)
+        stroke(ctx, OUTLINE, 10, preserve=True)
+        stroke(ctx, c, 6)
+
+
+def _hoodie_pocket(ctx, c, hem):
+    ctx.new_path()
+    rounded_rect(ctx, CX - 34, hem + 8, 68, 34, 10)
+    fill(ctx, darken(c, 0.08), preserve=True)
+    stroke(ctx, OUTLINE, 3)
+
+
+def _hoodie_strings(ctx, trim):
+    for s in (-1, 1):
+        ctx.move_to(CX + s * 9, 778)
+        ctx.line_to(CX + s * 11, 748)
+        stroke(ctx, trim, 3)
+        circle(ctx, CX + s * 11, 746, 3.5)
+        fill(ctx, trim)
+
+
+def _ribbed_hem(ctx, builder, c, hem):
+    ctx.new_path()
+    ctx.move_to(CX - 51, hem + 6)
+    ctx.line_to(CX + 51, hem + 6)
+    stroke(ctx, darken(c, 0.15), 8)
+    _outline(ctx, builder)
+
+
+def _tee_neckband(ctx, builder, trim):
+    ctx.new_path()
+    ctx.move_to(CX - 22, 795)
+    ctx.curve_to(CX - 14, 778, CX + 14, 778, CX + 22, 795)
+    stroke(ctx, trim, 5)
+    _outline(ctx, builder)
+
+
 def draw_top(ctx, m, d, part):
     kind, c, trim = d["kind"], col(d["colour"]), col(d["trim"])
     pattern = d["pattern"] if d["pattern"] in ("dots", "stripes", "flowers", "stars", "hearts") else "plain"
     motif = _motif_colour(c, trim)
-    hem = {"tee": 626, "blouse": 630, "hoodie": 612, "sweater": 616, "tank": 628, "cardigan": 606}[kind]
+    hem = _TOP_HEM[kind]
     flare = {"blouse": 10, "tank": 4}.get(kind, 3)
-    if kind == "hoodie":
-        ellipse(ctx, CX, 790, 62, 22)
-        fill(ctx, darken(c, 0.12), preserve=True)
-        stroke(ctx)
-    for s in (-1, 1):
-        if kind in ("tee",):
-            _sleeve(ctx, s, 0.36, c, cuff=trim)
-        elif kind in ("hoodie", "sweater"):
-            _sleeve(ctx, s, 1.0, c, cuff=darken(c, 0.12))
-        elif kind == "cardigan":
-            _sleeve(ctx, s, 0.92, c, cuff=trim)
     builder = lambda: _bodice(ctx, hem, flare, neck=(6 if kind == "hoodie" else 12), strap=(kind == "tank"))
+    if kind == "hoodie":
+        _hood(ctx, c)
+    _top_sleeves(ctx, kind, c, trim)
     if kind == "cardigan":
-        # An open cardigan over a cream shirt.
-        _body_fill(ctx, builder, trim, "plain", motif, 795, hem)
-        for s in (-1, 1):
-            def half(s=s):
-                ctx.move_to(CX + s * 20, 795)
-                ctx.line_to(CX + s * 12, 720)
-                ctx.line_to(CX + s * 10, hem)
-                ctx.line_to(CX + s * 200, hem)
-                ctx.line_to(CX + s * 200, 800)
-                ctx.close_path()
-            clipped(ctx, builder, lambda half=half: (half(), soft_fill(ctx, c, 795, hem)))
-            ctx.new_path()
-            ctx.move_to(CX + s * 20, 795)
-            ctx.line_to(CX + s * 12, 720)
-            ctx.line_to(CX + s * 10, hem)
-            stroke(ctx)
-            for k in range(3):
-                circle(ctx, CX + s * 18, 705 - k * 28, 4.5)
-                fill(ctx, trim, preserve=True)
-                stroke(ctx, OUTLINE, 2)
-        ctx.new_path()
-        builder()
-        stroke(ctx)
+        _cardigan(ctx, builder, hem, c, trim, motif)
     else:
         _body_fill(ctx, builder, c, pattern, motif, 795, hem)
     if kind == "blouse":
-        for s in (-1, 1):
-            _puff(ctx, s, c, trim)
-        for s in (-1, 1):
-            ctx.new_path()
-            ctx.move_to(CX, 772)
-            ctx.curve_to(CX + s * 10, 790, CX + s * 30, 796, CX + s * 24, 778)
-            ctx.curve_to(CX + s * 22, 768, CX + s * 8, 764, CX, 772)
-            fill(ctx, trim, preserve=True)
-            stroke(ctx, OUTLINE, 3)
+        _puffs(ctx, c, trim)
+        _blouse_collar(ctx, trim)
     if kind == "tank":
-        for s in (-1, 1):
-            ctx.new_path()
-            ctx.move_to(CX + s * 40, 750)
-            ctx.line_to(CX + s * 45, 782)
-            stroke(ctx, OUTLINE, 10, preserve=True)
-            stroke(ctx, c, 6)
+        _straps(ctx, c)
     if kind == "hoodie":
-        ctx.new_path()
-        rounded_rect(ctx, CX - 34, hem + 8, 68, 34, 10)
-        fill(ctx, darken(c, 0.08), preserve=True)
-        stroke(ctx, OUTLINE, 3)
-        for s in (-1, 1):
-            ctx.move_to(CX + s * 9, 778)
-            ctx.line_to(CX + s * 11, 748)
-            stroke(ctx, trim, 3)
-            circle(ctx, CX + s * 11, 746, 3.5)
-            fill(ctx, trim)
+        _hoodie_pocket(ctx, c, hem)
+        _hoodie_strings(ctx, trim)
     if kind in ("sweater", "hoodie"):
-        ctx.new_path()
-        ctx.move_to(CX - 51, hem + 6)
-        ctx.line_to(CX + 51, hem + 6)
-        stroke(ctx, darken(c, 0.15), 8)
-        ctx.new_path()
-        builder()
-        stroke(ctx)
+        _ribbed_hem(ctx, builder, c, hem)
     if d["pattern"] in ("heart", "star"):
         _chest_motif(ctx, d["pattern"], trim)
     if kind == "tee":
-        ctx.new_path()
-        ctx.move_to(CX - 22, 795)
-        ctx.curve_to(CX - 14, 778, CX + 14, 778, CX + 22, 795)
-        stroke(ctx, trim, 5)
-        ctx.new_path()
-        builder()
-        stroke(ctx)
+        _tee_neckband(ctx, builder, trim)
 
 
 # ---- skirts and dresses ------------------------------------------------------------------------------------------
@@ -241,72 +296,113 @@ def _skirt_path(ctx, top_y, hem_y, top_w, hem_w, wave=0):
     ctx.close_path()
 
 
-def _skirt(ctx, kind, c, trim, pattern, top_y):
-    motif = _motif_colour(c, trim)
-    if kind == "shorts":
-        for s in (-1, 1):
-            def leg(s=s):
-                y = 536
-                w = F.leg_half_width(y) + 6
-                ctx.move_to(CX, top_y)
-                ctx.line_to(CX + s * 54, top_y)
-                ctx.curve_to(CX + s * 58, 600, CX + s * (w + 2), 560, CX + s * w, y)
-                ctx.line_to(CX + s * 1, y - 4)
-                ctx.line_to(CX + s * 1, 590)
-                ctx.close_path()
-            _body_fill(ctx, leg, c, pattern, motif, top_y, 536)
-            ctx.new_path()
-            ctx.move_to(CX + s * 4, 542)
-            ctx.line_to(CX + s * (F.leg_half_width(540) + 4), 542)
-            stroke(ctx, trim, 5)
-        _waistband(ctx, top_y, 56, trim)
-        return
-    if kind == "tutu":
-        for layer, (hem, w, a) in enumerate([(528, 120, 0.75), (540, 108, 0.9), (554, 94, 1.0)]):
-            b = lambda hem=hem, w=w: _skirt_path(ctx, top_y, hem, 50, w, wave=7)
-            ctx.new_path()
-            b()
-            cc = lighten(c, 0.25 * (2 - layer))
-            ctx.set_source_rgba(cc[0], cc[1], cc[2], a)
-            ctx.fill_preserve()
-            stroke(ctx)
-        for k in range(14):
-            x = CX - 80 + k * 12.3
-            circle(ctx, x, 572 - (k % 3) * 12, 2.4)
-            fill(ctx, (1, 1, 1), 0.9)
-        _waistband(ctx, top_y, 50, trim)
-        return
-    if kind == "tiered":
-        tiers = [(600, 72), (550, 90), (505, 106)] if top_y > 640 else [(600, 82), (540, 100), (470, 118)]
-        prev_y, prev_w = top_y, 50
-        builders = []
-        for y, w in tiers:
-            builders.append((prev_y, y, prev_w, w))
-            prev_y, prev_w = y + 12, w - 8
-        for i, (ty, hy, tw, hw) in enumerate(reversed(builders)):
-            idx = len(builders) - 1 - i
-            b = lambda ty=ty, hy=hy, tw=tw, hw=hw: _skirt_path(ctx, ty, hy, tw, hw, wave=6)
-            _body_fill(ctx, b, c if idx % 2 == 0 else lighten(c, 0.3), pattern, motif, ty, hy)
-        _waistband(ctx, top_y, 50, trim)
-        return
+def _hem_trim(ctx, hem, w, colour, width, inset=4, lift=10, sag=8, spread=0.5):
+    """A band of trim along a hem of half width w, curving up towards the middle."""
+    ctx.new_path()
+    ctx.move_to(CX - w + inset, hem + lift)
+    ctx.curve_to(CX - w * spread, hem + lift - sag, CX + w * spread, hem + lift - sag, CX + w - inset, hem + lift)
+    stroke(ctx, colour, width)
+
+
+def _shorts_leg(ctx, s, top_y):
+    y = 536
+    w = F.leg_half_width(y) + 6
+    ctx.move_to(CX, top_y)
+    ctx.line_to(CX + s * 54, top_y)
+    ctx.curve_to(CX + s * 58, 600, CX + s * (w + 2), 560, CX + s * w, y)
+    ctx.line_to(CX + s * 1, y - 4)
+    ctx.line_to(CX + s * 1, 590)
+    ctx.close_path()
+
+
+def _shorts_cuff(ctx, s, trim):
+    ctx.new_path()
+    ctx.move_to(CX + s * 4, 542)
+    ctx.line_to(CX + s * (F.leg_half_width(540) + 4), 542)
+    stroke(ctx, trim, 5)
+
+
+def _shorts(ctx, c, trim, pattern, motif, top_y):
+    for s in (-1, 1):
+        _body_fill(ctx, lambda s=s: _shorts_leg(ctx, s, top_y), c, pattern, motif, top_y, 536)
+        _shorts_cuff(ctx, s, trim)
+    _waistband(ctx, top_y, 56, trim)
+
+
+def _tutu_layers(ctx, c, top_y):
+    for layer, (hem, w, a) in enumerate([(528, 120, 0.75), (540, 108, 0.9), (554, 94, 1.0)]):
+        ctx.new_path()
+        _skirt_path(ctx, top_y, hem, 50, w, wave=7)
+        cc = lighten(c, 0.25 * (2 - layer))
+        ctx.set_source_rgba(cc[0], cc[1], cc[2], a)
+        ctx.fill_preserve()
+        stroke(ctx)
+
+
+def _tutu_sparkles(ctx):
+    for k in range(14):
+        x = CX - 80 + k * 12.3
+        circle(ctx, x, 572 - (k % 3) * 12, 2.4)
+        fill(ctx, (1, 1, 1), 0.9)
+
+
+def _tutu(ctx, c, trim, pattern, motif, top_y):
+    _tutu_layers(ctx, c, top_y)
+    _tutu_sparkles(ctx)
+    _waistband(ctx, top_y, 50, trim)
+
+
+def _tiers(top_y):
+    """(top y, hem y, top half width, hem half width) of each tier from the waist down."""
+    ends = [(600, 72), (550, 90), (505, 106)] if top_y > 640 else [(600, 82), (540, 100), (470, 118)]
+    tiers = []
+    prev_y, prev_w = top_y, 50
+    for y, w in ends:
+        tiers.append((prev_y, y, prev_w, w))
+        prev_y, prev_w = y + 12, w - 8
+    return tiers
+
+
+def _tiered(ctx, c, trim, pattern, motif, top_y):
+    # The lowest tier first, so each one above overlaps the one below.
+    tiers = _tiers(top_y)
+    for idx in reversed(range(len(tiers))):
+        ty, hy, tw, hw = tiers[idx]
+        b = lambda ty=ty, hy=hy, tw=tw, hw=hw: _skirt_path(ctx, ty, hy, tw, hw, wave=6)
+        _body_fill(ctx, b, c if idx % 2 == 0 else lighten(c, 0.3), pattern, motif, ty, hy)
+    _waistband(ctx, top_y, 50, trim)
+
+
+def _pleats(ctx, c, top_y, hem, w):
+    for k in range(-3, 4):
+        ctx.move_to(CX + k * 12, top_y - 10)
+        ctx.line_to(CX + k * w / 3.6, hem + 4)
+        stroke(ctx, darken(c, 0.22), 3)
+
+
+def _plain_skirt(ctx, kind, c, trim, pattern, motif, top_y):
+    """The A-line, pleated and maxi skirts: one panel, then pleats or a trimmed hem."""
     hem, w = {"aline": (520, 92), "pleated": (516, 86), "maxi": (322, 112)}[kind]
-    b = lambda: _skirt_path(ctx, top_y, hem, 50, w, wave=(0 if kind != "pleated" else 0))
+    b = lambda: _skirt_path(ctx, top_y, hem, 50, w)
     _body_fill(ctx, b, c, pattern if kind != "pleated" else "plain", motif, top_y, hem)
     if kind == "pleated":
-        for k in range(-3, 4):
-            ctx.move_to(CX + k * 12, top_y - 10)
-            ctx.line_to(CX + k * w / 3.6, hem + 4)
-            stroke(ctx, darken(c, 0.22), 3)
+        _pleats(ctx, c, top_y, hem, w)
         if pattern == "stripes":
-            ctx.move_to(CX - w + 6, hem + 14)
-            ctx.curve_to(CX - w * 0.4, hem + 6, CX + w * 0.4, hem + 6, CX + w - 6, hem + 14)
-            stroke(ctx, trim, 7)
+            _hem_trim(ctx, hem, w, trim, 7, inset=6, lift=14, spread=0.4)
     else:
-        ctx.new_path()
-        ctx.move_to(CX - w + 4, hem + 10)
-        ctx.curve_to(CX - w * 0.5, hem + 2, CX + w * 0.5, hem + 2, CX + w - 4, hem + 10)
-        stroke(ctx, trim, 6)
+        _hem_trim(ctx, hem, w, trim, 6)
     _waistband(ctx, top_y, 50, trim)
+
+
+_SKIRTS = {"shorts": _shorts, "tutu": _tutu, "tiered": _tiered}
+
+
+def _skirt(ctx, kind, c, trim, pattern, top_y):
+    motif = _motif_colour(c, trim)
+    if kind in _SKIRTS:
+        _SKIRTS[kind](ctx, c, trim, pattern, motif, top_y)
+    else:
+        _plain_skirt(ctx, kind, c, trim, pattern, motif, top_y)
 
 
 def _waistband(ctx, y, w, c):
@@ -341,162 +437,250 @@ def _bow(ctx, x, y, s, c):
     stroke(ctx, OUTLINE, 3)
 
 
-def draw_dress(ctx, m, d, part):
-    kind, c, trim, pattern = d["kind"], col(d["colour"]), col(d["trim"]), d["pattern"]
-    motif = _motif_colour(c, trim)
-    sleeves = kind in ("puff", "princess")
-    strap = kind in ("sundress", "tiered", "tutu")
-    # Skirt first, then the bodice over its waist.
-    if kind == "ballgown":
-        b = lambda: _skirt_path(ctx, F.WAIST_Y + 6, 300, 46, 150, wave=8)
-        _body_fill(ctx, b, c, pattern, motif, F.WAIST_Y, 300)
-        ctx.new_path()
-        ctx.move_to(CX - 146, 318)
-        ctx.curve_to(CX - 60, 300, CX + 60, 300, CX + 146, 318)
-        stroke(ctx, trim, 8)
-        for k in range(10):
-            star_path(ctx, CX - 110 + k * 24, 400 + (k % 3) * 60, 6, 2.6, rot=math.pi / 2)
-            fill(ctx, (1, 1, 1), 0.9)
-    elif kind == "tutu":
-        _skirt(ctx, "tutu", c, trim, pattern, F.WAIST_Y + 6)
-    elif kind == "tiered":
-        _skirt(ctx, "tiered", c, trim, pattern, F.WAIST_Y + 6)
+def _ballgown_skirt(ctx, c, trim, pattern, motif):
+    b = lambda: _skirt_path(ctx, F.WAIST_Y + 6, 300, 46, 150, wave=8)
+    _body_fill(ctx, b, c, pattern, motif, F.WAIST_Y, 300)
+    _hem_trim(ctx, 300, 150, trim, 8, lift=18, sag=18, spread=0.4)
+
+
+def _ballgown_stars(ctx):
+    for k in range(10):
+        star_path(ctx, CX - 110 + k * 24, 400 + (k % 3) * 60, 6, 2.6, rot=math.pi / 2)
+        fill(ctx, (1, 1, 1), 0.9)
+
+
+def _dress_skirt(ctx, kind, c, trim, pattern, motif):
+    """The puff, sun and princess dresses' skirt, trimmed at the hem (the princess's band is wider)."""
+    hem, w = {"puff": (478, 102), "sundress": (482, 98), "princess": (446, 124)}[kind]
+    b = lambda: _skirt_path(ctx, F.WAIST_Y + 6, hem, 46, w, wave=(6 if kind == "princess" else 0))
+    _body_fill(ctx, b, c, pattern, motif, F.WAIST_Y, hem)
+    if kind == "princess":
+        _hem_trim(ctx, hem, w, trim, 9, inset=8, lift=14, sag=10)
     else:
-        hem, w = {"puff": (478, 102), "sundress": (482, 98), "princess": (446, 124)}[kind]
-        b = lambda: _skirt_path(ctx, F.WAIST_Y + 6, hem, 46, w, wave=(6 if kind == "princess" else 0))
-        _body_fill(ctx, b, c, pattern, motif, F.WAIST_Y, hem)
-        ctx.new_path()
-        if kind == "princess":
-            ctx.move_to(CX - w + 8, hem + 14)
-            ctx.curve_to(CX - w * 0.5, hem + 4, CX + w * 0.5, hem + 4, CX + w - 8, hem + 14)
-            stroke(ctx, trim, 9)
-        else:
-            ctx.move_to(CX - w + 4, hem + 10)
-            ctx.curve_to(CX - w * 0.5, hem + 2, CX + w * 0.5, hem + 2, CX + w - 4, hem + 10)
-            stroke(ctx, trim, 6)
+        _hem_trim(ctx, hem, w, trim, 6)
+
+
+def _skirt_of_dress(ctx, kind, c, trim, pattern, motif):
+    if kind == "ballgown":
+        _ballgown_skirt(ctx, c, trim, pattern, motif)
+        _ballgown_stars(ctx)
+    elif kind in ("tutu", "tiered"):
+        _skirt(ctx, kind, c, trim, pattern, F.WAIST_Y + 6)
+    else:
+        _dress_skirt(ctx, kind, c, trim, pattern, motif)
+
+
+def _dress_bodice(ctx, kind, c, pattern, motif, strap):
     if kind == "ballgown":
         bod = lambda: _bodice(ctx, F.WAIST_Y - 2, 0, strap=True)
     else:
         bod = lambda: _bodice(ctx, F.WAIST_Y - 2, 0, neck=12, strap=strap)
     _body_fill(ctx, bod, c, pattern if kind != "tutu" else "plain", motif, 795, F.WAIST_Y)
-    if sleeves:
-        for s in (-1, 1):
-            _puff(ctx, s, c, trim)
+
+
+def _off_shoulder_ruffle(ctx, c):
+    ctx.new_path()
+    ctx.move_to(CX - 62, 748)
+    for k in range(9):
+        x = CX - 62 + (k + 1) * 124 / 9
+        ctx.curve_to(x - 10, 762, x - 4, 762, x, 748)
+    stroke(ctx, OUTLINE, 14, preserve=True)
+    stroke(ctx, lighten(c, 0.4), 8)
+
+
+def _sash(ctx, kind, trim):
+    ctx.new_path()
+    ctx.move_to(CX - 46, F.WAIST_Y + 2)
+    ctx.line_to(CX + 46, F.WAIST_Y + 2)
+    stroke(ctx, OUTLINE, 14, preserve=True)
+    stroke(ctx, trim, 9)
+    _bow(ctx, CX + (26 if kind != "princess" else 0), F.WAIST_Y + 2, 0.8, trim)
+
+
+def _princess_neckline(ctx, trim):
+    ctx.new_path()
+    ctx.move_to(CX - 20, 795)
+    ctx.curve_to(CX - 14, 778, CX + 14, 778, CX + 20, 795)
+    stroke(ctx, trim, 6)
+
+
+def draw_dress(ctx, m, d, part):
+    kind, c, trim, pattern = d["kind"], col(d["colour"]), col(d["trim"]), d["pattern"]
+    motif = _motif_colour(c, trim)
+    strap = kind in ("sundress", "tiered", "tutu")
+    # Skirt first, then the bodice over its waist.
+    _skirt_of_dress(ctx, kind, c, trim, pattern, motif)
+    _dress_bodice(ctx, kind, c, pattern, motif, strap)
+    if kind in ("puff", "princess"):
+        _puffs(ctx, c, trim)
     if kind == "ballgown":
-        # Off-the-shoulder ruffle.
-        ctx.new_path()
-        ctx.move_to(CX - 62, 748)
-        for k in range(9):
-            x = CX - 62 + (k + 1) * 124 / 9
-            ctx.curve_to(x - 10, 762, x - 4, 762, x, 748)
-        stroke(ctx, OUTLINE, 14, preserve=True)
-        stroke(ctx, lighten(c, 0.4), 8)
+        _off_shoulder_ruffle(ctx, c)
     if strap:
-        for s in (-1, 1):
-            ctx.new_path()
-            ctx.move_to(CX + s * 40, 750)
-            ctx.line_to(CX + s * 45, 782)
-            stroke(ctx, OUTLINE, 10, preserve=True)
-            stroke(ctx, c, 6)
+        _straps(ctx, c)
     if kind in ("puff", "princess", "sundress"):
-        ctx.new_path()
-        ctx.move_to(CX - 46, F.WAIST_Y + 2)
-        ctx.line_to(CX + 46, F.WAIST_Y + 2)
-        stroke(ctx, OUTLINE, 14, preserve=True)
-        stroke(ctx, trim, 9)
-        _bow(ctx, CX + (26 if kind != "princess" else 0), F.WAIST_Y + 2, 0.8, trim)
+        _sash(ctx, kind, trim)
     if kind == "princess":
-        ctx.new_path()
-        ctx.move_to(CX - 20, 795)
-        ctx.curve_to(CX - 14, 778, CX + 14, 778, CX + 20, 795)
-        stroke(ctx, trim, 6)
+        _princess_neckline(ctx, trim)
 
 
 # ---- shoes ---------------------------------------------------------------------------------------------------------
 
+def _boot_shape(ctx, s, c, kind, rx):
+    top = 392 if kind == "boots" else 362
+    def boot():
+        w_top = F.leg_half_width(top) + 5
+        w_ank = F.leg_half_width(F.ANKLE_Y) + 4
+        pts = [(CX + s * 4, top), (CX + s * w_top, top), (CX + s * (w_ank + 2), 300),
+               (CX + s * (rx + 30), 268), (CX + s * (rx + 26), 260), (CX + s * 8, 259), (CX + s * 5, 290)]
+        smooth(ctx, pts, True, 0.5)
+    _body_fill(ctx, boot, c, "plain", c, top, 260)
+
+
+def _boot_sole(ctx, s, c, rx):
+    ctx.new_path()
+    ctx.move_to(CX + s * 3, 262)
+    ctx.line_to(CX + s * (rx + 32), 262)
+    stroke(ctx, darken(c, 0.3), 6)
+
+
+def _boot_cuff(ctx, s, c):
+    ctx.new_path()
+    ctx.move_to(CX + s * 4, 384)
+    ctx.line_to(CX + s * (F.leg_half_width(392) + 5), 384)
+    stroke(ctx, lighten(c, 0.5), 10)
+
+
+def _boot(ctx, s, c, kind, foot):
+    rx = foot[2]
+    _boot_shape(ctx, s, c, kind, rx)
+    _boot_sole(ctx, s, c, rx)
+    if kind == "boots":
+        _boot_cuff(ctx, s, c)
+    else:
+        gloss(ctx, CX + s * 28, 330, 5, 16)
+
+
+def _sandal_sole(ctx, s, c, foot):
+    x, y, rx, ry, a = foot
+    ellipse(ctx, x + s * 2, y - 9, rx + 4, 7, a)
+    fill(ctx, darken(c, 0.1), preserve=True)
+    stroke(ctx)
+
+
+def _sandal_straps(ctx, c, foot):
+    x, y = foot[0], foot[1]
+    for k in range(2):
+        ctx.new_path()
+        ctx.move_to(x - 18, y + 2 - k * 10 + 12)
+        ctx.curve_to(x - 8, y + 10 - k * 10, x + 8, y + 10 - k * 10, x + 18, y + 2 - k * 10 + 8)
+        stroke(ctx, OUTLINE, 10, preserve=True)
+        stroke(ctx, c, 6)
+
+
+def _sandal_flower(ctx, s, foot):
+    x, y = foot[0], foot[1]
+    flower_path(ctx, x + s * 6, y + 10, 12)
+    fill(ctx, "white", preserve=True)
+    stroke(ctx, OUTLINE, 2)
+    circle(ctx, x + s * 6, y + 10, 3)
+    fill(ctx, "lemon")
+
+
+def _sandal(ctx, s, c, kind, foot):
+    _sandal_sole(ctx, s, c, foot)
+    _sandal_straps(ctx, c, foot)
+    _sandal_flower(ctx, s, foot)
+
+
+def _shoe_path(ctx, s, foot):
+    x, y, rx, ry, a = foot
+    ellipse(ctx, x + s * 2, y - 1, rx + 4, ry + 5, a)
+
+
+def _shoe(ctx, s, c, foot):
+    """The closed shoe every low kind but the sandal starts from."""
+    ctx.new_path()
+    _shoe_path(ctx, s, foot)
+    soft_fill(ctx, c, foot[1] + foot[3], foot[1] - foot[3], preserve=True)
+    stroke(ctx)
+
+
+def _sneaker_stripe(ctx, s, foot):
+    x, y, rx = foot[0], foot[1], foot[2]
+    ctx.new_path()
+    ctx.move_to(x - rx - 2 + s * 2, y - 8)
+    ctx.curve_to(x - 10, y - 14, x + 10, y - 14, x + rx + 6 + s * 2, y - 6)
+    stroke(ctx, (1, 1, 1), 7)
+
+
+def _sneaker_laces(ctx, foot):
+    x, y = foot[0], foot[1]
+    for k in range(3):
+        ctx.move_to(x - 8, y + 8 - k * 6 + 4)
+        ctx.line_to(x + 8, y + 8 - k * 6 + 4)
+        stroke(ctx, (1, 1, 1), 3)
+
+
+def _sneaker(ctx, s, c, kind, foot):
+    _shoe(ctx, s, c, foot)
+    _sneaker_stripe(ctx, s, foot)
+    _sneaker_laces(ctx, foot)
+    ctx.new_path()
+    _shoe_path(ctx, s, foot)
+    stroke(ctx)
+
+
+def _sock(ctx, s):
+    ctx.new_path()
+    w = F.leg_half_width(300) + 3
+    rounded_rect(ctx, CX + (s * 6 if s > 0 else -w), 280, w - 6 + 2, 34, 8)
+    fill(ctx, (1, 1, 1), preserve=True)
+    stroke(ctx, OUTLINE, 3)
+
+
+def _maryjane_strap(ctx, s, c, foot):
+    x, y, rx = foot[0], foot[1], foot[2]
+    ctx.new_path()
+    ctx.move_to(x - rx + 2, y + 8)
+    ctx.line_to(x + rx - 2, y + 8)
+    stroke(ctx, OUTLINE, 9, preserve=True)
+    stroke(ctx, darken(c, 0.15), 5)
+    circle(ctx, x + s * 12, y + 8, 4)
+    fill(ctx, "gold", preserve=True)
+    stroke(ctx, OUTLINE, 2)
+
+
+def _maryjane(ctx, s, c, kind, foot):
+    # Little socks first.
+    _sock(ctx, s)
+    _shoe(ctx, s, c, foot)
+    _maryjane_strap(ctx, s, c, foot)
+    gloss(ctx, foot[0] - s * 8, foot[1] + 2, 7, 3)
+
+
+def _ballet_ribbons(ctx, s, c):
+    for k in range(3):
+        yy = 296 + k * 14
+        ctx.move_to(CX + s * 8, yy)
+        ctx.line_to(CX + s * (F.leg_half_width(yy) + 2), yy + 8)
+        stroke(ctx, OUTLINE, 7, preserve=True)
+        stroke(ctx, c, 4)
+
+
+def _ballet(ctx, s, c, kind, foot):
+    _shoe(ctx, s, c, foot)
+    _ballet_ribbons(ctx, s, c)
+    _bow(ctx, foot[0] - s * 4, foot[1] + 8, 0.35, lighten(c, 0.3))
+
+
+_SHOES = {"boots": _boot, "rainboot": _boot, "sandal": _sandal, "sneaker": _sneaker, "maryjane": _maryjane,
+          "ballet": _ballet}
+
+
 def draw_shoes(ctx, m, d, part):
     kind, c = d["kind"], col(d["colour"])
     for s in (-1, 1):
-        x, y, rx, ry, a = F.foot(s)
-        if kind in ("boots", "rainboot"):
-            top = 392 if kind == "boots" else 362
-            def boot(s=s, top=top):
-                w_top = F.leg_half_width(top) + 5
-                w_ank = F.leg_half_width(F.ANKLE_Y) + 4
-                pts = [(CX + s * 4, top), (CX + s * w_top, top), (CX + s * (w_ank + 2), 300),
-                       (CX + s * (rx + 30), 268), (CX + s * (rx + 26), 260), (CX + s * 8, 259), (CX + s * 5, 290)]
-                smooth(ctx, pts, True, 0.5)
-            _body_fill(ctx, boot, c, "plain", c, top, 260)
-            ctx.new_path()
-            ctx.move_to(CX + s * 3, 262)
-            ctx.line_to(CX + s * (rx + 32), 262)
-            stroke(ctx, darken(c, 0.3), 6)
-            if kind == "boots":
-                ctx.new_path()
-                ctx.move_to(CX + s * 4, 384)
-                ctx.line_to(CX + s * (F.leg_half_width(392) + 5), 384)
-                stroke(ctx, lighten(c, 0.5), 10)
-            else:
-                gloss(ctx, CX + s * 28, 330, 5, 16)
-            continue
-        if kind in ("maryjane", "ballet", "sandal"):
-            # Little socks first for the Mary Janes.
-            if kind == "maryjane":
-                ctx.new_path()
-                w = F.leg_half_width(300) + 3
-                rounded_rect(ctx, CX + (s * 6 if s > 0 else -w), 280, w - 6 + 2, 34, 8)
-                fill(ctx, (1, 1, 1), preserve=True)
-                stroke(ctx, OUTLINE, 3)
-        ctx.new_path()
-        if kind == "sandal":
-            ellipse(ctx, x + s * 2, y - 9, rx + 4, 7, a)
-            fill(ctx, darken(c, 0.1), preserve=True)
-            stroke(ctx)
-            for k in range(2):
-                ctx.new_path()
-                ctx.move_to(x - 18, y + 2 - k * 10 + 12)
-                ctx.curve_to(x - 8, y + 10 - k * 10, x + 8, y + 10 - k * 10, x + 18, y + 2 - k * 10 + 8)
-                stroke(ctx, OUTLINE, 10, preserve=True)
-                stroke(ctx, c, 6)
-            flower_path(ctx, x + s * 6, y + 10, 12)
-            fill(ctx, "white", preserve=True)
-            stroke(ctx, OUTLINE, 2)
-            circle(ctx, x + s * 6, y + 10, 3)
-            fill(ctx, "lemon")
-            continue
-        ellipse(ctx, x + s * 2, y - 1, rx + 4, ry + 5, a)
-        soft_fill(ctx, c, y + ry, y - ry, preserve=True)
-        stroke(ctx)
-        if kind == "sneaker":
-            ctx.new_path()
-            ctx.move_to(x - rx - 2 + s * 2, y - 8)
-            ctx.curve_to(x - 10, y - 14, x + 10, y - 14, x + rx + 6 + s * 2, y - 6)
-            stroke(ctx, (1, 1, 1), 7)
-            for k in range(3):
-                ctx.move_to(x - 8 + s * 0, y + 8 - k * 6 + 4)
-                ctx.line_to(x + 8, y + 8 - k * 6 + 4)
-                stroke(ctx, (1, 1, 1), 3)
-            ctx.new_path()
-            ellipse(ctx, x + s * 2, y - 1, rx + 4, ry + 5, a)
-            stroke(ctx)
-        elif kind == "maryjane":
-            ctx.new_path()
-            ctx.move_to(x - rx + 2, y + 8)
-            ctx.line_to(x + rx - 2, y + 8)
-            stroke(ctx, OUTLINE, 9, preserve=True)
-            stroke(ctx, darken(c, 0.15), 5)
-            circle(ctx, x + s * 12, y + 8, 4)
-            fill(ctx, "gold", preserve=True)
-            stroke(ctx, OUTLINE, 2)
-            gloss(ctx, x - s * 8, y + 2, 7, 3)
-        elif kind == "ballet":
-            for k in range(3):
-                yy = 296 + k * 14
-                ctx.move_to(CX + s * 8, yy)
-                ctx.line_to(CX + s * (F.leg_half_width(yy) + 2), yy + 8)
-                stroke(ctx, OUTLINE, 7, preserve=True)
-                stroke(ctx, c, 4)
-            _bow(ctx, x - s * 4, y + 8, 0.35, lighten(c, 0.3))
+        _SHOES[kind](ctx, s, c, kind, F.foot(s))
 
 
 # ---- necklaces ---------------------------------------------------------------------------------------------------

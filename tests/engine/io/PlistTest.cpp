@@ -1,10 +1,12 @@
 // Property lists: every value kind of a fixture read into engine objects, written back and read again
 // unchanged, and one log line (no object) for each kind of broken input.
-#include "tests/support/WidgetSupport.h"
-
-#include "engine/base/Values.h"
 #include "engine/io/Plist.h"
+#include "engine/base/Values.h"
 #include "tests/support/DamagedFiles.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
+
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
@@ -56,7 +58,7 @@ bool same(const Ref* a, const Ref* b, std::string& where) {
 class PlistTest : public ::testing::Test {
 protected:
     void TearDown() override { AutoreleasePool::getInstance().drain(); }
-    ui_test::ScratchDir dir;
+    ScratchFolder dir;
 };
 
 TEST_F(PlistTest, TheFixtureReadsIntoEngineObjects) {
@@ -90,7 +92,7 @@ TEST_F(PlistTest, TheFixtureReadsIntoEngineObjects) {
 TEST_F(PlistTest, WritingAndReadingAgainGivesTheSameTree) {
     Dictionary* original = Plist::dictionaryFromFile(kFixture);
     ASSERT_NE(original, nullptr);
-    const std::string path = dir.file("copy.plist");
+    const std::string path = dir / "copy.plist";
     ASSERT_TRUE(Plist::writeToFile(original, path));
     Ref* copy = Plist::objectFromFile(path);
     std::string where;
@@ -106,7 +108,7 @@ TEST_F(PlistTest, BrokenInputGivesNoObjectAndOneLogLineSayingWhy) {
     cases.push_back({"empty plist", "<plist></plist>", "no root object"});
     for (const damaged::DamagedFile& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = dir.file("broken.plist");
+        const std::string path = dir / "broken.plist";
         std::ofstream(path, std::ios::binary) << c.bytes;
         LogCapture log;
         EXPECT_EQ(Plist::objectFromFile(path), nullptr);
@@ -114,9 +116,9 @@ TEST_F(PlistTest, BrokenInputGivesNoObjectAndOneLogLineSayingWhy) {
         EXPECT_NE(log.lines()[0].find(c.logWord), std::string::npos) << log.lines()[0];
     }
     LogCapture log;
-    EXPECT_EQ(Plist::dictionaryFromFile(dir.file("absent.plist")), nullptr);
-    std::ofstream(dir.file("list.plist")) << "<plist><array><true/></array></plist>";
-    EXPECT_EQ(Plist::dictionaryFromFile(dir.file("list.plist")), nullptr) << "the root is not a dictionary";
+    EXPECT_EQ(Plist::dictionaryFromFile(dir / "absent.plist"), nullptr);
+    std::ofstream(dir / "list.plist") << "<plist><array><true/></array></plist>";
+    EXPECT_EQ(Plist::dictionaryFromFile(dir / "list.plist"), nullptr) << "the root is not a dictionary";
     EXPECT_EQ(log.lines().size(), 2u);
 }
 

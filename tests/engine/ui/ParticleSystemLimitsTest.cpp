@@ -1,6 +1,8 @@
 // Particle files with numbers the system cannot use as they are: each is logged once, and the system loads
 // and runs within its limits instead of ending the game.
-#include "tests/support/WidgetSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/StageTest.h"
 
 #include "engine/ui/ParticleSystem.h"
 
@@ -15,12 +17,12 @@ namespace {
 class ParticleLimitsTest : public StageTest {
 protected:
     std::string plist(const std::string& entries) {
-        const std::string path = dir.file("limits.plist");
+        const std::string path = dir / "limits.plist";
         std::ofstream(path) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" << entries
                             << "<key>life</key><real>0.5</real></dict></plist>";
         return path;
     }
-    ui_test::ScratchDir dir;
+    ScratchFolder dir;
 };
 
 TEST_F(ParticleLimitsTest, OutOfRangeNumbersAreLoggedAndBounded) {

@@ -1,5 +1,6 @@
 // Particle systems from property lists: a burst emits its configured count and finishes, auto-removal,
 // defaults for missing keys, and files that are broken or name no picture.
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/WidgetSupport.h"
 
 #include "engine/render/Image.h"
@@ -19,11 +20,11 @@ protected:
         std::vector<uint8_t> white(8 * 8 * 4, 255);
         Image dot;
         dot.initWithRawData(white.data(), 8, 8, false);
-        ASSERT_TRUE(dot.saveToFile(dir.file("dot.png"), false));
+        ASSERT_TRUE(dot.saveToFile(dir / "dot.png", false));
     }
     // A plist file made of the given <dict> entries.
     std::string plist(const std::string& name, const std::string& entries) {
-        const std::string path = dir.file(name);
+        const std::string path = dir / name;
         std::ofstream(path) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" << entries
                             << "</dict></plist>";
         return path;
@@ -45,7 +46,7 @@ protected:
             "<key>autoRemoveOnFinish</key>" +
                 std::string(autoRemove ? "<true/>" : "<false/>"));
     }
-    ui_test::ScratchDir dir;
+    ScratchFolder dir;
 };
 
 TEST_F(ParticleTest, ABurstEmitsItsCountAndFinishes) {
@@ -114,7 +115,7 @@ TEST_F(ParticleTest, BadFilesAreLoggedOnceAndNeverCrash) {
         {"no texture named", plist("notex.plist", "<key>emissionRate</key><real>1000</real>"), true},
         {"texture missing", plist("gone.plist", "<key>textureFileName</key><string>gone.png</string>"), true},
         {"malformed", plist("bad.plist", "<key>life</key>"), false},
-        {"no such file", dir.file("absent.plist"), false},
+        {"no such file", dir / "absent.plist", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -139,6 +139,24 @@ TEST_F(WriteNodeTest, EachPenTypeGetsItsDefaultBrushes) {
     EXPECT_EQ(_node->getSecondBrush()->getBlendFunc(), engine::BlendFunc::ALPHA_PREMULTIPLIED);
 }
 
+// The shipped round brushes draw a move as one swept shape (the fast way); chalk's specks and the magic
+// pen's picture are stamped one by one.
+TEST_F(WriteNodeTest, TheShippedRoundBrushesSweepWhileChalkAndMagicStamp) {
+    const struct {
+        const char* name;
+        bool sweeps;
+    } brushes[] = {
+        {"pen/pen_brush_1.png", true},  {"pen/pen_brush_3.png", true},  {"pen/pen_brush_4.png", true},
+        {"pen/earser_brush.png", true}, {"pen/pen_brush_2.png", false}, {"pen/magic_pen_1.png", false},
+    };
+    for (const auto& b : brushes) {
+        SCOPED_TRACE(b.name);
+        engine::RefPtr<engine::Sprite> brush = engine::Sprite::create(Util::getUIFilePath(b.name));
+        ASSERT_TRUE(brush);
+        EXPECT_EQ(brush->drawStampRun(*main()->getRenderer(), {20, 20}, {80, 20}, 61), b.sweeps);
+    }
+}
+
 TEST_F(WriteNodeTest, GivenPathsReplaceTheDefaultsAndAMissingPictureDrawsNothing) {
     const std::string square = squareBrush(3);
     _node->setPenType(PenTypeBicolor, dotBrush(), square);

@@ -158,8 +158,24 @@ TEST_F(PageCountTest, APartialLastPageCounts) {
 }
 
 TEST_F(PageCountTest, TheDefaultDriftIsAThirdOfTheViewWidth) {
-    Cells cells(3, 100);
-    EXPECT_EQ(::TableView::create(&cells, Size(600, 100))->getDrift(), 200);
+    struct Case {
+        float end, settled;
+    };
+    Cells cells(12, 200);
+    for (const Case c : {Case{-790, -600}, Case{-800, -1200}}) {
+        SCOPED_TRACE(c.end);
+        ::TableView* table = horizontalTable(&cells);
+        table->setPosition(0, 100);
+        scene->addChild(table);
+        table->setContentOffset(Vec2(-600, 0));
+        app.step();
+        app.touchDown(1, Vec2(300, 150));
+        table->setContentOffset(Vec2(c.end, 0));
+        app.touchUp(1, Vec2(100, 150));
+        app.step(30);
+        EXPECT_EQ(table->getContentOffset().x, c.settled) << "200 points of a 600 point view turn the page";
+        table->removeFromParent();
+    }
 }
 
 } // namespace

@@ -110,7 +110,9 @@ TEST_F(LookShelfTest, AFileThatIsNoDatabaseIsSetAsideAndANewShelfBegun) {
     writeFile(garbage);
     {
         LogCapture log;
-        EXPECT_EQ(LookShelf::firstFree(shelf.read()), 0);
+        bool unusable = true;
+        EXPECT_EQ(LookShelf::firstFree(shelf.read("the shelf shows no looks", &unusable)), 0);
+        EXPECT_FALSE(unusable) << "the file set aside is out of the way";
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_NE(log.lines()[0].find("cannot be read"), std::string::npos) << log.lines()[0];
         EXPECT_NE(log.lines()[0].find("set aside as " + shelf.path() + ".bad"), std::string::npos);
@@ -129,7 +131,9 @@ TEST_F(LookShelfTest, AFileThatIsNoDatabaseIsSetAsideAndANewShelfBegun) {
 TEST_F(LookShelfTest, AShelfThatCannotBeOpenedShowsNothingAndKeepsNothing) {
     std::filesystem::create_directories(shelf.path());
     LogCapture log;
-    EXPECT_EQ(LookShelf::firstFree(shelf.read()), 0);
+    bool unusable = false;
+    EXPECT_EQ(LookShelf::firstFree(shelf.read("the look is not kept", &unusable)), 0);
+    EXPECT_TRUE(unusable);
     EXPECT_FALSE(shelf.keep(0, lookOf(1, 1), kPicture));
     ASSERT_EQ(log.lines().size(), 2u);
     EXPECT_NE(log.lines()[0].find("cannot be opened"), std::string::npos) << log.lines()[0];

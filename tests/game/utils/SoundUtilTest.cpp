@@ -4,7 +4,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
-#include "tests/support/BridgeScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -59,7 +59,7 @@ protected:
 
     static SoundUtil& sound() { return *SoundUtil::getInstance(); }
 
-    BridgeScratchFolder _settings;
+    ScratchFolder _settings;
     std::string _savedWritable;
     RecordingBackend* _backend = nullptr;
 };
@@ -91,11 +91,9 @@ TEST_F(SoundUtilTest, SoundOffRemembersTheTuneForWhenItComesBack) {
 TEST_F(SoundUtilTest, EffectsGiveTheirHandleOrMinusOneWhileOff) {
     EXPECT_EQ(7, sound().playSound("Sounds/up.mp3"));
     EXPECT_EQ(8, sound().playSound("Sounds/tap.mp3", true));
-    EXPECT_EQ(8, sound().getCurrentEffect());
 
     sound().changeMusic();
     EXPECT_EQ(-1, sound().playSound("Sounds/up.mp3"));
-    EXPECT_EQ(-1, sound().getCurrentEffect());
     EXPECT_EQ((std::vector<std::string>{"effect Sounds/up.mp3", "effect Sounds/tap.mp3 loop"}),
               _backend->played);
 }

@@ -5,7 +5,7 @@
 #include "engine/base/Application.h"
 #include "engine/base/Clock.h"
 #include "engine/io/FileUtils.h"
-#include "tests/support/BridgeScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ TEST(UtilLanguage, MapsDeviceLanguagesToTextCodes) {
     engine::Application::setLanguageCode("en");
 }
 
-void writeAsset(const BridgeScratchFolder& root, const std::string& relative) {
+void writeAsset(const ScratchFolder& root, const std::string& relative) {
     std::filesystem::create_directories(std::filesystem::path(root / relative).parent_path());
     std::ofstream(root / relative) << "x";
 }
@@ -48,7 +48,7 @@ protected:
         engine::Application::setLanguageCode("en");
         resourceType = 0;
     }
-    BridgeScratchFolder _assets;
+    ScratchFolder _assets;
     std::vector<std::string> _savedRoots;
 };
 
@@ -72,7 +72,7 @@ TEST_F(UtilPathTest, PrefersLanguageThenResolutionVariantsOfTheUIRoot) {
     };
     int caseNumber = 0;
     for (const PathCase& c : cases) {
-        BridgeScratchFolder assets;
+        ScratchFolder assets;
         engine::FileUtils::getInstance().setSearchPaths({assets.path() + "/"});
         for (const std::string& file : c.present) writeAsset(assets, file);
         engine::Application::setLanguageCode(c.language);
@@ -112,7 +112,7 @@ TEST(UtilReplaceStr, ReplacesEveryOccurrenceWithoutRescanningTheReplacement) {
 }
 
 TEST(STFileUtilityCreateDirectory, ReportsWhetherTheFolderExistsAfterwards) {
-    BridgeScratchFolder scratch;
+    ScratchFolder scratch;
     std::ofstream(scratch / "file") << "x";
     EXPECT_TRUE(STFileUtility::createDirectory(scratch / "new"));
     EXPECT_TRUE(std::filesystem::is_directory(scratch / "new"));
@@ -124,7 +124,7 @@ TEST(STFileUtilityCreateDirectory, ReportsWhetherTheFolderExistsAfterwards) {
 }
 
 TEST(STFileUtilityCreateDirectory, KeepsTheUsersUmask) {
-    BridgeScratchFolder scratch;
+    ScratchFolder scratch;
     const mode_t previous = umask(027);
     const bool created = STFileUtility::createDirectory(scratch / "photos");
     const mode_t after = umask(previous);

@@ -6,7 +6,7 @@
 #include "engine/io/UserDefault.h"
 #include "jni/utils/STSystemFunction.h"
 #include "platform/desktop/DesktopOpener.h"
-#include "tests/support/BridgeScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -24,7 +24,7 @@ int exitStatusOf(pid_t pid) {
 }
 
 TEST(DesktopOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
-    BridgeScratchFolder scratch;
+    ScratchFolder scratch;
     // A shell would split this at the blanks, run the substitution and stop at the semicolon.
     const std::string address = scratch / "more games; $(touch hacked) `x`.html";
     const pid_t pid = platform::DesktopOpener::spawn("touch", address);
@@ -64,7 +64,7 @@ protected:
         engine::UserDefault::reset();
     }
 
-    BridgeScratchFolder _folder;
+    ScratchFolder _folder;
     std::vector<std::string> _savedRoots;
     std::string _savedWritable;
 };
@@ -85,7 +85,7 @@ TEST_F(MoreGamesAddressTest, TakesTheConfiguredAddress) {
 }
 
 TEST(DesktopSystemFunction, AnswersWithoutAJavaSide) {
-    BridgeScratchFolder pictures;
+    ScratchFolder pictures;
     platform::DesktopPlatform::setExternalStoragePath(pictures.path());
     std::vector<std::string> log;
     engine::setLogSink(
