@@ -9,7 +9,8 @@ plays=$2/plays
 seed=4
 album=$work/photos/Mirthvale
 
-expect_status 0 "photo" -- "$bin" --headless --script "$plays/photo.txt" --out "$work/photo" --seed $seed \
+# Doodled with four pens on another backdrop, so that drawing again is part of what is compared.
+expect_status 0 "photo" -- "$bin" --headless --script "$plays/doodled_photo.txt" --out "$work/photo" --seed $seed \
   --data-dir "$work/data" --photos-dir "$work/photos"
 shopt -s nullglob
 first=("$album"/*.jpg)
@@ -50,6 +51,9 @@ SCRIPT
 expect_status 0 "reopen" -- "$bin" --headless --script "$work/reopen.txt" --out "$work/reopen" --seed $seed \
   --data-dir "$work/data" --photos-dir "$work/photos"
 
+# The whole screen, buttons and undo included, as it was when the photo was taken.
+same=$(python3 "$2/pngdiff.py" distance "$work/photo/doodled.png" "$work/reopen/reopened.png")
+[[ $same == 0.00 ]] || fail "the reopened share scene differs from the one the photo was taken in by $same"
 photos=("$album"/*.jpg)
 ((${#photos[@]} == 2)) || fail "${#photos[@]} photos after saving the reopened one, wanted 2"
 cmp -s "$work/old.jpg" "${first[0]}" || fail "the old photo changed"

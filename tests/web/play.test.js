@@ -1,7 +1,8 @@
 // The whole game in Debian's chromium with touch emulation on a 720 x 1280 page: the title's sound switch,
 // the selection, dressing and dragging the pet, two fingers at once, a pen stroke and a saved photo on the
 // share scene, the game's back button, the hanger that keeps a look, Escape and the browser's Back; then a
-// reload, which keeps the sound setting, the album and the kept look, and the album scene on that photo. Taps are in world units, as in tests/scripts/plays.
+// reload, which keeps the sound setting, the album and the kept look, the album scene on that photo, and the
+// photo opened again from the album. Taps are in world units, as in tests/scripts/plays.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -174,6 +175,32 @@ test('the album shows the photo kept in the browser\'s storage and keeps its thu
   await page.keyboard.press('Escape');
   await h.waitForScene(page, 'HomeScene');
   await h.frames(page, 60);
+});
+
+test('a photo kept in the browser opens again from the album and saves the same pixels', async () => {
+  await h.tap(page, 320, 99);
+  await h.waitForScene(page, 'AlbumScene');
+  await h.frames(page, 60);
+  await h.tap(page, 114, 833);
+  await h.frames(page, 60);
+  await h.tap(page, 560, 83);
+  await h.waitForScene(page, 'ShareScene');
+  await h.frames(page, 90);
+  await h.tap(page, 565, 914);
+  await h.frames(page, 60);
+  await page.evaluate(() => window.mirthvale.settled());
+  const album = await page.evaluate(() => window.mirthvale.album());
+  assert.equal(album.length, 2, 'saving makes a new photo');
+  const [first, again] = await page.evaluate((paths) => paths.map((p) => Array.from(window.mirthvale.fs.readFile(p))), album);
+  assert.deepEqual(again, first, 'the reopened photo has the pixels of the old one');
+  assert.ok(await page.evaluate((p) => window.mirthvale.fs.analyzePath(`${p}.recipe`).exists, album[1]));
+  // Back to the album's big photo, the album, the title.
+  for (const wanted of ['AlbumScene', 'AlbumScene', 'HomeScene']) {
+    await h.frames(page, 60);
+    await page.keyboard.press('Escape');
+    await h.waitForScene(page, wanted);
+  }
+  await h.frames(page, 30);
 });
 
 test('the browser\'s Back is the game\'s Back and the page stays', async () => {
