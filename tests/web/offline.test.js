@@ -111,6 +111,13 @@ async function takeThePhoto() {
   await page.evaluate(() => window.mirthvale.settled());
 }
 
+// Waits for the page to log `text`, or fails after `limit` frames.
+async function waitForLine(text, limit = 3000) {
+  const said = () => page.consoleLines.some((line) => line.includes(text));
+  for (let i = 0; i < limit && !said(); i += 10) await h.frames(page, 10);
+  assert.ok(said(), `the page never said "${text}"`);
+}
+
 before(async () => {
   // A page of the same site outside the game's folder, to watch the game's worker from while no game runs.
   const outside = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'mirthvale-outside-')), 'outside.html');
@@ -167,6 +174,8 @@ test('with the storage full a photo is refused, said so, and the album keeps wha
   await h.waitForScene(page, 'DressScene');
   await h.frames(page, 60);
   await intoTheShareScene();
+  // The room is measured while the scene opens; a loaded machine may take longer than the frames above.
+  await waitForLine("storage: the browser's storage is full");
   await takeThePhoto();
   assert.ok(alerts().at(-1).startsWith(kFailed), alerts().at(-1));
   await page.cdp.send('Storage.overrideQuotaForOrigin', {origin});
