@@ -25,20 +25,6 @@ cp "${taken[0]}" "$album/IMG_0001.JPG"
 touch -d "2001-01-01 12:00" "$album/IMG_0001.JPG"
 newest=$(ls "$album" | grep -- '-1\.jpg$')
 
-# Keys in world units on 720 x 1280: 1 2 3 / 4 5 6 / 7 8 9 in columns x 200, 320, 440 and rows y 609.9,
-# 494.9, 379.9; 0 at (320, 264.9).
-keys() {
-  local digit
-  for digit in "$@"; do
-    if [[ $digit == 0 ]]; then
-      echo "tap 320 264.9"
-    else
-      echo "tap $((200 + (digit - 1) % 3 * 120)) $(python3 -c "print(round(609.9 - ($digit - 1) // 3 * 115, 1))")"
-    fi
-    echo "wait 0.2"
-  done
-}
-
 # Title -> album -> the newest photo big.
 open_newest="tap 320 99
 wait 1

@@ -10,19 +10,7 @@ bin=$1
 seed=6
 opened="the more-games page opens"
 
-# Keys in world units on 720 x 1280: 1 2 3 / 4 5 6 / 7 8 9 in columns x 200, 320, 440 and rows y 609.9,
-# 494.9, 379.9; 0 at (320, 264.9). The title's more-games button is centred at (553, 98).
-keys() {
-  local digit
-  for digit in "$@"; do
-    if [[ $digit == 0 ]]; then
-      echo "tap 320 264.9"
-    else
-      echo "tap $((200 + (digit - 1) % 3 * 120)) $(python3 -c "print(round(609.9 - ($digit - 1) // 3 * 115, 1))")"
-    fi
-    echo "wait 0.2"
-  done
-}
+# The title's more-games button is centred at (553, 98).
 
 # run NAME SCRIPT-BODY: plays the title with the body, keeps the log in $work/NAME.log.
 run() {
