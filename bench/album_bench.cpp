@@ -17,6 +17,7 @@
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/headless/HeadlessApp.h"
 
+#include "bench/HeadlessGame.h"
 #include "bench/PeerTiming.h"
 
 #include <benchmark/benchmark.h>
@@ -58,15 +59,7 @@ engine::RefPtr<engine::Image> makePhoto(int variant) {
 class AlbumStage {
 public:
     AlbumStage() {
-        folder =
-            std::filesystem::temp_directory_path() / ("mirthvale-album-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder / "data");
-        std::filesystem::create_directories(folder / "Mirthvale");
-        engine::Director::reset();
-        engine::FileUtils::getInstance().setSearchPaths({std::string(MV_ASSET_DIR) + "/"});
-        engine::FileUtils::getInstance().setWritablePath((folder / "data").string() + "/");
-        platform::DesktopPlatform::setExternalStoragePath(folder.string());
-        platform::DesktopPlatform::setOpenerProgram("true");
+        std::filesystem::create_directories(game.folder() / "Mirthvale");
         for (int i = 0; i < kPhotos; ++i) {
             char name[64];
             std::snprintf(name, sizeof name, "Mirthvale 2026-12-25 %02d-%02d-%02d.jpg", 8 + i / 3600,
@@ -78,15 +71,7 @@ public:
                 std::filesystem::copy_file(paths[size_t(i % kDistinct)], path);
             paths.push_back(path);
         }
-        app = std::make_unique<platform::HeadlessApp>(720, 1280);
-        onSurfaceCreated(720, 1280);
-        app->step();
-    }
-    ~AlbumStage() {
-        engine::Director::reset();
-        categories.clear();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        game.start();
     }
 
     // The album on the stage, its first frame composed.
@@ -94,10 +79,10 @@ public:
         AlbumScene* album = AlbumScene::scene();
         if (!album) return false;
         engine::Director::getInstance()->replaceScene(album);
-        app->step();
+        game.app().step();
         return engine::Director::getInstance()->getRunningScene() == album;
     }
-    void forgetThumbnails() const { std::filesystem::remove_all(folder / "data" / "thumbnails"); }
+    void forgetThumbnails() const { std::filesystem::remove_all(game.folder() / "data" / "thumbnails"); }
     void decodeEveryPhoto() const {
         for (const std::string& path : paths) {
             engine::Image image;
@@ -105,13 +90,12 @@ public:
         }
     }
     ThumbnailCache cache() const {
-        return ThumbnailCache((folder / "data" / "thumbnails").string() + "/", AlbumScene::kThumbWidth,
+        return ThumbnailCache((game.folder() / "data" / "thumbnails").string() + "/", AlbumScene::kThumbWidth,
                               AlbumScene::kThumbHeight);
     }
 
-    std::filesystem::path folder;
+    HeadlessGame game{"album"};
     std::vector<std::string> paths;
-    std::unique_ptr<platform::HeadlessApp> app;
 };
 
 void BM_AlbumOpen(benchmark::State& state) {

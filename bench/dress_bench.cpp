@@ -25,6 +25,7 @@
 
 #include "bench/CairoScene.h"
 #include "bench/FrameCopy.h"
+#include "bench/HeadlessGame.h"
 #include "bench/PeerTiming.h"
 
 #include <benchmark/benchmark.h>
@@ -48,30 +49,14 @@ double peakResidentMiB() {
 class DressStage {
 public:
     DressStage() {
-        folder =
-            std::filesystem::temp_directory_path() / ("mirthvale-dress-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder / "data");
-        engine::Director::reset();
-        engine::FileUtils::getInstance().setSearchPaths({std::string(MV_ASSET_DIR) + "/"});
-        engine::FileUtils::getInstance().setWritablePath((folder / "data").string() + "/");
-        platform::DesktopPlatform::setExternalStoragePath(folder.string());
-        platform::DesktopPlatform::setOpenerProgram("true");
-        app = std::make_unique<platform::HeadlessApp>(720, 1280);
-        onSurfaceCreated(720, 1280);
-        app->step();
+        game.start();
         engine::Director::getInstance()->replaceScene(DressScene::scene(2));
-        app->step();
+        game.app().step();
         scene = dynamic_cast<DressScene*>(engine::Director::getInstance()->getRunningScene());
         if (!scene) return;
         TableView* bar = scene->getCategoryBar();
         scene->tableCellTouched(bar, bar->cellAtIndex(0));
-        app->advance(1);
-    }
-    ~DressStage() {
-        engine::Director::reset();
-        categories.clear();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        game.app().advance(1);
     }
 
     // What a frame would do between two picks: drops the star bursts, the sound record and the objects
@@ -85,8 +70,7 @@ public:
         engine::AutoreleasePool::getInstance().drain();
     }
 
-    std::filesystem::path folder;
-    std::unique_ptr<platform::HeadlessApp> app;
+    HeadlessGame game{"dress"};
     DressScene* scene = nullptr;
 };
 
@@ -181,7 +165,7 @@ void BM_DressSixtySeconds(benchmark::State& state) {
     PeerTiming vsCopy;
     constexpr int kFrames = 3600;
     for (auto _ : state) {
-        vsCopy.work(state, [&] { stage.app->step(kFrames); });
+        vsCopy.work(state, [&] { stage.game.app().step(kFrames); });
         vsCopy.peer("memcpy", [&] {
             for (int i = 0; i < kFrames; ++i) copy.run();
         });

@@ -21,6 +21,7 @@
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/headless/HeadlessApp.h"
 
+#include "bench/HeadlessGame.h"
 #include "bench/PeerTiming.h"
 
 #include <benchmark/benchmark.h>
@@ -73,25 +74,10 @@ DoodleAction scribble(int k, float height) {
 class ReopenStage {
 public:
     ReopenStage() {
-        folder =
-            std::filesystem::temp_directory_path() / ("mirthvale-reopen-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder / "data");
         engine::setLogSink([](engine::LogPriority, const std::string&, const std::string&) {});
-        engine::Director::reset();
-        engine::FileUtils::getInstance().setSearchPaths({std::string(MV_ASSET_DIR) + "/"});
-        engine::FileUtils::getInstance().setWritablePath((folder / "data").string() + "/");
-        platform::DesktopPlatform::setExternalStoragePath(folder.string());
-        platform::DesktopPlatform::setOpenerProgram("true");
-        app = std::make_unique<platform::HeadlessApp>(720, 1280);
-        onSurfaceCreated(720, 1280);
-        app->step();
+        game.start();
     }
-    ~ReopenStage() {
-        app.reset();
-        engine::Director::reset();
-        engine::setLogSink(nullptr);
-        std::filesystem::remove_all(folder);
-    }
+    ~ReopenStage() { engine::setLogSink(nullptr); }
 
     PhotoRecipe recipe(int strokes) const {
         PhotoRecipe r;
@@ -103,8 +89,7 @@ public:
         return r;
     }
 
-    std::filesystem::path folder;
-    std::unique_ptr<platform::HeadlessApp> app;
+    HeadlessGame game{"reopen"};
 };
 
 // Until the reopened scene is ready: built, on the stage, every action drawn again over as many frames as
@@ -117,7 +102,7 @@ void BM_ReopenPhoto(benchmark::State& state) {
         director->pushScene(share);
         do {
             const auto start = std::chrono::steady_clock::now();
-            stage.app->step();
+            stage.game.app().step();
             const double frame =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (longestFrame && frame > *longestFrame) *longestFrame = frame;
@@ -133,11 +118,11 @@ void BM_ReopenPhoto(benchmark::State& state) {
         }
         showReady(share.get(), nullptr);
         share->savePhoto(nullptr);
-        stage.app->advance(1);
-        for (const auto& entry : std::filesystem::directory_iterator(stage.folder / "Mirthvale"))
+        stage.game.app().advance(1);
+        for (const auto& entry : std::filesystem::directory_iterator(stage.game.folder() / "Mirthvale"))
             if (entry.path().extension() == ".jpg") photo = entry.path().string();
         director->popScene();
-        stage.app->step(2);
+        stage.game.app().step(2);
     }
     PeerTiming timing;
     double longestFrame = 0;
@@ -154,7 +139,7 @@ void BM_ReopenPhoto(benchmark::State& state) {
         });
         director->popScene();
         share = nullptr;
-        stage.app->step(2);
+        stage.game.app().step(2);
     }
     timing.report(state);
     state.counters["longest_frame_ms"] = longestFrame * 1e3;
@@ -169,7 +154,7 @@ void BM_PhotographLook(benchmark::State& state) {
     ReopenStage stage;
     const std::optional<Look> look = Look::fromText(stage.recipe(0).look, "the benchmark's look");
     engine::Director::getInstance()->replaceScene(DressScene::scene(2));
-    stage.app->step();
+    stage.game.app().step();
     auto* shown = dynamic_cast<DressScene*>(engine::Director::getInstance()->getRunningScene());
     if (!look || !shown || !look->putOn(*shown)) {
         state.SkipWithError("no dress scene in the look");
@@ -189,7 +174,7 @@ void BM_PhotographLook(benchmark::State& state) {
             live->end();
         });
         shot = nullptr;
-        stage.app->step();
+        stage.game.app().step();
     }
     timing.report(state);
 }
