@@ -53,11 +53,10 @@ TEST_F(SdlAudioBackendTest, MusicPausesAndResumes) {
     EXPECT_TRUE(log.empty()) << log[0];
 }
 
-TEST_F(SdlAudioBackendTest, EffectsGetFreshHandlesOnFreeChannels) {
+TEST_F(SdlAudioBackendTest, EffectsGetFreshHandles) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto audio = platform::SdlAudioBackend::open();
     ASSERT_NE(audio, nullptr);
-    // More looping effects than the first channel allocation holds.
     std::vector<unsigned> handles;
     for (int i = 0; i < 40; ++i) handles.push_back(audio->playEffect(kSounds + "button_play.mp3", true));
     for (size_t i = 0; i < handles.size(); ++i) EXPECT_EQ(handles[i], i + 1);
@@ -66,6 +65,19 @@ TEST_F(SdlAudioBackendTest, EffectsGetFreshHandlesOnFreeChannels) {
     EXPECT_EQ(next, 41u) << "a handle is never reused, even on a reused channel";
     audio->stopAllEffects();
     EXPECT_TRUE(log.empty()) << log[0];
+}
+
+TEST_F(SdlAudioBackendTest, TooManyEffectsAtOnceLogAndGiveNoHandle) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto audio = platform::SdlAudioBackend::open();
+    ASSERT_NE(audio, nullptr);
+    for (size_t i = 0; i < platform::AudioMixer::kMaxVoices; ++i)
+        ASSERT_NE(audio->playEffect(kSounds + "button_play.mp3", true), 0u);
+    EXPECT_EQ(audio->playEffect(kSounds + "button_next.mp3", false), 0u);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("no free channel for " + kSounds + "button_next.mp3"), std::string::npos) << log[0];
+    audio->stopAllEffects();
+    EXPECT_NE(audio->playEffect(kSounds + "button_next.mp3", false), 0u);
 }
 
 TEST_F(SdlAudioBackendTest, MissingFilesLogAndPlayNothing) {
