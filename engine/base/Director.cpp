@@ -245,21 +245,34 @@ void collectTextures(const Node* node, std::set<Texture2D*>& out) {
 // draws both of its scenes, so nothing goes while one runs.
 void Director::releaseCoveredPictures() {
     if (!_runningScene || _runningScene->isTransition() || _scenes.size() < 2) return;
-    std::set<Texture2D*> covered, shown;
+    std::set<Texture2D*> covered;
     for (const RefPtr<Scene>& scene : _scenes)
         if (scene.get() != _runningScene.get()) collectTextures(scene.get(), covered);
-    collectTextures(_runningScene.get(), shown);
+    const auto [count, freed] = unloadUnshown(covered);
+    if (count > 0)
+        log("Director: %d pictures of covered scenes let go (%.1f MiB) until they show again", count,
+            double(freed) / (1024 * 1024));
+}
+
+size_t Director::releasePicturesOf(const Node* offStage) {
+    if (!offStage) return 0;
+    std::set<Texture2D*> pictures;
+    collectTextures(offStage, pictures);
+    return unloadUnshown(pictures).second;
+}
+
+std::pair<int, size_t> Director::unloadUnshown(const std::set<Texture2D*>& pictures) const {
+    std::set<Texture2D*> shown;
+    if (_runningScene) collectTextures(_runningScene.get(), shown);
     size_t freed = 0;
     int count = 0;
-    for (Texture2D* texture : covered) {
+    for (Texture2D* texture : pictures) {
         if (shown.count(texture)) continue;
         const size_t bytes = texture->unload();
         freed += bytes;
         count += bytes > 0;
     }
-    if (count > 0)
-        log("Director: %d pictures of covered scenes let go (%.1f MiB) until they show again", count,
-            double(freed) / (1024 * 1024));
+    return {count, freed};
 }
 
 Size Director::getFramePixelSize() const {
