@@ -122,19 +122,16 @@ bool SdlAudioBackend::isMusicPlaying() const {
     return _mixer.isMusicPlaying();
 }
 
-unsigned SdlAudioBackend::playEffect(const std::string& fullPath, bool loop) {
+bool SdlAudioBackend::playEffect(unsigned handle, const std::string& fullPath, bool loop) {
     AudioMixer::Samples samples = effect(fullPath);
-    if (!samples) return 0;
-    unsigned handle = _nextHandle;
+    if (!samples) return false;
+    bool playing = false;
     {
         DeviceLock lock(_device);
-        if (!_mixer.play(handle, std::move(samples), loop)) handle = 0;
+        playing = _mixer.play(handle, std::move(samples), loop);
     }
-    if (handle == 0) {
-        engine::log("audio: no free channel for %s", fullPath.c_str());
-        return 0;
-    }
-    return _nextHandle++;
+    if (!playing) engine::log("audio: no free channel for %s", fullPath.c_str());
+    return playing;
 }
 
 void SdlAudioBackend::stopEffect(unsigned handle) {
