@@ -462,7 +462,8 @@ void ShareScene::savePhoto(engine::Ref*) {
         _bgLayer->visit();
         _contentLayer->visit();
         photo->end();
-        _savedImage = photo->newImage();
+        // The photo's pixels stay in the canvas they were drawn in: no second copy of the frame.
+        _savedImage = photo->imageInPlace();
         // The frame is not held up by encoding and syncing; "saved" shows once the photo is durable, and
         // only then is its recipe written beside it.
         AlumnAdapter::startSaving(_savedImage, recipeWriter());

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Whole-process start-up to the first presented frame and peak memory, headless and in a window under Xvfb,
-# measured with /usr/bin/time -v, beside a bare SDL window (bench/peers/bare_sdl_window) in the same run.
-# Usage: bench/startup.sh [BUILD_DIR] (default build/release, configured with -DMV_BUILD_BENCH=ON); RUNS=N.
+# beside a bare SDL window (bench/peers/bare_sdl_window). The window runs come in interleaved pairs (game and
+# bare one after the other, the order alternating), each game run on fresh folders, so that a change in the
+# machine's load falls on both halves of a pair; the ratio is taken per pair.
+# Usage: bench/startup.sh [BUILD_DIR] (default build/release, configured with -DMV_BUILD_BENCH=ON);
+# RUNS=N headless runs (default 5), PAIRS=N window pairs (default 21).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=all
@@ -12,46 +15,58 @@ fi
 build=$(cd "${1:-$root/build/release}" && pwd)
 bin=$build/mirthvale
 runs=${RUNS:-5}
+pairs=${PAIRS:-21}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 : >"$work/empty.txt"
 dirs=(--data-dir "$work/data" --photos-dir "$work/photos")
 
-# measure NAME COMMAND...: median wall time and peak resident set over $runs runs, each on fresh folders.
-measure() {
-  local name=$1
-  shift
-  for ((i = 0; i < runs; i++)); do
-    rm -rf "$work/data" "$work/photos"
-    /usr/bin/time -v "$@" 2>"$work/time.txt" >/dev/null
-    awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); printf "%.3f ", t[n - 1] * 60 + t[n]}
-                /Maximum resident set size/ {print $2}' "$work/time.txt"
-    grep -o 'first frame presented [0-9]* ms' "$work/time.txt" >>"$work/inside.txt" || true
-  done | sort -n | awk -v name="$name" -v out="$work/last.txt" '{ wall[NR] = $1; rss[NR] = $2 }
-      END { m = int((NR + 1) / 2); printf "%-34s median %.3f s wall, peak RSS %.1f MiB (median of %d runs)\n",
-            name, wall[m], rss[m] / 1024, NR; printf "%f %f\n", wall[m], rss[m] / 1024 > out }'
+# run COMMAND...: one run on fresh folders; prints "FIRST_PRESENT_MS PEAK_RSS_KIB" (present -1 if none).
+run() {
+  rm -rf "$work/data" "$work/photos"
+  /usr/bin/time -v "$@" 2>"$work/time.txt" >/dev/null
+  local present
+  present=$(grep -o 'first frame presented [0-9]* ms' "$work/time.txt" | grep -o '[0-9]*' || echo -1)
+  awk -F': ' -v p="$present" '/Maximum resident set size/ { print p, $2 }' "$work/time.txt"
 }
 
-# first_present: the median of the in-process "first frame presented N ms" lines since the last call.
-first_present() {
-  grep -o '[0-9]*' "$work/inside.txt" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
-  : >"$work/inside.txt"
+# quartiles FILE COLUMN: "q1 median q3" of one column.
+quartiles() {
+  awk -v c="$2" '{ print $c }' "$1" | sort -g | awk '{ v[NR] = $1 }
+    function at(q,   i, f) { i = 1 + (NR - 1) * q; f = int(i); return v[f] + (i - f) * (v[f + 1] - v[f]) }
+    END { printf "%.3f %.3f %.3f", at(0.25), at(0.5), at(0.75) }'
 }
 
 if [[ $mode == all ]]; then
-  measure "headless, to the first frame" "$bin" --headless --script "$work/empty.txt" "${dirs[@]}"
+  for ((i = 0; i < runs; i++)); do
+    rm -rf "$work/data" "$work/photos"
+    /usr/bin/time -f "%e %M" "$bin" --headless --script "$work/empty.txt" "${dirs[@]}" 2>&1 >/dev/null | tail -n 1
+  done | sort -g | awk '{ w[NR] = $1; r[NR] = $2 } END { m = int((NR + 1) / 2);
+      printf "headless, to the first frame: median %.3f s wall, peak RSS %.1f MiB (%d runs)\n", w[m], r[m] / 1024, NR }'
   # One X server for all window runs, so that its start is not counted.
   exec xvfb-run -a -s "-screen 0 1280x1400x24" "$0" --window-only "$build"
 fi
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} SDL_VIDEODRIVER=x11
-: >"$work/inside.txt"
-measure "bare SDL window, to the first frame" "$build/bench/bare_sdl_window"
-read -r bareWall bareRss <"$work/last.txt"
-barePresent=$(first_present)
-measure "window (Xvfb), to the first frame" "$bin" --frames 1 "${dirs[@]}"
-read -r gameWall gameRss <"$work/last.txt"
-gamePresent=$(first_present)
-awk -v gw="$gameWall" -v bw="$bareWall" -v gp="$gamePresent" -v bp="$barePresent" -v gr="$gameRss" -v br="$bareRss" \
-  'BEGIN { printf "window start: %.3f s against %.3f s bare (%.2fx wall); first present %d ms against %d ms (%.2fx)\n",
-           gw, bw, gw / bw, gp, bp, gp / bp; printf "window start peak RSS: %.1f MiB, bare + %.1f MiB\n", gr, gr - br }'
-
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+for ((i = 0; i < pairs; i++)); do
+  if ((i % 2)); then
+    game=$(run "$bin" --frames 1 "${dirs[@]}")
+    bare=$(run "$build/bench/bare_sdl_window")
+  else
+    bare=$(run "$build/bench/bare_sdl_window")
+    game=$(run "$bin" --frames 1 "${dirs[@]}")
+  fi
+  read -r gp gr <<<"$game"
+  read -r bp br <<<"$bare"
+  echo "$gp $bp $(awk -v g="$gp" -v b="$bp" 'BEGIN { print g / b }') $gr $br"
+done >"$work/pairs.txt"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+read -r g1 gm g3 <<<"$(quartiles "$work/pairs.txt" 1)"
+read -r b1 bm b3 <<<"$(quartiles "$work/pairs.txt" 2)"
+read -r r1 rm_ r3 <<<"$(quartiles "$work/pairs.txt" 3)"
+read -r _ grss _ <<<"$(quartiles "$work/pairs.txt" 4)"
+read -r _ brss _ <<<"$(quartiles "$work/pairs.txt" 5)"
+printf "first present, %d pairs (median, quartiles): game %.0f ms (%.0f-%.0f), bare SDL window %.0f ms (%.0f-%.0f)\n" \
+  "$pairs" "$gm" "$g1" "$g3" "$bm" "$b1" "$b3"
+printf "ratio game/bare per pair: median %.2f (quartiles %.2f-%.2f)\n" "$rm_" "$r1" "$r3"
+awk -v g="$grss" -v b="$brss" 'BEGIN { printf "peak RSS to the first present: %.1f MiB, bare %.1f MiB (bare + %.1f MiB)\n", g / 1024, b / 1024, (g - b) / 1024 }'

@@ -22,22 +22,16 @@ struct ContextFree {
     void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
 };
 
-// One of each for the whole game, which doodles on its main thread only; reused so that no stroke allocates
-// them again.
-ZSTD_CCtx* compressor() {
-    static std::unique_ptr<ZSTD_CCtx, ContextFree> context(ZSTD_createCCtx());
-    return context.get();
+// Made for each change and freed after it: a compressor sized for a whole canvas holds over a megabyte that
+// nothing needs between strokes, and making one costs little beside the compression itself.
+std::unique_ptr<ZSTD_CCtx, ContextFree> compressor() {
+    return std::unique_ptr<ZSTD_CCtx, ContextFree>(ZSTD_createCCtx());
 }
 
+// The doodling runs on the main thread only; the small decompressor is kept so that undo allocates none.
 ZSTD_DCtx* decompressor() {
     static std::unique_ptr<ZSTD_DCtx, ContextFree> context(ZSTD_createDCtx());
     return context.get();
-}
-
-std::vector<uint32_t>& scratch(size_t pixels) {
-    static std::vector<uint32_t> buffer;
-    if (buffer.size() < pixels) buffer.resize(pixels);
-    return buffer;
 }
 
 bool rowDiffers(const uint32_t* before, const uint32_t* after, int width, int row) {
@@ -58,20 +52,26 @@ CanvasDelta CanvasDelta::between(const uint32_t* before, const uint32_t* after, 
 
     const size_t offset = size_t(first) * size_t(width);
     const size_t pixels = size_t(last - first + 1) * size_t(width);
-    std::vector<uint32_t>& band = scratch(pixels);
+    // Uninitialised: written whole before it is read, and freed as soon as the change is packed.
+    std::unique_ptr<uint32_t[]> band(new uint32_t[pixels]);
     for (size_t i = 0; i < pixels; ++i) band[i] = before[offset + i] ^ after[offset + i];
     const size_t bytes = pixels * sizeof(uint32_t);
-    delta._packed.resize(ZSTD_compressBound(bytes));
-    const size_t packed = ZSTD_compressCCtx(compressor(), delta._packed.data(), delta._packed.size(),
-                                            band.data(), bytes, kLevel);
-    if (ZSTD_isError(packed)) {
-        engine::log("CanvasDelta: the change could not be compressed (%s); it is not kept",
-                    ZSTD_getErrorName(packed));
-        delta._packed = {};
+    const size_t bound = ZSTD_compressBound(bytes);
+    // Only the pages the compressor writes are ever touched.
+    std::unique_ptr<uint8_t[]> packed(new uint8_t[bound]);
+    const std::unique_ptr<ZSTD_CCtx, ContextFree> context = compressor();
+    if (!context) {
+        engine::log("CanvasDelta: no compressor; the change is not kept");
         return delta;
     }
-    delta._packed.resize(packed);
-    delta._packed.shrink_to_fit();
+    const size_t packedSize =
+        ZSTD_compressCCtx(context.get(), packed.get(), bound, band.get(), bytes, kLevel);
+    if (ZSTD_isError(packedSize)) {
+        engine::log("CanvasDelta: the change could not be compressed (%s); it is not kept",
+                    ZSTD_getErrorName(packedSize));
+        return delta;
+    }
+    delta._packed.assign(packed.get(), packed.get() + packedSize);
     delta._firstRow = first;
     delta._rows = last - first + 1;
     return delta;
@@ -85,10 +85,12 @@ void CanvasDelta::applyTo(uint32_t* pixels, int width, int height) const {
         return;
     }
     const size_t count = size_t(_rows) * size_t(width);
-    std::vector<uint32_t>& band = scratch(count);
     const size_t bytes = count * sizeof(uint32_t);
+    // Read back whole before any pixel changes, so that a change that cannot be read leaves the canvas as it
+    // was; freed at once.
+    std::unique_ptr<uint32_t[]> band(new uint32_t[count]);
     const size_t unpacked =
-        ZSTD_decompressDCtx(decompressor(), band.data(), bytes, _packed.data(), _packed.size());
+        ZSTD_decompressDCtx(decompressor(), band.get(), bytes, _packed.data(), _packed.size());
     if (ZSTD_isError(unpacked) || unpacked != bytes) {
         engine::log("CanvasDelta: the change cannot be read back; the canvas stays as it is");
         return;

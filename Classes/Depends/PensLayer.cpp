@@ -166,9 +166,12 @@ void PensLayer::dismiss() {
         engine::Sequence::create({engine::CallFunc::create([this] { removeFromParentAndCleanup(true); })}));
 }
 
+// Closed, the picker keeps its sprites for the next showing but not their pictures (its backdrop and the
+// swatches are several megabytes); they are decoded again when it shows.
 void PensLayer::removeFromParentAndCleanup(bool cleanup) {
     setVisible(false);
     LayerColor::removeFromParentAndCleanup(cleanup);
+    engine::Director::getInstance()->releasePicturesOf(this);
 }
 
 void PensLayer::menuCallback(engine::Ref* sender) {

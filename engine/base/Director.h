@@ -10,13 +10,17 @@
 #include "engine/base/Types.h"
 #include "engine/base/View.h"
 
+#include <cstddef>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
 class ActionManager;
 class KeypadDispatcher;
+class Node;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -94,12 +98,18 @@ public:
     // differ logs one line and counts.
     void setDamageCheck(bool on);
     unsigned getDamageMismatches() const { return _damageMismatches; }
+    // A part taken off the stage that may come back (a closed picker): the pictures it shows and the running
+    // scene does not give back their pixels, decoded again from their files when next drawn. The bytes
+    // freed.
+    size_t releasePicturesOf(const Node* offStage);
 
 private:
     Director();
     ~Director();
     void setNextScene();
     void releaseCoveredPictures();
+    // Unloads those of `pictures` the running scene does not show: how many, and the bytes freed.
+    std::pair<int, size_t> unloadUnshown(const std::set<Texture2D*>& pictures) const;
     void purge();
     void ensureFrameBuffer();
 
@@ -115,6 +125,7 @@ private:
     bool _composing = true;
     double _interval = 1.0 / 60;
     double _totalTime = 0;
+    double _nextTextureSweep = 0;
     double _touchSettleEnd = 0;
     unsigned _frames = 0;
     std::unique_ptr<Scheduler> _scheduler;

@@ -265,9 +265,10 @@ bool encodePng(const Image& image, bool withAlpha, std::vector<uint8_t>& out) {
     return true;
 }
 
-// Nothing with a destructor may be created between setjmp and the end of this function.
-bool encodeJpeg(const std::vector<uint8_t>& rgb, int width, int height, unsigned char** buffer,
-                unsigned long* size) {
+// Nothing with a destructor may be created between setjmp and the end of this function. The rows go to
+// libjpeg as they are, RGBA with the fourth byte skipped: alpha is dropped, and a premultiplied photo keeps
+// its colours as composed over black.
+bool encodeJpeg(const Image& image, unsigned char** buffer, unsigned long* size) {
     jpeg_compress_struct info;
     JpegErrorManager err;
     info.err = jpeg_std_error(&err.pub);
@@ -278,15 +279,16 @@ bool encodeJpeg(const std::vector<uint8_t>& rgb, int width, int height, unsigned
     }
     jpeg_create_compress(&info);
     jpeg_mem_dest(&info, buffer, size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
+    info.image_width = JDIMENSION(image.getWidth());
+    info.image_height = JDIMENSION(image.getHeight());
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_RGBX;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
     jpeg_start_compress(&info, TRUE);
+    const size_t rowBytes = size_t(image.getWidth()) * 4;
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<uint8_t*>(rgb.data()) + size_t(info.next_scanline) * size_t(width) * 3;
+        JSAMPROW row = const_cast<uint8_t*>(image.getData()) + size_t(info.next_scanline) * rowBytes;
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -295,10 +297,9 @@ bool encodeJpeg(const std::vector<uint8_t>& rgb, int width, int height, unsigned
 }
 
 bool encodeJpeg(const Image& image, std::vector<uint8_t>& out) {
-    std::vector<uint8_t> rgb = encoderPixels(image, false);
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    bool ok = encodeJpeg(rgb, image.getWidth(), image.getHeight(), &buffer, &size);
+    bool ok = encodeJpeg(image, &buffer, &size);
     if (ok) out.assign(buffer, buffer + size);
     std::free(buffer);
     return ok;
@@ -375,6 +376,8 @@ bool Image::decodeInto(const uint8_t* data, size_t size, std::string& error, int
     _hasAlpha = d.hasAlpha;
     _premultiplied = false;
     _data = std::move(d.rgba);
+    _owner = nullptr;
+    _borrowed = nullptr;
     return true;
 }
 
@@ -388,11 +391,28 @@ bool Image::initWithRawData(const uint8_t* rgba, int width, int height, bool pre
     _hasAlpha = true;
     _premultiplied = premultiplied;
     _data.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
+    _owner = nullptr;
+    _borrowed = nullptr;
+    return true;
+}
+
+bool Image::initWithPixelsOf(Ref* owner, const uint8_t* rgba, int width, int height, bool premultiplied) {
+    if (!owner || !rgba || width <= 0 || height <= 0) {
+        log("Image: pixels of %dx%d without an owner rejected", width, height);
+        return false;
+    }
+    _width = width;
+    _height = height;
+    _hasAlpha = true;
+    _premultiplied = premultiplied;
+    _data = {};
+    _owner = owner;
+    _borrowed = rgba;
     return true;
 }
 
 bool Image::encode(const std::string& path, bool toRGB, std::vector<uint8_t>& encoded) const {
-    if (_data.empty()) {
+    if (getDataLen() == 0) {
         log("Image: nothing to save to \"%s\"", path.c_str());
         return false;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,6 +32,10 @@ public:
                                   std::string& error);
     static constexpr int kMaxFittedSide = 8192;
     bool initWithRawData(const uint8_t* rgba, int width, int height, bool premultiplied);
+    // The width x height RGBA pixels of `owner`, read where they are instead of copied: a finished canvas
+    // handed to an encoder costs no second buffer. The image keeps `owner` alive; the pixels must not change
+    // while it lives.
+    bool initWithPixelsOf(Ref* owner, const uint8_t* rgba, int width, int height, bool premultiplied);
 
     // Writes PNG or JPEG by the extension (.png/.jpg/.jpeg) through a temporary file and a rename, so no
     // half-written file is ever visible. JPEG drops alpha (quality 90); toRGB drops it for PNG too.
@@ -41,9 +46,8 @@ public:
 
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
-    const uint8_t* getData() const { return _data.data(); }
-    uint8_t* getData() { return _data.data(); }
-    size_t getDataLen() const { return _data.size(); }
+    const uint8_t* getData() const { return _owner ? _borrowed : _data.data(); }
+    size_t getDataLen() const { return _owner ? size_t(_width) * size_t(_height) * 4 : _data.size(); }
     bool isPremultiplied() const { return _premultiplied; }
     bool hasAlpha() const { return _hasAlpha; }
     static Format detectFormat(const uint8_t* data, size_t size);
@@ -62,6 +66,9 @@ private:
     bool _premultiplied = false;
     bool _hasAlpha = true;
     std::vector<uint8_t> _data;
+    // Set instead of _data while the pixels are another object's.
+    RefPtr<Ref> _owner;
+    const uint8_t* _borrowed = nullptr;
 };
 
 } // namespace engine

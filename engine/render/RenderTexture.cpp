@@ -99,6 +99,16 @@ RefPtr<Image> RenderTexture::newImage() const {
     return image;
 }
 
+RefPtr<Image> RenderTexture::imageInPlace() const {
+    if (!_texture) return {};
+    const Texture2D& texture = *_texture;
+    auto image = adopt(new Image());
+    if (!image->initWithPixelsOf(_texture.get(), texture.getPixels(), texture.getPixelsWide(),
+                                 texture.getPixelsHigh(), true))
+        return {};
+    return image;
+}
+
 void RenderTexture::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!isVisible() || !_sprite || !_sprite->isVisible() || !_renderer) return;
     // Outside what was drawn into it the canvas is transparent: only that part is composited, with a ring of

@@ -31,6 +31,9 @@ public:
     Renderer* getRenderer() const { return _renderer.get(); }
     // A new image of the pixels (premultiplied, rows top to bottom); the caller owns it (release()).
     RefPtr<Image> newImage() const;
+    // The same pixels read where they are, without a copy: the image keeps the texture alive, and nothing
+    // may draw into the canvas while the image is used.
+    RefPtr<Image> imageInPlace() const;
 
     void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
 

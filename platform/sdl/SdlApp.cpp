@@ -52,7 +52,6 @@ int SdlApp::run(const Config& config, const Hooks& hooks) {
         SDL_Quit();
         return 1;
     }
-    engine::AudioEngine::getInstance().setBackend(SdlAudioBackend::open());
     _hooks.surfaceCreated(int(_surfaceWidth), int(_surfaceHeight));
 
     _lastFrame = _nextFrame = Clock::now();
@@ -72,6 +71,9 @@ int SdlApp::run(const Config& config, const Hooks& hooks) {
         if (director()->isEnded()) break;
         ++_frames;
         present();
+        // Opening a real device takes tens of milliseconds the first frame does not wait for; the audio
+        // engine starts the title music then.
+        if (_frames == 1) engine::AudioEngine::getInstance().setBackend(SdlAudioBackend::open());
         if (config.frames && _frames >= *config.frames) break;
         waitForNextFrame();
     }

@@ -1,6 +1,6 @@
 // The desktop backend: one resizable window showing the director's frame (letterboxed), mouse and touch
-// screen as fingers, keys as Back/Menu, SDL_mixer audio, and the game's lifecycle hooks. The loop runs at the
-// director's frame interval until the window closes or the game ends itself.
+// screen as fingers, keys as Back/Menu, audio on SDL's device, and the game's lifecycle hooks. The loop runs
+// at the director's frame interval until the window closes or the game ends itself.
 #pragma once
 
 #include "platform/sdl/Letterbox.h"

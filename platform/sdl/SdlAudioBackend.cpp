@@ -3,60 +3,81 @@
 #include "engine/base/Log.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 namespace platform {
 
 namespace {
-constexpr int kInitialChannels = 16;
-constexpr int kMaxChannels = 256;
+// About 23 ms at 44.1 kHz: short enough for a tap's sound to follow the finger.
+constexpr Uint16 kBufferFrames = 1024;
 } // namespace
+
+// The callback runs on SDL's audio thread; everything that touches the mixer from the game holds this.
+class SdlAudioBackend::DeviceLock {
+public:
+    explicit DeviceLock(SDL_AudioDeviceID device) : _device(device) { SDL_LockAudioDevice(_device); }
+    ~DeviceLock() { SDL_UnlockAudioDevice(_device); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    SDL_AudioDeviceID _device;
+};
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::log("audio: no audio device (%s); the game runs silently", SDL_GetError());
         return nullptr;
     }
-    Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        engine::log("audio: no audio device (%s); the game runs silently", Mix_GetError());
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
+    SDL_AudioSpec wanted{};
+    wanted.freq = PcmStream::kRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = PcmStream::kChannels;
+    wanted.samples = kBufferFrames;
+    wanted.callback = fill;
+    wanted.userdata = backend.get();
+    // SDL converts to whatever the hardware wants, so the mixer always works in one format.
+    backend->_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (backend->_device == 0) {
+        engine::log("audio: no audio device (%s); the game runs silently", SDL_GetError());
         return nullptr;
     }
-    std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
-    backend->_channelHandles.assign(size_t(Mix_AllocateChannels(kInitialChannels)), 0);
+    SDL_PauseAudioDevice(backend->_device, 0);
     return backend;
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    for (auto& [path, chunk] : _chunks) Mix_FreeChunk(chunk);
-    for (auto& [path, music] : _music) Mix_FreeMusic(music);
-    Mix_CloseAudio();
-    Mix_Quit();
+    // Closing waits for the callback, so nothing reads the music or the effects after this.
+    if (_device) SDL_CloseAudioDevice(_device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Music* SdlAudioBackend::music(const std::string& fullPath) {
-    if (auto it = _music.find(fullPath); it != _music.end()) return it->second;
-    Mix_Music* music = Mix_LoadMUS(fullPath.c_str());
-    if (!music) {
-        engine::log("audio: cannot load music %s: %s", fullPath.c_str(), Mix_GetError());
-        return nullptr;
-    }
-    return _music[fullPath] = music;
+void SdlAudioBackend::fill(void* backend, uint8_t* stream, int bytes) {
+    auto* self = static_cast<SdlAudioBackend*>(backend);
+    self->_mixer.mix(reinterpret_cast<int16_t*>(stream),
+                     size_t(bytes) / (sizeof(int16_t) * PcmStream::kChannels));
 }
 
-Mix_Chunk* SdlAudioBackend::chunk(const std::string& fullPath) {
-    if (auto it = _chunks.find(fullPath); it != _chunks.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
-    if (!chunk) {
-        engine::log("audio: cannot load effect %s: %s", fullPath.c_str(), Mix_GetError());
+Mp3Decoder* SdlAudioBackend::music(const std::string& fullPath) {
+    if (auto it = _music.find(fullPath); it != _music.end()) return it->second.get();
+    std::string error;
+    std::unique_ptr<Mp3Decoder> music = Mp3Decoder::open(fullPath, error);
+    if (!music) {
+        engine::log("audio: cannot load music %s: %s", fullPath.c_str(), error.c_str());
         return nullptr;
     }
-    return _chunks[fullPath] = chunk;
+    return (_music[fullPath] = std::move(music)).get();
+}
+
+AudioMixer::Samples SdlAudioBackend::effect(const std::string& fullPath) {
+    if (auto it = _effects.find(fullPath); it != _effects.end()) return it->second;
+    std::string error;
+    auto samples = Mp3Decoder::decodeAll(fullPath, error);
+    if (!samples) {
+        engine::log("audio: cannot load effect %s: %s", fullPath.c_str(), error.c_str());
+        return nullptr;
+    }
+    return _effects[fullPath] = std::make_shared<const std::vector<int16_t>>(std::move(*samples));
 }
 
 void SdlAudioBackend::preloadMusic(const std::string& fullPath) {
@@ -64,79 +85,74 @@ void SdlAudioBackend::preloadMusic(const std::string& fullPath) {
 }
 
 void SdlAudioBackend::playMusic(const std::string& fullPath, bool loop) {
-    Mix_Music* m = music(fullPath);
+    Mp3Decoder* m = music(fullPath);
     if (!m) return;
-    if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) {
-        engine::log("audio: cannot play music %s: %s", fullPath.c_str(), Mix_GetError());
+    DeviceLock lock(_device);
+    if (!m->rewind()) {
+        engine::log("audio: cannot play music %s from its start", fullPath.c_str());
+        _mixer.setMusic(nullptr, false);
         return;
     }
+    _mixer.setMusic(m, loop);
     _currentMusic = fullPath;
 }
 
 void SdlAudioBackend::stopMusic(bool releaseData) {
-    Mix_HaltMusic();
-    if (!releaseData || _currentMusic.empty()) return;
-    if (auto it = _music.find(_currentMusic); it != _music.end()) {
-        Mix_FreeMusic(it->second);
-        _music.erase(it);
+    {
+        DeviceLock lock(_device);
+        _mixer.setMusic(nullptr, false);
     }
+    if (!releaseData || _currentMusic.empty()) return;
+    _music.erase(_currentMusic);
     _currentMusic.clear();
 }
 
 void SdlAudioBackend::pauseMusic() {
-    Mix_PauseMusic();
+    DeviceLock lock(_device);
+    _mixer.pauseMusic();
 }
 
 void SdlAudioBackend::resumeMusic() {
-    Mix_ResumeMusic();
+    DeviceLock lock(_device);
+    _mixer.resumeMusic();
 }
 
 bool SdlAudioBackend::isMusicPlaying() const {
-    return Mix_PlayingMusic() && !Mix_PausedMusic();
+    DeviceLock lock(_device);
+    return _mixer.isMusicPlaying();
 }
 
-int SdlAudioBackend::playOnFreeChannel(Mix_Chunk* chunk, bool loop) {
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0 && int(_channelHandles.size()) < kMaxChannels) {
-        _channelHandles.resize(size_t(Mix_AllocateChannels(int(_channelHandles.size()) * 2)), 0);
-        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+bool SdlAudioBackend::playEffect(unsigned handle, const std::string& fullPath, bool loop) {
+    AudioMixer::Samples samples = effect(fullPath);
+    if (!samples) return false;
+    bool playing = false;
+    {
+        DeviceLock lock(_device);
+        playing = _mixer.play(handle, std::move(samples), loop);
     }
-    return channel;
-}
-
-unsigned SdlAudioBackend::playEffect(const std::string& fullPath, bool loop) {
-    Mix_Chunk* c = chunk(fullPath);
-    if (!c) return 0;
-    int channel = playOnFreeChannel(c, loop);
-    if (channel < 0 || size_t(channel) >= _channelHandles.size()) {
-        engine::log("audio: no free channel for %s", fullPath.c_str());
-        return 0;
-    }
-    unsigned handle = _nextHandle++;
-    _channelHandles[size_t(channel)] = handle;
-    return handle;
+    if (!playing) engine::log("audio: no free channel for %s", fullPath.c_str());
+    return playing;
 }
 
 void SdlAudioBackend::stopEffect(unsigned handle) {
     if (handle == 0) return;
-    for (size_t channel = 0; channel < _channelHandles.size(); ++channel)
-        if (_channelHandles[channel] == handle) {
-            _channelHandles[channel] = 0;
-            Mix_HaltChannel(int(channel));
-        }
+    DeviceLock lock(_device);
+    _mixer.stop(handle);
 }
 
 void SdlAudioBackend::stopAllEffects() {
-    Mix_HaltChannel(-1);
-    std::fill(_channelHandles.begin(), _channelHandles.end(), 0u);
+    DeviceLock lock(_device);
+    _mixer.stopAll();
 }
 
 void SdlAudioBackend::pauseAllEffects() {
-    Mix_Pause(-1);
+    DeviceLock lock(_device);
+    _mixer.pauseAll();
 }
 
 void SdlAudioBackend::resumeAllEffects() {
-    Mix_Resume(-1);
+    DeviceLock lock(_device);
+    _mixer.resumeAll();
 }
 
 } // namespace platform

@@ -1,16 +1,16 @@
-// The engine's audio interface on SDL_mixer: one music stream (MP3, optionally looping) and effects on mixer
-// channels. Decoded data is cached by path for the life of the backend. Main thread only.
+// The engine's audio interface on SDL's audio device: the device's callback mixes the effects and one music
+// stream (AudioMixer); MP3 files are decoded by Mp3Decoder, effects whole when first played, music as it
+// plays. Decoded effects and opened music are kept by path for the life of the backend. Main thread only.
 #pragma once
 
 #include "engine/audio/AudioEngine.h"
+#include "platform/sdl/AudioMixer.h"
+#include "platform/sdl/Mp3Decoder.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
-
-struct _Mix_Music;
-struct Mix_Chunk;
 
 namespace platform {
 
@@ -26,25 +26,24 @@ public:
     void pauseMusic() override;
     void resumeMusic() override;
     bool isMusicPlaying() const override;
-    // Handles start at 1 and are never reused; 0 means nothing plays.
-    unsigned playEffect(const std::string& fullPath, bool loop) override;
+    bool playEffect(unsigned handle, const std::string& fullPath, bool loop) override;
     void stopEffect(unsigned handle) override;
     void stopAllEffects() override;
     void pauseAllEffects() override;
     void resumeAllEffects() override;
 
 private:
+    class DeviceLock;
     SdlAudioBackend() = default;
-    _Mix_Music* music(const std::string& fullPath);
-    Mix_Chunk* chunk(const std::string& fullPath);
-    int playOnFreeChannel(Mix_Chunk* chunk, bool loop);
+    static void fill(void* backend, uint8_t* stream, int bytes);
+    Mp3Decoder* music(const std::string& fullPath);
+    AudioMixer::Samples effect(const std::string& fullPath);
 
-    std::map<std::string, _Mix_Music*> _music;
-    std::map<std::string, Mix_Chunk*> _chunks;
+    uint32_t _device = 0;
+    AudioMixer _mixer;
+    std::map<std::string, std::unique_ptr<Mp3Decoder>> _music;
+    std::map<std::string, AudioMixer::Samples> _effects;
     std::string _currentMusic;
-    // The handle last started on each channel; a finished or reused channel no longer matches old handles.
-    std::vector<unsigned> _channelHandles;
-    unsigned _nextHandle = 1;
 };
 
 } // namespace platform

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace engine;
 using render_test::pixelAt;
 using render_test::solidTexture;
@@ -88,6 +90,32 @@ TEST(RenderTextureReadBack, RowsRunTopDownAndStayPremultiplied) {
             EXPECT_TRUE(render_test::near(at(x, row), want, 1))
                 << "(" << x << ", row " << row << ") " << str(at(x, row));
         }
+}
+
+// A photo handed to the encoder reads the canvas it was drawn in: the same bytes as a copy, no second buffer,
+// and still there once the canvas itself is gone.
+TEST(RenderTextureReadBack, AnImageInPlaceReadsTheCanvasAndOutlivesIt) {
+    // Not autoreleased, so that dropping the last reference really ends the canvas.
+    RefPtr<RenderTexture> rt = adopt(new RenderTexture());
+    ASSERT_TRUE(rt->initWithSize(5, 3));
+    rt->beginWithClear(0, 0, 1, 0.5f);
+    rt->getRenderer()->fillRect(Rect(1, 0, 2, 2), AffineTransform::identity(), {200, 100, 0, 255});
+    rt->end();
+    RefPtr<Image> copy = rt->newImage();
+    RefPtr<Image> inPlace = rt->imageInPlace();
+    ASSERT_TRUE(copy && inPlace);
+    EXPECT_EQ(inPlace->getData(), static_cast<const Texture2D*>(rt->getTexture())->getPixels());
+    EXPECT_TRUE(inPlace->isPremultiplied());
+    rt = nullptr;
+    ASSERT_EQ(inPlace->getWidth(), 5);
+    ASSERT_EQ(inPlace->getHeight(), 3);
+    ASSERT_EQ(inPlace->getDataLen(), copy->getDataLen());
+    EXPECT_EQ(std::vector<uint8_t>(inPlace->getData(), inPlace->getData() + inPlace->getDataLen()),
+              std::vector<uint8_t>(copy->getData(), copy->getData() + copy->getDataLen()));
+    std::vector<uint8_t> fromCopy, fromPlace;
+    ASSERT_TRUE(copy->encode("photo.jpg", true, fromCopy));
+    ASSERT_TRUE(inPlace->encode("photo.jpg", true, fromPlace));
+    EXPECT_EQ(fromPlace, fromCopy);
 }
 
 TEST(RenderTextureReadBack, DrawnThroughItsSpriteLikeAChild) {

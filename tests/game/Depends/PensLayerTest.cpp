@@ -58,6 +58,11 @@ protected:
         _picker->show(_scene.get(), pen, &_listener);
         app->step();
     }
+    // The frame as last composed.
+    static std::vector<uint8_t> frameBuffer() {
+        const engine::Texture2D* frame = engine::Director::getInstance()->getFrameBuffer();
+        return {frame->getPixels(), frame->getPixels() + size_t(frame->getStride()) * frame->getPixelsHigh()};
+    }
     // The grid's menu item that shows swatch `index`.
     engine::MenuItem* swatchItem(int index) const {
         for (engine::Node* child : _picker->getGrid()->getMenu()->getChildren())
@@ -188,6 +193,32 @@ TEST_F(PensLayerTest, ShowingAgainBeforeAPendingDismissKeepsThePickerShown) {
     app->step(3);
     EXPECT_EQ(_picker->getParent(), _scene.get());
     EXPECT_TRUE(_picker->isVisible());
+}
+
+// Its backdrop and swatches are megabytes: closed, the picker gives their pixels back (but not those the
+// scene shows too), and opened again it looks as it did.
+TEST_F(PensLayerTest, AClosedPickerLetsGoOfItsPicturesAndShowsThemAgainTheSame) {
+    auto* frame = dynamic_cast<engine::Sprite*>(_picker->getPenPicture()->getParent());
+    ASSERT_TRUE(frame);
+    _scene->addChild(engine::Sprite::createWithTexture(frame->getTexture()));
+    showPen("chalk");
+    const std::vector<uint8_t> opened = frameBuffer();
+    engine::Texture2D* swatch =
+        dynamic_cast<engine::Sprite*>(
+            dynamic_cast<engine::Node*>(_picker->getItems()->objectAtIndex(0))->getChildren().at(0))
+            ->getTexture();
+    engine::Texture2D* pen = _picker->getPenPicture()->getTexture();
+    ASSERT_TRUE(swatch->isLoaded() && pen->isLoaded());
+
+    _picker->dismiss();
+    app->step();
+    ASSERT_EQ(_picker->getParent(), nullptr);
+    EXPECT_FALSE(swatch->isLoaded());
+    EXPECT_FALSE(pen->isLoaded());
+    EXPECT_TRUE(frame->getTexture()->isLoaded()) << "the scene shows it too";
+
+    showPen("chalk");
+    EXPECT_EQ(frameBuffer(), opened);
 }
 
 TEST_F(PensLayerTest, ATappedSwatchIsReportedWithItsIndex) {

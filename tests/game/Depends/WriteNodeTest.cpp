@@ -8,9 +8,9 @@
 #include "engine/io/FileUtils.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
-#include "tests/support/BridgeScratchFolder.h"
 #include "tests/support/DoodleCanvas.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ protected:
     engine::RenderTexture* main() const { return _node->getMainCanvas(); }
     engine::RenderTexture* second() const { return _node->getSecondCanvas(); }
 
-    BridgeScratchFolder _folder;
+    ScratchFolder _folder;
     engine::RefPtr<WriteNode> _node;
 };
 

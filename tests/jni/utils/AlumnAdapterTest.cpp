@@ -7,7 +7,7 @@
 #include "engine/base/WorkQueue.h"
 #include "engine/render/Image.h"
 #include "platform/desktop/DesktopPlatform.h"
-#include "tests/support/BridgeScratchFolder.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -88,7 +88,7 @@ protected:
     std::string album() const { return _storage / "Mirthvale"; }
 
     const std::string _zone = std::getenv("TZ") != nullptr ? std::getenv("TZ") : "";
-    BridgeScratchFolder _storage;
+    ScratchFolder _storage;
     std::vector<std::string> _log;
 };
 
