@@ -7,6 +7,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 
 #include <unistd.h>
 
@@ -51,6 +52,30 @@ private:
     std::string _name;
     std::vector<std::string>* _journal = nullptr;
     bool _transition = false;
+};
+
+// A folder of pictures written for one test, gone after it.
+class PictureFolder {
+public:
+    PictureFolder()
+        : _dir(std::filesystem::temp_directory_path() / ("director_pictures_" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(_dir);
+    }
+    ~PictureFolder() { std::filesystem::remove_all(_dir); }
+    // A PNG of one colour with alpha rising along the pixels; its full path.
+    std::string write(const std::string& name, Color4B colour, int width = 16, int height = 16) const {
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < width * height; ++i)
+            rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, uint8_t(i)});
+        Image image;
+        image.initWithRawData(rgba.data(), width, height, false);
+        const std::string path = (_dir / name).string();
+        EXPECT_TRUE(image.saveToFile(path, false));
+        return path;
+    }
+
+private:
+    std::filesystem::path _dir;
 };
 
 class DirectorTest : public ::testing::Test {
@@ -195,16 +220,9 @@ TEST_F(DirectorTest, FrameBufferFollowsTheVisibleSize) {
 // A scene covered by a pushed one lets go of the pictures only it shows; popped back, it draws them again
 // from their files exactly as before. A picture the top scene shows too, and a texture drawn in code, stay.
 TEST_F(DirectorTest, CoveredScenesLetGoOfTheirPicturesUntilTheyShowAgain) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("director_pictures_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    PictureFolder folder;
     auto picture = [&](const std::string& name, Color4B colour) {
-        Image image;
-        std::vector<uint8_t> rgba;
-        for (int i = 0; i < 16 * 16; ++i) rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, uint8_t(i)});
-        image.initWithRawData(rgba.data(), 16, 16, false);
-        EXPECT_TRUE(image.saveToFile((dir / name).string(), false));
-        return Sprite::create((dir / name).string());
+        return Sprite::create(folder.write(name, colour));
     };
     StageScene* below = StageScene::create("below", &journal);
     Sprite* own = picture("own.png", {200, 10, 10, 255});
@@ -237,7 +255,42 @@ TEST_F(DirectorTest, CoveredScenesLetGoOfTheirPicturesUntilTheyShowAgain) {
     ASSERT_EQ(director()->getFrameBuffer()->getPixelsHigh(), frame->getPixelsHigh());
     EXPECT_EQ(0, std::memcmp(before.data(), director()->getFrameBuffer()->getPixels(), bytes))
         << "the covered scene shows again as it was";
-    std::filesystem::remove_all(dir);
+}
+
+// Pictures no scene shows stop being decoded: at once after a scene change, and within a second of the
+// running scene letting go of them; a few small recent ones stay for a quick way back. Asked for again, a
+// picture comes back with the same pixels.
+TEST_F(DirectorTest, PicturesNoSceneShowsAreLetGoButAFewSmallOnes) {
+    PictureFolder folder;
+    const std::string backdrop = folder.write("backdrop.png", {30, 60, 90, 255}, 400, 300);
+    const std::string button = folder.write("button.png", {200, 10, 10, 255});
+    const std::string dress = folder.write("dress.png", {10, 200, 10, 255}, 300, 300);
+    TextureCache& cache = TextureCache::getInstance();
+    StageScene* title = StageScene::create("title", &journal);
+    title->addChild(Sprite::create(backdrop));
+    title->addChild(Sprite::create(button));
+    director()->runWithScene(title);
+    app.step();
+    const Texture2D* shown = cache.textureForKey(backdrop);
+    ASSERT_NE(shown, nullptr);
+    const size_t bytes = size_t(shown->getStride()) * size_t(shown->getPixelsHigh());
+    const std::vector<uint8_t> first(shown->getPixels(), shown->getPixels() + bytes);
+
+    StageScene* dressing = StageScene::create("dressing", &journal);
+    Sprite* worn = Sprite::create(dress);
+    dressing->addChild(worn);
+    director()->replaceScene(dressing);
+    app.step();
+    EXPECT_EQ(cache.textureForKey(backdrop), nullptr) << "the backdrop of the scene that left goes with it";
+    EXPECT_NE(cache.textureForKey(button), nullptr) << "a small recent one stays";
+    worn->removeFromParent();
+    app.advance(1);
+    EXPECT_EQ(cache.textureForKey(dress), nullptr) << "taken off, it goes within a second";
+
+    Sprite* again = Sprite::create(backdrop);
+    ASSERT_NE(again, nullptr);
+    dressing->addChild(again);
+    EXPECT_EQ(0, std::memcmp(first.data(), again->getTexture()->getPixels(), bytes)) << "the same pixels";
 }
 
 // Decoded again from a file that is gone, a picture shows transparent after one log line; a texture changed
