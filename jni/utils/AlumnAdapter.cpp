@@ -24,7 +24,12 @@ const char* const kFailedText =
 // appears under it meanwhile is never replaced.
 std::function<std::string(int)> photoNames(const std::string& folder, const std::string& name) {
     return [folder, name](int attempt) {
-        return folder + name + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".jpg";
+        std::string path = folder + name;
+        if (attempt != 0) {
+            path += '-';
+            path += std::to_string(attempt);
+        }
+        return path + ".jpg";
     };
 }
 
