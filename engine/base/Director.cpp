@@ -16,6 +16,10 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cmath>
 #include <set>
 #include <utility>
@@ -23,6 +27,15 @@
 namespace engine {
 
 namespace {
+
+// The scene that left freed its nodes and small pictures in the middle of the heap, where glibc keeps their
+// pages for good; a trim (well under a millisecond) hands them back.
+void returnFreedHeap() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 // Objects released by a drain may autorelease others; a few rounds empty the pool for good.
 constexpr int kMaxDrainRounds = 16;
 constexpr double kTimeEpsilon = 1e-5;
@@ -234,6 +247,7 @@ void Director::mainLoop(double dt) {
         TextureCache::getInstance().removeUnusedTextures(kUnusedTextureBytes);
         _nextTextureSweep = _totalTime + kUnusedTextureSweepSeconds;
     }
+    if (sceneChanged) returnFreedHeap();
     ++_frames;
 }
 

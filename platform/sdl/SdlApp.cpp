@@ -55,8 +55,11 @@ int SdlApp::run(const Config& config, const Hooks& hooks) {
     _hooks.surfaceCreated(int(_surfaceWidth), int(_surfaceHeight));
 
     _lastFrame = _nextFrame = Clock::now();
-    while (_running) {
-        for (SDL_Event event; SDL_PollEvent(&event);) handle(event);
+    // Nothing can have been touched in a window that shows nothing yet: the first poll (a round trip to the
+    // display) waits until the first frame is on its way.
+    for (bool first = true; _running; first = false) {
+        if (!first)
+            for (SDL_Event event; SDL_PollEvent(&event);) handle(event);
         if (!_running) break;
         if (!director()->isAnimating()) {
             SDL_WaitEventTimeout(nullptr, 100);
