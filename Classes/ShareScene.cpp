@@ -224,7 +224,8 @@ void ShareScene::addDoodleCanvas() {
     _contentLayer->addChild(_doodleCanvas, 12);
     const engine::Texture2D* canvas = _doodleCanvas->getBaseCanvas()->getTexture();
     _history = std::make_unique<DoodleHistory>(canvas->getPixelsWide(), canvas->getPixelsHigh());
-    _doodleCanvas->setStrokeListener([this](DoodleAction&& stroke) { record(std::move(stroke)); });
+    _doodleCanvas->setStrokeListener(
+        [this](DoodleAction&& stroke, const CanvasRows& before) { record(std::move(stroke), before); });
     updateHistoryButtons();
 }
 
@@ -271,9 +272,9 @@ uint32_t* ShareScene::canvasPixels() const {
     return reinterpret_cast<uint32_t*>(_doodleCanvas->getBaseCanvas()->getTexture()->getPixels());
 }
 
-void ShareScene::record(DoodleAction&& action) {
+void ShareScene::record(DoodleAction&& action, const CanvasRows& before) {
     if (!_history) return;
-    _history->record(std::move(action), canvasPixels());
+    _history->record(std::move(action), before, canvasPixels());
     updateHistoryButtons();
 }
 

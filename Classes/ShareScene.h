@@ -2,6 +2,7 @@
 // saved as a photo. Pushed over the dress scene; every way out pops back to it as it was left.
 #pragma once
 
+#include "Classes/Depends/CanvasRows.h"
 #include "Classes/Depends/DoodleAction.h"
 #include "Classes/Depends/PenType.h"
 #include "Classes/Depends/PensLayer.h"
@@ -117,7 +118,8 @@ private:
     void setCanvasPen(PenType type, const std::string& brushPath);
     void chooseBackdrop(int number);
     void showBackdrop(int number);
-    void record(DoodleAction&& action);
+    // `before`: the rows of the base canvas the action may have changed, as they were (none for a backdrop).
+    void record(DoodleAction&& action, const CanvasRows& before = CanvasRows());
     void stepThroughHistory(bool back);
     uint32_t* canvasPixels() const;
     void updateHistoryButtons();

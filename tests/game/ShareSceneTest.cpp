@@ -500,6 +500,43 @@ TEST_F(ShareSceneTest, UndoAndRedoStepThroughStrokesAndBackdropsAndSavingKeepsTh
     EXPECT_FALSE(share->getRedoButton()->isEnabled()) << "a new stroke ends what could be redone";
 }
 
+// Each stroke tells the history only the rows it may have changed: with every pen, a smaller brush and the
+// eraser cutting across earlier ink, stepping back and forth must still give every canvas to the pixel.
+TEST_F(ShareSceneTest, EveryPenAndTheEraserStepBackAndForthToThePixel) {
+    struct Stroke {
+        int pen; // -1: the eraser
+        int swatch;
+        float size;
+        Vec2 from, to;
+    };
+    const Stroke strokes[] = {{0, 0, 100, {60, 1010}, {300, 1050}},  {1, 2, 100, {60, 960}, {310, 920}},
+                              {2, 6, 100, {60, 860}, {90, 420}},     {3, 4, 40, {580, 840}, {550, 420}},
+                              {4, 8, 100, {40, 330}, {600, 360}},    {5, 4, 100, {150, 780}, {500, 780}},
+                              {-1, 0, 100, {170, 1080}, {190, 300}}, {0, 0, 100, {20, 20}, {620, 1100}}};
+    std::vector<std::vector<uint32_t>> states{basePixels(canvas())};
+    for (const Stroke& stroke : strokes) {
+        if (stroke.pen < 0) {
+            press(ShareScene::kEraser);
+            app->advance(kPastTheLock);
+        } else {
+            choosePen(stroke.pen);
+            if (stroke.pen != 0) chooseSwatch(stroke.swatch);
+        }
+        share->SliderClick(stroke.size);
+        doodle(stroke.from, stroke.to);
+        states.push_back(basePixels(canvas()));
+        ASSERT_NE(states.back(), states[states.size() - 2]) << "pen " << stroke.pen << " drew nothing";
+    }
+    for (size_t i = std::size(strokes); i > 0; --i) {
+        share->undo();
+        ASSERT_EQ(basePixels(canvas()), states[i - 1]) << "undoing stroke " << i - 1;
+    }
+    for (size_t i = 1; i <= std::size(strokes); ++i) {
+        share->redo();
+        ASSERT_EQ(basePixels(canvas()), states[i]) << "redoing stroke " << i - 1;
+    }
+}
+
 TEST_F(ShareSceneTest, OneFingerDoodlesAtATimeAndATakenTouchKeepsItsStroke) {
     choosePen(0);
     app->touchDown(0, {100, 600});
