@@ -248,8 +248,9 @@ void WriteNode::mergeStroke() {
     _secondCanvas->Node::visit();
     _mainCanvas->Node::visit();
     _baseCanvas->end();
-    _mainCanvas->clear(0, 0, 0, 0);
-    _secondCanvas->clear(0, 0, 0, 0);
+    // The pending canvases stay empty until the next stroke: their memory is not kept meanwhile.
+    _mainCanvas->clearGivingBackMemory();
+    _secondCanvas->clearGivingBackMemory();
 }
 
 std::vector<engine::Vec2> WriteNode::interpolate(const engine::Vec2& from, const engine::Vec2& to,
