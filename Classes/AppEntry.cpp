@@ -2,8 +2,11 @@
 
 #include "Classes/GameDelegate.h"
 #include "Classes/HomeScene.h"
+#include "Classes/data/DataManager.h"
+#include "Classes/data/DatabaseHelper.h"
 #include "engine/base/Director.h"
 #include "engine/base/NotificationCenter.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/render/TextureCache.h"
 
 namespace {
@@ -23,6 +26,10 @@ void restoreRenderingContext() {
 
 void prepareFirstScene() {
     HomeScene::prefetchPictures();
+    // The first start installs the shipped database (a write and two syncs): done here it overlaps the
+    // window's opening, and the start then finds the copy in place.
+    engine::WorkQueue::getInstance().post(
+        [] { DatabaseHelper::sharedDatabaseHelper()->createDatabase(DataManager::kContentDatabase); }, [] {});
 }
 
 void onSurfaceCreated(int width, int height) {
@@ -32,6 +39,8 @@ void onSurfaceCreated(int width, int height) {
         return;
     }
     director->getView()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    // What prepareFirstScene started is done before the game reads it.
+    engine::WorkQueue::getInstance().finishAll();
     gameDelegate()->run();
 }
 

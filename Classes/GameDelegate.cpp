@@ -20,7 +20,7 @@ void GameDelegate::onStart() {
     engine::Director::getInstance()->getKeypadDispatcher()->addDelegate(KeypadDispatchCenter::getInstance());
     removeStaleTemporaries();
     soundOn = engine::UserDefault::getInstance().getBoolForKey("sound", true);
-    DataManager::sharedDataManager()->setDBFile("Database/data.sqlite");
+    DataManager::sharedDataManager()->setDBFile(DataManager::kContentDatabase);
     setupVisibleArea();
     loadCategories();
     runFirstScene();

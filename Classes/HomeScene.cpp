@@ -66,7 +66,7 @@ void HomeScene::initHome() {
 
 void HomeScene::loadCatalogue() {
     DataManager* data = DataManager::sharedDataManager();
-    data->setDBFile("Database/data.sqlite");
+    data->setDBFile(DataManager::kContentDatabase);
     for (const Category& category : data->getAllCategory()) categories.emplace(category.ID, category);
 }
 

@@ -17,6 +17,8 @@ class Records;
 class DataManager {
 public:
     static DataManager* sharedDataManager();
+    // The content database the game ships.
+    static constexpr const char* kContentDatabase = "Database/data.sqlite";
 
     // Installs the database asset `file` into writable storage and uses it; on failure the stored name stays.
     void setDBFile(const std::string& file);

@@ -1,7 +1,9 @@
-// Records every request, then hands it to the backend with the path resolved through FileUtils.
+// Records every request, keeps the state it leaves, and hands it to the backend with the path resolved
+// through FileUtils.
 #include "engine/audio/AudioEngine.h"
 
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"
 
 namespace engine {
@@ -9,6 +11,10 @@ namespace engine {
 namespace {
 std::string resolve(const std::string& path) {
     return FileUtils::getInstance().fullPathForFilename(path);
+}
+
+double now() {
+    return Director::getInstance()->getTotalTime();
 }
 } // namespace
 
@@ -19,16 +25,51 @@ AudioEngine& AudioEngine::getInstance() {
 
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
     _backend = std::move(backend);
+    if (_backend) startOnBackend();
+}
+
+void AudioEngine::startOnBackend() {
+    if (_musicStarted) {
+        _backend->playMusic(resolve(_music), _musicLoop);
+        if (_musicPaused) _backend->pauseMusic();
+    }
+    forgetStaleEffects();
+    if (_staleEffects)
+        log("audio: %zu effects asked for before the sound started are left out", _staleEffects);
+    _staleEffects = 0;
+    // Loops and fresh one-shots in the order they were asked for: handles grow with time.
+    std::map<unsigned, std::pair<std::string, bool>> toStart;
+    for (const auto& [handle, path] : _loops) toStart[handle] = {path, true};
+    for (const auto& [handle, effect] : _pendingEffects) toStart[handle] = {effect.path, false};
+    _pendingEffects.clear();
+    for (const auto& [handle, effect] : toStart)
+        if (!_backend->playEffect(handle, resolve(effect.first), effect.second)) _loops.erase(handle);
+    if (_effectsPaused) _backend->pauseAllEffects();
+}
+
+void AudioEngine::forgetStaleEffects() {
+    const double oldest = now() - kFreshEffectSeconds;
+    for (auto it = _pendingEffects.begin(); it != _pendingEffects.end();) {
+        if (it->second.time >= oldest) {
+            ++it;
+            continue;
+        }
+        it = _pendingEffects.erase(it);
+        ++_staleEffects;
+    }
 }
 
 void AudioEngine::reset() {
     _requests.clear();
-    _musicStarted = _musicPaused = false;
-    _lastEffect = 0;
+    _music.clear();
+    _musicLoop = _musicStarted = _musicPaused = _effectsPaused = false;
+    _loops.clear();
+    _pendingEffects.clear();
+    _staleEffects = 0;
 }
 
 void AudioEngine::record(const std::string& kind, const std::string& path, bool loop) {
-    _requests.push_back({Director::getInstance()->getTotalTime(), kind, path, loop});
+    _requests.push_back({now(), kind, path, loop});
 }
 
 void AudioEngine::preloadBackgroundMusic(const std::string& path) {
@@ -38,6 +79,8 @@ void AudioEngine::preloadBackgroundMusic(const std::string& path) {
 
 void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     record("music", path, loop);
+    _music = path;
+    _musicLoop = loop;
     _musicStarted = true;
     _musicPaused = false;
     if (_backend) _backend->playMusic(resolve(path), loop);
@@ -67,26 +110,40 @@ bool AudioEngine::isBackgroundMusicPlaying() const {
 
 unsigned AudioEngine::playEffect(const std::string& path, bool loop) {
     record("effect", path, loop);
-    return _backend ? _backend->playEffect(resolve(path), loop) : ++_lastEffect;
+    const unsigned handle = ++_lastEffect;
+    if (_backend && !_backend->playEffect(handle, resolve(path), loop)) return 0;
+    if (loop) {
+        _loops[handle] = path;
+    } else if (!_backend) {
+        forgetStaleEffects();
+        _pendingEffects[handle] = {path, now()};
+    }
+    return handle;
 }
 
 void AudioEngine::stopEffect(unsigned handle) {
     record("stop-effect", std::to_string(handle));
+    _loops.erase(handle);
+    _pendingEffects.erase(handle);
     if (_backend) _backend->stopEffect(handle);
 }
 
 void AudioEngine::stopAllEffects() {
     record("stop-all-effects", "");
+    _loops.clear();
+    _pendingEffects.clear();
     if (_backend) _backend->stopAllEffects();
 }
 
 void AudioEngine::pauseAllEffects() {
     record("pause-all-effects", "");
+    _effectsPaused = true;
     if (_backend) _backend->pauseAllEffects();
 }
 
 void AudioEngine::resumeAllEffects() {
     record("resume-all-effects", "");
+    _effectsPaused = false;
     if (_backend) _backend->resumeAllEffects();
 }
 

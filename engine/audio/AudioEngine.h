@@ -1,7 +1,11 @@
 // Music and sound effects. Paths are asset paths, resolved with FileUtils before they reach the backend.
-// The platform installs a backend; without one, requests are recorded only.
+// The platform installs a backend, possibly after the game has started (the desktop opens its audio device
+// after the first frame); until then requests are recorded and the state they leave is kept, and the backend
+// starts it when it arrives: the music, looping effects not stopped, and one-shot effects asked for only a
+// moment before (older ones would sound late, in a burst).
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +21,8 @@ public:
     virtual void pauseMusic() = 0;
     virtual void resumeMusic() = 0;
     virtual bool isMusicPlaying() const = 0;
-    virtual unsigned playEffect(const std::string& fullPath, bool loop) = 0;
+    // `handle` is the engine's, new for every effect; false when the effect cannot play.
+    virtual bool playEffect(unsigned handle, const std::string& fullPath, bool loop) = 0;
     virtual void stopEffect(unsigned handle) = 0;
     virtual void stopAllEffects() = 0;
     virtual void pauseAllEffects() = 0;
@@ -27,7 +32,10 @@ public:
 class AudioEngine {
 public:
     static AudioEngine& getInstance();
+    // Starts on the new backend what the game asked for and has not stopped (see above).
     void setBackend(std::unique_ptr<AudioBackend> backend);
+    // One-shot effects asked for longer ago than this (director time) when the backend arrives are dropped.
+    static constexpr double kFreshEffectSeconds = 0.25;
 
     void preloadBackgroundMusic(const std::string& path);
     void playBackgroundMusic(const std::string& path, bool loop = false);
@@ -35,6 +43,7 @@ public:
     void pauseBackgroundMusic();
     void resumeBackgroundMusic();
     bool isBackgroundMusicPlaying() const;
+    // A handle for stopEffect (from 1, never reused); 0 when the backend cannot play the effect.
     unsigned playEffect(const std::string& path, bool loop = false);
     void stopEffect(unsigned handle);
     void stopAllEffects();
@@ -57,13 +66,26 @@ public:
     void reset();
 
 private:
+    struct Effect {
+        std::string path;
+        double time;
+    };
+    void record(const std::string& kind, const std::string& path, bool loop = false);
+    void startOnBackend();
+    void forgetStaleEffects();
+
     std::unique_ptr<AudioBackend> _backend;
     std::vector<Request> _requests;
-    // The state kept when no backend is installed.
+    // What a backend installed now would have to start.
+    std::string _music;
+    bool _musicLoop = false;
     bool _musicStarted = false;
     bool _musicPaused = false;
+    bool _effectsPaused = false;
+    std::map<unsigned, std::string> _loops;
+    std::map<unsigned, Effect> _pendingEffects; // one-shots asked for while there is no backend
+    size_t _staleEffects = 0;                   // of those, left out since the last backend arrived
     unsigned _lastEffect = 0;
-    void record(const std::string& kind, const std::string& path, bool loop = false);
 };
 
 } // namespace engine

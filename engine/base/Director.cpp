@@ -16,6 +16,10 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cmath>
 #include <set>
 #include <utility>
@@ -23,11 +27,23 @@
 namespace engine {
 
 namespace {
+
+// The scene that left freed its nodes and small pictures in the middle of the heap, where glibc keeps their
+// pages for good; a trim (well under a millisecond) hands them back.
+void returnFreedHeap() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 // Objects released by a drain may autorelease others; a few rounds empty the pool for good.
 constexpr int kMaxDrainRounds = 16;
 constexpr double kTimeEpsilon = 1e-5;
-// Pixels of pictures no scene uses that stay decoded after a scene change, for a quick way back.
-constexpr size_t kUnusedTextureBytes = size_t(4) << 20;
+// Pixels of pictures no scene shows that stay decoded: a few buttons for a quick way back, never a backdrop
+// (every byte held here is held through the rest of the session).
+constexpr size_t kUnusedTextureBytes = size_t(256) << 10;
+// Pictures a scene stops showing while it runs (a bar's pages, clothes taken off) go at least this often.
+constexpr double kUnusedTextureSweepSeconds = 1;
 } // namespace
 
 Director* Director::getInstance() {
@@ -71,6 +87,7 @@ void Director::reset() {
     d->_composing = true;
     d->_interval = 1.0 / 60;
     d->_totalTime = 0;
+    d->_nextTextureSweep = 0;
     d->_touchSettleEnd = 0;
     d->_touchDispatcher->setRefusingNewTouches(false);
     d->_touchDispatcher->setDispatchEvents(true);
@@ -225,8 +242,12 @@ void Director::mainLoop(double dt) {
     _touchDispatcher->cancelUnreachableTouches();
     if (_composing) drawScene();
     AutoreleasePool::getInstance().drain();
-    // The scene that left is gone with the drain; its pictures go too, but for a few recent ones.
-    if (sceneChanged) TextureCache::getInstance().removeUnusedTextures(kUnusedTextureBytes);
+    // The scene that left is gone with the drain; its pictures go too, but for a few small recent ones.
+    if (sceneChanged || _totalTime + kTimeEpsilon >= _nextTextureSweep) {
+        TextureCache::getInstance().removeUnusedTextures(kUnusedTextureBytes);
+        _nextTextureSweep = _totalTime + kUnusedTextureSweepSeconds;
+    }
+    if (sceneChanged) returnFreedHeap();
     ++_frames;
 }
 

@@ -125,6 +125,7 @@ private:
     bool _composing = true;
     double _interval = 1.0 / 60;
     double _totalTime = 0;
+    double _nextTextureSweep = 0;
     double _touchSettleEnd = 0;
     unsigned _frames = 0;
     std::unique_ptr<Scheduler> _scheduler;

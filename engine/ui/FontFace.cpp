@@ -39,7 +39,8 @@ float fromFixed(FT_Pos v) {
 } // namespace
 
 struct FontFace::Impl {
-    std::vector<uint8_t> data; // FreeType reads the face from this buffer for its whole life
+    // Opened from its file, which FreeType maps: only the parts of the font drawn are ever read, where a copy
+    // in memory would hold the whole file (megabytes for the fallback font) for the rest of the session.
     FT_Face face = nullptr;
     mutable float size = 0;
     // Keyed by pixel size << 32 | codepoint; node-based, so references survive later insertions.
@@ -58,20 +59,17 @@ FontFace* FontFace::get(const std::string& path) {
     if (found != faces.end()) return found->second.get();
     std::unique_ptr<FontFace> loaded;
     auto impl = std::make_unique<Impl>();
-    auto bytes = FileUtils::getInstance().getFileData(path);
-    if (!bytes)
-        log("FontFace: cannot read font %s", path.c_str());
-    else if (!library())
+    const std::string file = FileUtils::getInstance().fullPathForFilename(path);
+    if (!library()) {
         log("FontFace: no FreeType for font %s", path.c_str());
-    else {
-        impl->data = std::move(*bytes);
-        if (FT_New_Memory_Face(library(), impl->data.data(), static_cast<FT_Long>(impl->data.size()), 0,
-                               &impl->face) != 0) {
-            impl->face = nullptr;
+    } else if (const FT_Error error = FT_New_Face(library(), file.c_str(), 0, &impl->face); error != 0) {
+        impl->face = nullptr;
+        if (error == FT_Err_Cannot_Open_Resource || error == FT_Err_Cannot_Open_Stream)
+            log("FontFace: cannot read font %s", path.c_str());
+        else
             log("FontFace: %s is not a font FreeType can read", path.c_str());
-        } else {
-            loaded.reset(new FontFace(std::move(impl)));
-        }
+    } else {
+        loaded.reset(new FontFace(std::move(impl)));
     }
     FontFace* result = loaded.get();
     faces.emplace(path, std::move(loaded));

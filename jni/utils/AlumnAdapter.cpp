@@ -24,7 +24,10 @@ const char* const kFailedText =
 // appears under it meanwhile is never replaced.
 std::function<std::string(int)> photoNames(const std::string& folder, const std::string& name) {
     return [folder, name](int attempt) {
-        return folder + name + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".jpg";
+        std::string file = folder + name;
+        // Appended piece by piece: gcc 12 at -O2 and above warns wrongly on "-" + std::to_string(...).
+        if (attempt != 0) file.append("-").append(std::to_string(attempt));
+        return file + ".jpg";
     };
 }
 

@@ -6,7 +6,7 @@
 namespace platform {
 
 bool AudioMixer::play(unsigned handle, Samples samples, bool loop) {
-    if (_voices.size() >= kMaxVoices || !samples || samples->empty()) return false;
+    if (_voices.size() >= kMaxVoices || !samples || samples->frames() == 0) return false;
     _voices.push_back({handle, std::move(samples), 0, loop, false});
     return true;
 }
@@ -35,15 +35,22 @@ void AudioMixer::setMusic(PcmStream* music, bool loop) {
     _musicPaused = false;
 }
 
-void AudioMixer::addVoice(Voice& voice, size_t samples) {
-    const std::vector<int16_t>& source = *voice.samples;
-    for (size_t i = 0; i < samples;) {
-        if (voice.position == source.size()) {
+void AudioMixer::addVoice(Voice& voice, size_t frames) {
+    const Sound& sound = *voice.samples;
+    const size_t length = sound.frames();
+    const bool mono = sound.channels == 1;
+    for (size_t i = 0; i < frames;) {
+        if (voice.position == length) {
             if (!voice.loop) return;
             voice.position = 0;
         }
-        size_t n = std::min(samples - i, source.size() - voice.position);
-        for (size_t k = 0; k < n; ++k) _sum[i + k] += source[voice.position + k];
+        size_t n = std::min(frames - i, length - voice.position);
+        const int16_t* source = sound.samples.data() + voice.position * size_t(sound.channels);
+        int32_t* sum = _sum.data() + i * PcmStream::kChannels;
+        for (size_t k = 0; k < n; ++k) {
+            sum[2 * k] += source[mono ? k : 2 * k];
+            sum[2 * k + 1] += source[mono ? k : 2 * k + 1];
+        }
         i += n;
         voice.position += n;
     }
@@ -69,9 +76,9 @@ void AudioMixer::mix(int16_t* out, size_t frames) {
     const size_t samples = frames * PcmStream::kChannels;
     _sum.assign(samples, 0);
     for (Voice& voice : _voices)
-        if (!voice.paused) addVoice(voice, samples);
+        if (!voice.paused) addVoice(voice, frames);
     _voices.erase(std::remove_if(_voices.begin(), _voices.end(),
-                                 [](const Voice& v) { return !v.loop && v.position == v.samples->size(); }),
+                                 [](const Voice& v) { return !v.loop && v.position == v.samples->frames(); }),
                   _voices.end());
     if (_music && !_musicPaused) addMusic(frames);
     constexpr int32_t lo = std::numeric_limits<int16_t>::min(), hi = std::numeric_limits<int16_t>::max();

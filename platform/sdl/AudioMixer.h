@@ -11,8 +11,13 @@ namespace platform {
 
 class AudioMixer {
 public:
-    // A whole decoded effect, interleaved stereo at PcmStream::kRate.
-    using Samples = std::shared_ptr<const std::vector<int16_t>>;
+    // A whole decoded effect at PcmStream::kRate, interleaved; mono plays on both channels.
+    struct Sound {
+        std::vector<int16_t> samples;
+        int channels = PcmStream::kChannels;
+        size_t frames() const { return samples.size() / size_t(channels); }
+    };
+    using Samples = std::shared_ptr<const Sound>;
     // More effects at once than any play needs; a leak of looping effects stops here.
     static constexpr size_t kMaxVoices = 256;
 
@@ -38,11 +43,11 @@ private:
     struct Voice {
         unsigned handle;
         Samples samples;
-        size_t position; // in samples
+        size_t position; // in frames
         bool loop;
         bool paused;
     };
-    void addVoice(Voice& voice, size_t samples);
+    void addVoice(Voice& voice, size_t frames);
     void addMusic(size_t frames);
 
     std::vector<Voice> _voices;

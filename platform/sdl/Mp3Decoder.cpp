@@ -4,52 +4,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <sys/stat.h>
 
 namespace platform {
-
-struct Mp3Decoder::MemoryFile {
-    std::vector<unsigned char> bytes;
-    size_t position = 0;
-};
 
 namespace {
 
 constexpr size_t kDecodeFrames = 4096;
-
-mpg123_ssize_t readMemory(void* source, void* buffer, size_t bytes) {
-    auto& file = *static_cast<Mp3Decoder::MemoryFile*>(source);
-    size_t n = std::min(bytes, file.bytes.size() - file.position);
-    if (n > 0) std::memcpy(buffer, file.bytes.data() + file.position, n);
-    file.position += n;
-    return mpg123_ssize_t(n);
-}
-
-off_t seekMemory(void* source, off_t offset, int whence) {
-    auto& file = *static_cast<Mp3Decoder::MemoryFile*>(source);
-    off_t base = whence == SEEK_SET   ? 0
-                 : whence == SEEK_CUR ? off_t(file.position)
-                                      : off_t(file.bytes.size());
-    off_t target = base + offset;
-    if (target < 0 || target > off_t(file.bytes.size())) return -1;
-    file.position = size_t(target);
-    return target;
-}
-
-bool readWholeFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = std::strerror(errno);
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "read error";
-        return false;
-    }
-    return true;
-}
 
 // mpg123_init is needed once by older libraries and harmless on newer ones.
 bool libraryReady() {
@@ -57,67 +18,79 @@ bool libraryReady() {
     return ready;
 }
 
+// The library's own message for a missing file is only "file access error".
+std::string unreadable(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return std::strerror(errno);
+    return "";
+}
+
 } // namespace
 
 std::unique_ptr<Mp3Decoder> Mp3Decoder::open(const std::string& path, std::string& error) {
+    return open(path, true, error);
+}
+
+std::unique_ptr<Mp3Decoder> Mp3Decoder::open(const std::string& path, bool stereo, std::string& error) {
     if (!libraryReady()) {
         error = "the MP3 decoder did not start";
         return nullptr;
     }
-    std::unique_ptr<Mp3Decoder> decoder(new Mp3Decoder());
-    decoder->_file = std::make_unique<MemoryFile>();
-    if (!readWholeFile(path, decoder->_file->bytes, error)) return nullptr;
+    if (error = unreadable(path); !error.empty()) return nullptr;
     int status = MPG123_OK;
-    decoder->_handle = mpg123_new(nullptr, &status);
-    if (!decoder->_handle) {
+    mpg123_handle* h = mpg123_new(nullptr, &status);
+    if (!h) {
         error = mpg123_plain_strerror(status);
         return nullptr;
     }
-    mpg123_handle* h = decoder->_handle;
-    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_FORCE_STEREO, 0);
-    // One output format only, so a stream never changes format midway.
+    std::unique_ptr<Mp3Decoder> decoder(new Mp3Decoder(stereo ? kChannels : 0));
+    decoder->_handle = h;
+    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | (stereo ? MPG123_FORCE_STEREO : 0), 0);
+    // One rate and encoding only, so a stream never changes format midway.
     mpg123_format_none(h);
-    mpg123_format(h, kRate, MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    mpg123_format(h, kRate, stereo ? MPG123_STEREO : MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     long rate = 0;
     int channels = 0, encoding = 0;
-    if (mpg123_replace_reader_handle(h, readMemory, seekMemory, nullptr) != MPG123_OK ||
-        mpg123_open_handle(h, decoder->_file.get()) != MPG123_OK ||
+    if (mpg123_open(h, path.c_str()) != MPG123_OK ||
         mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK) {
         error = mpg123_strerror(h);
         return nullptr;
     }
-    if (rate != kRate || channels != kChannels || encoding != MPG123_ENC_SIGNED_16) {
-        error = "cannot be decoded to 16-bit stereo at " + std::to_string(kRate) + " Hz";
+    if (rate != kRate || encoding != MPG123_ENC_SIGNED_16 || (stereo && channels != kChannels)) {
+        error = "cannot be decoded to 16-bit samples at " + std::to_string(kRate) + " Hz";
         return nullptr;
     }
+    decoder->_channels = channels;
     return decoder;
 }
 
-std::optional<std::vector<int16_t>> Mp3Decoder::decodeAll(const std::string& path, std::string& error) {
-    std::unique_ptr<Mp3Decoder> decoder = open(path, error);
+std::optional<std::vector<int16_t>> Mp3Decoder::decodeAll(const std::string& path, int& channels,
+                                                          std::string& error) {
+    std::unique_ptr<Mp3Decoder> decoder = open(path, false, error);
     if (!decoder) return std::nullopt;
+    channels = decoder->_channels;
     std::vector<int16_t> samples;
     for (size_t got = 1; got > 0;) {
         size_t start = samples.size();
-        samples.resize(start + kDecodeFrames * kChannels);
+        samples.resize(start + kDecodeFrames * size_t(channels));
         got = decoder->read(samples.data() + start, kDecodeFrames);
-        samples.resize(start + got * kChannels);
+        samples.resize(start + got * size_t(channels));
     }
     if (samples.empty()) {
         error = "no audio in the file";
         return std::nullopt;
     }
+    samples.shrink_to_fit();
     return samples;
 }
 
 Mp3Decoder::~Mp3Decoder() {
-    if (!_handle) return;
     mpg123_close(_handle);
     mpg123_delete(_handle);
 }
 
 size_t Mp3Decoder::read(int16_t* out, size_t frames) {
-    const size_t frameBytes = sizeof(int16_t) * kChannels;
+    const size_t frameBytes = sizeof(int16_t) * size_t(_channels);
     unsigned char* bytes = reinterpret_cast<unsigned char*>(out);
     size_t filled = 0, wanted = frames * frameBytes;
     while (filled < wanted) {

@@ -1,6 +1,7 @@
-// An MP3 file decoded by libmpg123 as a PcmStream: mono is doubled to stereo, another rate is resampled by
-// the library (the game ships 44.1 kHz only), and the encoder's padding is cut (gapless loops). The file is
-// read into memory when opened, so decoding on the audio thread never waits for the disk.
+// An MP3 file decoded by libmpg123 at PcmStream::kRate (another rate is resampled by the library; the game
+// ships 44.1 kHz only), with the encoder's padding cut (gapless loops). As a PcmStream it gives stereo (mono
+// doubled) and reads the file as it plays, like any streaming player: the page cache holds it after the
+// first pass, and the process keeps no copy.
 #pragma once
 
 #include "platform/sdl/PcmStream.h"
@@ -18,20 +19,20 @@ class Mp3Decoder : public PcmStream {
 public:
     // nullptr, with the reason in `error`, when the file cannot be read or holds no MPEG audio.
     static std::unique_ptr<Mp3Decoder> open(const std::string& path, std::string& error);
-    // Every frame of the file (effects, which are short).
-    static std::optional<std::vector<int16_t>> decodeAll(const std::string& path, std::string& error);
+    // Every frame of the file (effects, which are short), interleaved, in the file's own channel count
+    // (a mono effect stays mono: half the memory).
+    static std::optional<std::vector<int16_t>> decodeAll(const std::string& path, int& channels,
+                                                         std::string& error);
     ~Mp3Decoder() override;
 
     size_t read(int16_t* out, size_t frames) override;
     bool rewind() override;
 
-    // The file's bytes and the library's read position in them.
-    struct MemoryFile;
-
 private:
-    Mp3Decoder() = default;
+    explicit Mp3Decoder(int channels) : _channels(channels) {}
+    static std::unique_ptr<Mp3Decoder> open(const std::string& path, bool stereo, std::string& error);
 
-    std::unique_ptr<MemoryFile> _file;
+    int _channels;
     mpg123_handle_struct* _handle = nullptr;
 };
 

@@ -52,12 +52,14 @@ int SdlApp::run(const Config& config, const Hooks& hooks) {
         SDL_Quit();
         return 1;
     }
-    engine::AudioEngine::getInstance().setBackend(SdlAudioBackend::open());
     _hooks.surfaceCreated(int(_surfaceWidth), int(_surfaceHeight));
 
     _lastFrame = _nextFrame = Clock::now();
-    while (_running) {
-        for (SDL_Event event; SDL_PollEvent(&event);) handle(event);
+    // Nothing can have been touched in a window that shows nothing yet: the first poll (a round trip to the
+    // display) waits until the first frame is on its way.
+    for (bool first = true; _running; first = false) {
+        if (!first)
+            for (SDL_Event event; SDL_PollEvent(&event);) handle(event);
         if (!_running) break;
         if (!director()->isAnimating()) {
             SDL_WaitEventTimeout(nullptr, 100);
@@ -72,6 +74,9 @@ int SdlApp::run(const Config& config, const Hooks& hooks) {
         if (director()->isEnded()) break;
         ++_frames;
         present();
+        // Opening a real device takes tens of milliseconds the first frame does not wait for; the audio
+        // engine starts the title music then.
+        if (_frames == 1) engine::AudioEngine::getInstance().setBackend(SdlAudioBackend::open());
         if (config.frames && _frames >= *config.frames) break;
         waitForNextFrame();
     }

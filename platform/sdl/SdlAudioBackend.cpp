@@ -72,12 +72,14 @@ Mp3Decoder* SdlAudioBackend::music(const std::string& fullPath) {
 AudioMixer::Samples SdlAudioBackend::effect(const std::string& fullPath) {
     if (auto it = _effects.find(fullPath); it != _effects.end()) return it->second;
     std::string error;
-    auto samples = Mp3Decoder::decodeAll(fullPath, error);
+    int channels = 0;
+    auto samples = Mp3Decoder::decodeAll(fullPath, channels, error);
     if (!samples) {
         engine::log("audio: cannot load effect %s: %s", fullPath.c_str(), error.c_str());
         return nullptr;
     }
-    return _effects[fullPath] = std::make_shared<const std::vector<int16_t>>(std::move(*samples));
+    return _effects[fullPath] =
+               std::make_shared<const AudioMixer::Sound>(AudioMixer::Sound{std::move(*samples), channels});
 }
 
 void SdlAudioBackend::preloadMusic(const std::string& fullPath) {
@@ -87,6 +89,13 @@ void SdlAudioBackend::preloadMusic(const std::string& fullPath) {
 void SdlAudioBackend::playMusic(const std::string& fullPath, bool loop) {
     Mp3Decoder* m = music(fullPath);
     if (!m) return;
+    // The tune played before is let go (it opens again in a moment when asked for); dropped after unlocking.
+    std::unique_ptr<Mp3Decoder> previous;
+    if (auto it = _music.find(_currentMusic); it != _music.end() && _currentMusic != fullPath) {
+        previous = std::move(it->second);
+        _music.erase(it);
+    }
+    _currentMusic = fullPath;
     DeviceLock lock(_device);
     if (!m->rewind()) {
         engine::log("audio: cannot play music %s from its start", fullPath.c_str());
@@ -94,7 +103,6 @@ void SdlAudioBackend::playMusic(const std::string& fullPath, bool loop) {
         return;
     }
     _mixer.setMusic(m, loop);
-    _currentMusic = fullPath;
 }
 
 void SdlAudioBackend::stopMusic(bool releaseData) {
@@ -122,19 +130,16 @@ bool SdlAudioBackend::isMusicPlaying() const {
     return _mixer.isMusicPlaying();
 }
 
-unsigned SdlAudioBackend::playEffect(const std::string& fullPath, bool loop) {
+bool SdlAudioBackend::playEffect(unsigned handle, const std::string& fullPath, bool loop) {
     AudioMixer::Samples samples = effect(fullPath);
-    if (!samples) return 0;
-    unsigned handle = _nextHandle;
+    if (!samples) return false;
+    bool playing = false;
     {
         DeviceLock lock(_device);
-        if (!_mixer.play(handle, std::move(samples), loop)) handle = 0;
+        playing = _mixer.play(handle, std::move(samples), loop);
     }
-    if (handle == 0) {
-        engine::log("audio: no free channel for %s", fullPath.c_str());
-        return 0;
-    }
-    return _nextHandle++;
+    if (!playing) engine::log("audio: no free channel for %s", fullPath.c_str());
+    return playing;
 }
 
 void SdlAudioBackend::stopEffect(unsigned handle) {

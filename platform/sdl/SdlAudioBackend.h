@@ -26,8 +26,7 @@ public:
     void pauseMusic() override;
     void resumeMusic() override;
     bool isMusicPlaying() const override;
-    // Handles start at 1 and are never reused; 0 means nothing plays.
-    unsigned playEffect(const std::string& fullPath, bool loop) override;
+    bool playEffect(unsigned handle, const std::string& fullPath, bool loop) override;
     void stopEffect(unsigned handle) override;
     void stopAllEffects() override;
     void pauseAllEffects() override;
@@ -45,7 +44,6 @@ private:
     std::map<std::string, std::unique_ptr<Mp3Decoder>> _music;
     std::map<std::string, AudioMixer::Samples> _effects;
     std::string _currentMusic;
-    unsigned _nextHandle = 1;
 };
 
 } // namespace platform

@@ -36,10 +36,9 @@ bool WebAudioBackend::isMusicPlaying() const {
     return _musicStarted && !_musicPaused;
 }
 
-unsigned WebAudioBackend::playEffect(const std::string& fullPath, bool loop) {
-    unsigned handle = _nextHandle++;
+bool WebAudioBackend::playEffect(unsigned handle, const std::string& fullPath, bool loop) {
     mv_audio_play_effect(fullPath.c_str(), loop, handle);
-    return handle;
+    return true;
 }
 
 void WebAudioBackend::stopEffect(unsigned handle) {

@@ -15,8 +15,7 @@ public:
     void pauseMusic() override;
     void resumeMusic() override;
     bool isMusicPlaying() const override;
-    // Handles start at 1 and are never reused.
-    unsigned playEffect(const std::string& fullPath, bool loop) override;
+    bool playEffect(unsigned handle, const std::string& fullPath, bool loop) override;
     void stopEffect(unsigned handle) override;
     void stopAllEffects() override;
     void pauseAllEffects() override;
@@ -26,7 +25,6 @@ private:
     // Music that is playing or paused, as the game sees it (decoding is the page's business).
     bool _musicStarted = false;
     bool _musicPaused = false;
-    unsigned _nextHandle = 1;
 };
 
 } // namespace platform

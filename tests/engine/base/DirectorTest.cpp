@@ -7,11 +7,14 @@
 #include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 #include <string>
@@ -51,6 +54,30 @@ private:
     std::string _name;
     std::vector<std::string>* _journal = nullptr;
     bool _transition = false;
+};
+
+// A folder of pictures written for one test, gone after it.
+class PictureFolder {
+public:
+    PictureFolder()
+        : _dir(std::filesystem::temp_directory_path() / ("director_pictures_" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(_dir);
+    }
+    ~PictureFolder() { std::filesystem::remove_all(_dir); }
+    // A PNG of one colour with alpha rising along the pixels; its full path.
+    std::string write(const std::string& name, Color4B colour, int width = 16, int height = 16) const {
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < width * height; ++i)
+            rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, uint8_t(i)});
+        Image image;
+        image.initWithRawData(rgba.data(), width, height, false);
+        EXPECT_TRUE(image.saveToFile(path(name), false));
+        return path(name);
+    }
+    std::string path(const std::string& name) const { return (_dir / name).string(); }
+
+private:
+    std::filesystem::path _dir;
 };
 
 class DirectorTest : public ::testing::Test {
@@ -195,16 +222,9 @@ TEST_F(DirectorTest, FrameBufferFollowsTheVisibleSize) {
 // A scene covered by a pushed one lets go of the pictures only it shows; popped back, it draws them again
 // from their files exactly as before. A picture the top scene shows too, and a texture drawn in code, stay.
 TEST_F(DirectorTest, CoveredScenesLetGoOfTheirPicturesUntilTheyShowAgain) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("director_pictures_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    PictureFolder folder;
     auto picture = [&](const std::string& name, Color4B colour) {
-        Image image;
-        std::vector<uint8_t> rgba;
-        for (int i = 0; i < 16 * 16; ++i) rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, uint8_t(i)});
-        image.initWithRawData(rgba.data(), 16, 16, false);
-        EXPECT_TRUE(image.saveToFile((dir / name).string(), false));
-        return Sprite::create((dir / name).string());
+        return Sprite::create(folder.write(name, colour));
     };
     StageScene* below = StageScene::create("below", &journal);
     Sprite* own = picture("own.png", {200, 10, 10, 255});
@@ -237,7 +257,42 @@ TEST_F(DirectorTest, CoveredScenesLetGoOfTheirPicturesUntilTheyShowAgain) {
     ASSERT_EQ(director()->getFrameBuffer()->getPixelsHigh(), frame->getPixelsHigh());
     EXPECT_EQ(0, std::memcmp(before.data(), director()->getFrameBuffer()->getPixels(), bytes))
         << "the covered scene shows again as it was";
-    std::filesystem::remove_all(dir);
+}
+
+// Pictures no scene shows stop being decoded: at once after a scene change, and within a second of the
+// running scene letting go of them; a few small recent ones stay for a quick way back. Asked for again, a
+// picture comes back with the same pixels.
+TEST_F(DirectorTest, PicturesNoSceneShowsAreLetGoButAFewSmallOnes) {
+    PictureFolder folder;
+    const std::string backdrop = folder.write("backdrop.png", {30, 60, 90, 255}, 400, 300);
+    const std::string button = folder.write("button.png", {200, 10, 10, 255});
+    const std::string dress = folder.write("dress.png", {10, 200, 10, 255}, 300, 300);
+    TextureCache& cache = TextureCache::getInstance();
+    StageScene* title = StageScene::create("title", &journal);
+    title->addChild(Sprite::create(backdrop));
+    title->addChild(Sprite::create(button));
+    director()->runWithScene(title);
+    app.step();
+    const Texture2D* shown = cache.textureForKey(backdrop);
+    ASSERT_NE(shown, nullptr);
+    const size_t bytes = size_t(shown->getStride()) * size_t(shown->getPixelsHigh());
+    const std::vector<uint8_t> first(shown->getPixels(), shown->getPixels() + bytes);
+
+    StageScene* dressing = StageScene::create("dressing", &journal);
+    Sprite* worn = Sprite::create(dress);
+    dressing->addChild(worn);
+    director()->replaceScene(dressing);
+    app.step();
+    EXPECT_EQ(cache.textureForKey(backdrop), nullptr) << "the backdrop of the scene that left goes with it";
+    EXPECT_NE(cache.textureForKey(button), nullptr) << "a small recent one stays";
+    worn->removeFromParent();
+    app.advance(1);
+    EXPECT_EQ(cache.textureForKey(dress), nullptr) << "taken off, it goes within a second";
+
+    Sprite* again = Sprite::create(backdrop);
+    ASSERT_NE(again, nullptr);
+    dressing->addChild(again);
+    EXPECT_EQ(0, std::memcmp(first.data(), again->getTexture()->getPixels(), bytes)) << "the same pixels";
 }
 
 // Decoded again from a file that is gone, a picture shows transparent after one log line; a texture changed
@@ -266,6 +321,52 @@ TEST(TextureUnload, AVanishedFileShowsTransparentAndAChangedTextureStays) {
     EXPECT_FALSE(gone.isOpaque());
     EXPECT_EQ(gone.getVersion(), version);
     EXPECT_EQ(log.lines().size(), 1u) << "the decoder's line names the file";
+}
+
+// A picture whose file changed after it was let go comes back transparent, after one line naming the file:
+// nothing of a decode that stopped part way shows, and the picture keeps its size and version.
+TEST(TextureUnload, AFileThatNoLongerDecodesWholeShowsTransparent) {
+    PictureFolder folder;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> change;
+    };
+    const Case cases[] = {
+        {"gone", [](const std::string& path) { std::filesystem::remove(path); }},
+        {"of another size",
+         [&](const std::string& path) {
+             std::filesystem::rename(folder.write("other.png", {1, 2, 3, 255}, 32, 64), path);
+         }},
+        {"cut short",
+         [](const std::string& path) {
+             std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+         }},
+    };
+    // Noise, so that half the file holds whole rows of the picture.
+    std::vector<uint8_t> noise(64 * 64 * 4);
+    uint32_t seed = 12345;
+    for (uint8_t& b : noise) b = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    Image picture;
+    ASSERT_TRUE(picture.initWithRawData(noise.data(), 64, 64, false));
+    for (const Case& c : cases) {
+        const std::string path = folder.path("picture.png");
+        ASSERT_TRUE(picture.saveToFile(path, false));
+        Texture2D texture;
+        ASSERT_TRUE(texture.initWithImageFile(path));
+        texture.setSourceFile(path);
+        const uint64_t version = texture.getVersion();
+        ASSERT_EQ(texture.unload(), 64u * 64u * 4u);
+        c.change(path);
+        LogCapture log;
+        const uint8_t* pixels = std::as_const(texture).getPixels();
+        ASSERT_NE(pixels, nullptr) << c.what;
+        EXPECT_TRUE(std::all_of(pixels, pixels + 64 * 64 * 4, [](uint8_t b) { return b == 0; })) << c.what;
+        EXPECT_FALSE(texture.isOpaque()) << c.what;
+        EXPECT_EQ(texture.getPixelsWide(), 64) << c.what;
+        EXPECT_EQ(texture.getVersion(), version) << c.what;
+        ASSERT_EQ(log.lines().size(), 1u) << c.what;
+        EXPECT_NE(log.lines()[0].find("picture.png"), std::string::npos) << c.what << ": " << log.lines()[0];
+    }
 }
 
 TEST_F(DirectorTest, ResetGivesAFreshEngine) {

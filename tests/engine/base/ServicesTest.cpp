@@ -108,9 +108,9 @@ public:
     void pauseMusic() override { _calls.push_back("pause"); }
     void resumeMusic() override { _calls.push_back("resume"); }
     bool isMusicPlaying() const override { return true; }
-    unsigned playEffect(const std::string& p, bool) override {
-        _calls.push_back("effect " + p);
-        return 77;
+    bool playEffect(unsigned h, const std::string& p, bool loop) override {
+        _calls.push_back("effect " + std::to_string(h) + " " + p + (loop ? " loop" : ""));
+        return p.find("refused") == std::string::npos;
     }
     void stopEffect(unsigned h) override { _calls.push_back("stop effect " + std::to_string(h)); }
     void stopAllEffects() override { _calls.push_back("stop all"); }
@@ -172,16 +172,63 @@ TEST_F(AudioTest, BackendReceivesResolvedPaths) {
     std::ofstream(root / "Sounds/click.mp3") << "mp3";
     FileUtils::getInstance().setSearchPaths({root.string()});
     audio().playBackgroundMusic("no_such_tune.mp3");
-    EXPECT_EQ(audio().playEffect("Sounds/click.mp3"), 77u);
-    audio().stopEffect(77);
+    const unsigned h = audio().playEffect("Sounds/click.mp3");
+    EXPECT_GE(h, 1u);
+    audio().stopEffect(h);
+    EXPECT_EQ(audio().playEffect("Sounds/refused.mp3"), 0u)
+        << "an effect the backend cannot play has no handle";
     FileUtils::getInstance().setSearchPaths(saved);
     std::filesystem::remove_all(root);
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"play no_such_tune.mp3",
-                                        "effect " + (root / "Sounds/click.mp3").string(), "stop effect 77"}));
+    const std::string hs = std::to_string(h);
+    EXPECT_EQ(calls, (std::vector<std::string>{
+                         "play no_such_tune.mp3", "effect " + hs + " " + (root / "Sounds/click.mp3").string(),
+                         "stop effect " + hs, "effect " + std::to_string(h + 1) + " Sounds/refused.mp3"}));
     EXPECT_EQ(audio().requests()[1].path, "Sounds/click.mp3") << "recorded as the game asked";
-    EXPECT_EQ(audio().requests().back().kind, "stop-effect");
-    EXPECT_EQ(audio().requests().back().path, "77");
+    EXPECT_EQ(audio().requests()[2].kind, "stop-effect");
+    EXPECT_EQ(audio().requests()[2].path, hs);
+}
+
+// The desktop opens its audio device after the first frame: what was asked for meanwhile starts on it.
+TEST_F(AudioTest, ALateBackendStartsTheMusicTheLoopsAndOnlyFreshEffects) {
+    LogCapture log;
+    audio().playBackgroundMusic("Sounds/old.mp3", false);
+    audio().playBackgroundMusic("Sounds/bg.mp3", true);
+    audio().pauseBackgroundMusic();
+    const unsigned stale = audio().playEffect("Sounds/stale.mp3");
+    const unsigned loop = audio().playEffect("Sounds/loop.mp3", true);
+    const unsigned stopped = audio().playEffect("Sounds/stopped.mp3", true);
+    audio().stopEffect(stopped);
+    app.step(30); // half a second
+    const unsigned fresh = audio().playEffect("Sounds/fresh.mp3");
+    app.step(int(AudioEngine::kFreshEffectSeconds * 60) - 1);
+    std::vector<std::string> calls;
+    audio().setBackend(std::make_unique<FakeBackend>(calls));
+    EXPECT_EQ(calls, (std::vector<std::string>{"play Sounds/bg.mp3 loop", "pause",
+                                               "effect " + std::to_string(loop) + " Sounds/loop.mp3 loop",
+                                               "effect " + std::to_string(fresh) + " Sounds/fresh.mp3"}));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("1 effects asked for before the sound started are left out"),
+              std::string::npos)
+        << log.lines()[0];
+    calls.clear();
+    audio().stopEffect(loop);
+    audio().stopEffect(stale);
+    EXPECT_EQ(calls, (std::vector<std::string>{"stop effect " + std::to_string(loop),
+                                               "stop effect " + std::to_string(stale)}))
+        << "the handles the game holds reach the backend unchanged";
+    EXPECT_GT(audio().playEffect("Sounds/next.mp3"), fresh);
+}
+
+TEST_F(AudioTest, ALateBackendStartsNothingThatWasStopped) {
+    audio().playBackgroundMusic("Sounds/bg.mp3", true);
+    audio().playEffect("Sounds/loop.mp3", true);
+    audio().playEffect("Sounds/tap.mp3");
+    audio().pauseAllEffects();
+    audio().stopBackgroundMusic();
+    audio().stopAllEffects();
+    std::vector<std::string> calls;
+    audio().setBackend(std::make_unique<FakeBackend>(calls));
+    EXPECT_EQ(calls, (std::vector<std::string>{"pause all"})) << "the effects' pause carries over";
 }
 
 class TestApp : public Application {

@@ -16,8 +16,8 @@ namespace {
 class RecordingBackend : public engine::AudioBackend {
 public:
     std::vector<std::string> played; // "music <path> loop" / "effect <path>"
+    std::vector<unsigned> handles;
     bool musicPlaying = false;
-    unsigned nextHandle = 7;
 
     void preloadMusic(const std::string&) override {}
     void playMusic(const std::string& fullPath, bool loop) override {
@@ -28,9 +28,10 @@ public:
     void pauseMusic() override {}
     void resumeMusic() override {}
     bool isMusicPlaying() const override { return musicPlaying; }
-    unsigned playEffect(const std::string& fullPath, bool loop) override {
+    bool playEffect(unsigned handle, const std::string& fullPath, bool loop) override {
         played.push_back("effect " + fullPath + (loop ? " loop" : ""));
-        return nextHandle++;
+        handles.push_back(handle);
+        return true;
     }
     void stopEffect(unsigned) override {}
     void stopAllEffects() override {}
@@ -89,8 +90,10 @@ TEST_F(SoundUtilTest, SoundOffRemembersTheTuneForWhenItComesBack) {
 }
 
 TEST_F(SoundUtilTest, EffectsGiveTheirHandleOrMinusOneWhileOff) {
-    EXPECT_EQ(7, sound().playSound("Sounds/up.mp3"));
-    EXPECT_EQ(8, sound().playSound("Sounds/tap.mp3", true));
+    const int32_t up = sound().playSound("Sounds/up.mp3");
+    EXPECT_GE(up, 1);
+    EXPECT_EQ(up + 1, sound().playSound("Sounds/tap.mp3", true));
+    EXPECT_EQ((std::vector<unsigned>{unsigned(up), unsigned(up) + 1}), _backend->handles);
 
     sound().changeMusic();
     EXPECT_EQ(-1, sound().playSound("Sounds/up.mp3"));

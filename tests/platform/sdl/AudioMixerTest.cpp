@@ -31,7 +31,11 @@ private:
 };
 
 AudioMixer::Samples stereo(std::vector<int16_t> samples) {
-    return std::make_shared<const std::vector<int16_t>>(std::move(samples));
+    return std::make_shared<const AudioMixer::Sound>(AudioMixer::Sound{std::move(samples), 2});
+}
+
+AudioMixer::Samples mono(std::vector<int16_t> samples) {
+    return std::make_shared<const AudioMixer::Sound>(AudioMixer::Sound{std::move(samples), 1});
 }
 
 std::vector<int16_t> mix(AudioMixer& mixer, size_t frames) {
@@ -44,8 +48,10 @@ TEST(AudioMixer, EffectsAddUpSaturateAndEndOrLoop) {
     AudioMixer mixer;
     ASSERT_TRUE(mixer.play(1, stereo({100, -100, 200, -200}), false));
     ASSERT_TRUE(mixer.play(2, stereo({30000, -30000}), true));
-    EXPECT_EQ(mix(mixer, 3), (std::vector<int16_t>{30100, -30100, 30200, -30200, 30000, -30000}));
-    EXPECT_EQ(mixer.voices(), 1u) << "the one-shot ended, the loop goes on";
+    ASSERT_TRUE(mixer.play(4, mono({1, 2}), false));
+    EXPECT_EQ(mix(mixer, 3), (std::vector<int16_t>{30101, -30099, 30202, -30198, 30000, -30000}))
+        << "mono plays on both channels";
+    EXPECT_EQ(mixer.voices(), 1u) << "the one-shots ended, the loop goes on";
     ASSERT_TRUE(mixer.play(3, stereo({10000, -10000}), false));
     EXPECT_EQ(mix(mixer, 2), (std::vector<int16_t>{32767, -32768, 30000, -30000}));
     mixer.stop(2);
@@ -77,6 +83,7 @@ TEST(AudioMixer, VoicesAreCappedAndEmptyEffectsRefused) {
     mixer.stop(1);
     EXPECT_TRUE(mixer.play(1000, stereo({0, 0}), true));
     EXPECT_FALSE(mixer.play(1001, stereo({}), false));
+    EXPECT_FALSE(mixer.play(1003, stereo({1}), false)) << "half a frame is no sound";
     EXPECT_FALSE(mixer.play(1002, nullptr, false));
 }
 

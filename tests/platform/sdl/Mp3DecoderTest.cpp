@@ -13,26 +13,35 @@ using platform::Mp3Decoder;
 
 const std::string kSounds = std::string(MV_ASSET_DIR) + "/Sounds/";
 
-TEST(Mp3Decoder, MonoEffectBecomesStereoAtTheMixerRate) {
+TEST(Mp3Decoder, AMonoEffectStaysMonoWholeAndStreamsAsStereo) {
     std::string error;
-    auto samples = Mp3Decoder::decodeAll(kSounds + "button_play.mp3", error);
+    int channels = 0;
+    auto samples = Mp3Decoder::decodeAll(kSounds + "button_play.mp3", channels, error);
     ASSERT_TRUE(samples) << error;
-    ASSERT_EQ(samples->size() % 2, 0u);
-    const size_t frames = samples->size() / 2;
+    EXPECT_EQ(channels, 1);
+    const size_t frames = samples->size();
     EXPECT_GT(frames, 0u);
     EXPECT_LE(frames, size_t(Mp3Decoder::kRate / 2)) << "effects are at most half a second";
     int peak = 0;
-    for (size_t i = 0; i < samples->size(); i += 2) {
-        ASSERT_EQ((*samples)[i], (*samples)[i + 1]) << "frame " << i / 2;
-        peak = std::max(peak, std::abs(int((*samples)[i])));
-    }
+    for (int16_t s : *samples) peak = std::max(peak, std::abs(int(s)));
     EXPECT_GT(peak, 16000) << "effects peak near full scale";
+
+    auto stream = Mp3Decoder::open(kSounds + "button_play.mp3", error);
+    ASSERT_TRUE(stream) << error;
+    std::vector<int16_t> stereo(2 * (frames + 10));
+    ASSERT_EQ(stream->read(stereo.data(), frames + 10), frames);
+    for (size_t i = 0; i < frames; ++i) {
+        ASSERT_EQ(stereo[2 * i], (*samples)[i]) << "frame " << i;
+        ASSERT_EQ(stereo[2 * i + 1], (*samples)[i]) << "frame " << i;
+    }
 }
 
 TEST(Mp3Decoder, StreamedInPiecesGivesTheWholeDecodingAndStartsAgainAfterRewind) {
     std::string error;
-    auto whole = Mp3Decoder::decodeAll(kSounds + "menu.mp3", error);
+    int channels = 0;
+    auto whole = Mp3Decoder::decodeAll(kSounds + "menu.mp3", channels, error);
     ASSERT_TRUE(whole) << error;
+    ASSERT_EQ(channels, 2);
     auto stream = Mp3Decoder::open(kSounds + "menu.mp3", error);
     ASSERT_TRUE(stream) << error;
     std::vector<int16_t> streamed, piece(2 * 1537);
@@ -57,7 +66,8 @@ TEST(Mp3Decoder, UnreadableOrForeignFilesGiveAReason) {
     for (const std::string& path :
          {kSounds + "missing.mp3", dir + "empty.mp3", dir + "text.mp3", dir + "cut.mp3"}) {
         std::string error;
-        EXPECT_FALSE(Mp3Decoder::decodeAll(path, error)) << path;
+        int channels = 0;
+        EXPECT_FALSE(Mp3Decoder::decodeAll(path, channels, error)) << path;
         EXPECT_FALSE(error.empty()) << path;
     }
     std::string error;

@@ -53,38 +53,28 @@ TEST_F(SdlAudioBackendTest, MusicPausesAndResumes) {
     EXPECT_TRUE(log.empty()) << log[0];
 }
 
-TEST_F(SdlAudioBackendTest, EffectsGetFreshHandles) {
+TEST_F(SdlAudioBackendTest, TooManyEffectsAtOnceLogAndPlayNothing) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto audio = platform::SdlAudioBackend::open();
     ASSERT_NE(audio, nullptr);
-    std::vector<unsigned> handles;
-    for (int i = 0; i < 40; ++i) handles.push_back(audio->playEffect(kSounds + "button_play.mp3", true));
-    for (size_t i = 0; i < handles.size(); ++i) EXPECT_EQ(handles[i], i + 1);
-    audio->stopEffect(handles[3]);
-    unsigned next = audio->playEffect(kSounds + "button_next.mp3", false);
-    EXPECT_EQ(next, 41u) << "a handle is never reused, even on a reused channel";
-    audio->stopAllEffects();
-    EXPECT_TRUE(log.empty()) << log[0];
-}
-
-TEST_F(SdlAudioBackendTest, TooManyEffectsAtOnceLogAndGiveNoHandle) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto audio = platform::SdlAudioBackend::open();
-    ASSERT_NE(audio, nullptr);
-    for (size_t i = 0; i < platform::AudioMixer::kMaxVoices; ++i)
-        ASSERT_NE(audio->playEffect(kSounds + "button_play.mp3", true), 0u);
-    EXPECT_EQ(audio->playEffect(kSounds + "button_next.mp3", false), 0u);
+    unsigned handle = 1;
+    for (; handle <= platform::AudioMixer::kMaxVoices; ++handle)
+        ASSERT_TRUE(audio->playEffect(handle, kSounds + "button_play.mp3", true));
+    EXPECT_FALSE(audio->playEffect(handle++, kSounds + "button_next.mp3", false));
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("no free channel for " + kSounds + "button_next.mp3"), std::string::npos) << log[0];
+    audio->stopEffect(1);
+    EXPECT_TRUE(audio->playEffect(handle++, kSounds + "button_next.mp3", false))
+        << "a stopped loop frees its place";
     audio->stopAllEffects();
-    EXPECT_NE(audio->playEffect(kSounds + "button_next.mp3", false), 0u);
+    EXPECT_TRUE(audio->playEffect(handle++, kSounds + "button_next.mp3", false));
 }
 
 TEST_F(SdlAudioBackendTest, MissingFilesLogAndPlayNothing) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     auto audio = platform::SdlAudioBackend::open();
     ASSERT_NE(audio, nullptr);
-    EXPECT_EQ(audio->playEffect(kSounds + "missing.mp3", false), 0u);
+    EXPECT_FALSE(audio->playEffect(1, kSounds + "missing.mp3", false));
     audio->playMusic(kSounds + "missing_music.mp3", true);
     EXPECT_FALSE(audio->isMusicPlaying());
     audio->stopEffect(0);
