@@ -15,6 +15,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstring>
+#include <optional>
 
 namespace engine {
 
@@ -46,6 +47,19 @@ struct Decoded {
     bool hasAlpha = true;
     std::vector<uint8_t> rgba;
     std::string error;
+    // The caller's buffer for the pixels, or none for rgba.
+    const Image::Destination* into = nullptr;
+
+    // Where the width x height pixels go; nullptr (with the reason in error) when the caller refuses them.
+    uint8_t* place() {
+        if (!into) {
+            rgba.resize(size_t(width) * size_t(height) * 4);
+            return rgba.data();
+        }
+        uint8_t* pixels = (*into)(width, height, error);
+        if (!pixels && error.empty()) error = "no room for its pixels";
+        return pixels;
+    }
 };
 
 bool decodePng(const uint8_t* data, size_t size, Decoded& out) {
@@ -65,8 +79,12 @@ bool decodePng(const uint8_t* data, size_t size, Decoded& out) {
     image.format = PNG_FORMAT_RGBA;
     out.width = int(image.width);
     out.height = int(image.height);
-    out.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+    uint8_t* pixels = out.place();
+    if (!pixels) {
+        png_image_free(&image);
+        return false;
+    }
+    if (!png_image_finish_read(&image, nullptr, pixels, 0, nullptr)) {
         out.error = image.message;
         png_image_free(&image);
         return false;
@@ -128,9 +146,13 @@ bool decodeJpeg(const uint8_t* data, size_t size, Decoded& out, Fit fit = {}) {
     out.width = int(info.output_width);
     out.height = int(info.output_height);
     out.hasAlpha = false;
-    out.rgba.resize(size_t(out.width) * size_t(out.height) * 4);
+    uint8_t* pixels = out.place();
+    if (!pixels) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = out.rgba.data() + size_t(info.output_scanline) * size_t(out.width) * 4;
+        JSAMPROW row = pixels + size_t(info.output_scanline) * size_t(out.width) * 4;
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
@@ -328,18 +350,42 @@ Image::Format Image::detectFormat(const uint8_t* data, size_t size) {
     return Format::Unknown;
 }
 
+namespace {
+
+// The picture file's bytes, or nothing after one log line naming it.
+std::optional<std::vector<uint8_t>> readPicture(const std::string& path) {
+    auto bytes = FileUtils::getInstance().getFileData(FileUtils::getInstance().fullPathForFilename(path));
+    if (!bytes) log("Image: cannot read picture \"%s\"", path.c_str());
+    return bytes;
+}
+
+void logUndecodable(const std::string& path, const std::string& error) {
+    log("Image: cannot decode picture \"%s\": %s", path.c_str(), error.c_str());
+}
+
+} // namespace
+
 bool Image::initWithImageFile(const std::string& path) {
-    std::string full = FileUtils::getInstance().fullPathForFilename(path);
-    auto bytes = FileUtils::getInstance().getFileData(full);
-    if (!bytes) {
-        log("Image: cannot read picture \"%s\"", path.c_str());
-        return false;
-    }
+    auto bytes = readPicture(path);
+    if (!bytes) return false;
     std::string error;
     if (!decodeInto(bytes->data(), bytes->size(), error)) {
-        log("Image: cannot decode picture \"%s\": %s", path.c_str(), error.c_str());
+        logUndecodable(path, error);
         return false;
     }
+    return true;
+}
+
+bool Image::decodeFile(const std::string& path, const Destination& into, bool& hasAlpha) {
+    auto bytes = readPicture(path);
+    if (!bytes) return false;
+    Decoded d;
+    d.into = &into;
+    if (!decode(bytes->data(), bytes->size(), d)) {
+        logUndecodable(path, d.error);
+        return false;
+    }
+    hasAlpha = d.hasAlpha;
     return true;
 }
 

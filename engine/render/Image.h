@@ -23,6 +23,13 @@ public:
     // PNG or JPEG by content (not by extension). Failure: false and one log line naming the file. A picture
     // declaring more than 4096 pixels a side is refused from its header, before anything is decoded.
     bool initWithImageFile(const std::string& path);
+    // Where a decoder puts the straight-alpha RGBA rows (top down, width * 4 bytes each) of a width x height
+    // picture; nullptr refuses the picture, with the reason in `why`.
+    using Destination = std::function<uint8_t*(int width, int height, std::string& why)>;
+    // Decodes the picture file (as initWithImageFile, the same log line on failure) straight into the buffer
+    // `into` gives, so no second copy of its pixels is ever made. `hasAlpha` is false for a JPEG. The buffer
+    // may hold part of the picture after a failure.
+    static bool decodeFile(const std::string& path, const Destination& into, bool& hasAlpha);
     bool initWithImageData(const uint8_t* data, size_t size);
     // The picture shrunk (area average, aspect kept) to the largest size that fits maxWidth x maxHeight;
     // never enlarged. JPEGs decode through libjpeg's own scaling (n/8), so a small result skips most of the

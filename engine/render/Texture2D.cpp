@@ -69,29 +69,44 @@ bool Texture2D::initWithImage(const Image* image) {
 }
 
 void Texture2D::copyPixels(const Image& image) const {
-    uint8_t* dst = reinterpret_cast<uint8_t*>(_pixels.get());
-    const uint8_t* src = image.getData();
-    size_t bytes = size_t(_width) * size_t(_height) * 4;
+    std::memcpy(_pixels.get(), image.getData(), size_t(_width) * size_t(_height) * 4);
+    finishDecoded(image.hasAlpha(), image.isPremultiplied());
+}
+
+void Texture2D::finishDecoded(bool hasAlpha, bool premultiplied) const {
     // A picture without alpha (a JPEG) is opaque as decoded: nothing to premultiply or to look for.
-    if (!image.hasAlpha()) {
-        std::memcpy(dst, src, bytes);
+    if (!hasAlpha) {
         _opaque = true;
         return;
     }
-    if (image.isPremultiplied()) {
-        std::memcpy(dst, src, bytes);
-    } else {
+    uint8_t* p = reinterpret_cast<uint8_t*>(_pixels.get());
+    const size_t bytes = size_t(_width) * size_t(_height) * 4;
+    if (!premultiplied)
         for (size_t i = 0; i < bytes; i += 4) {
-            uint8_t a = src[i + 3];
-            dst[i] = premultiply(src[i], a);
-            dst[i + 1] = premultiply(src[i + 1], a);
-            dst[i + 2] = premultiply(src[i + 2], a);
-            dst[i + 3] = a;
+            const uint8_t a = p[i + 3];
+            p[i] = premultiply(p[i], a);
+            p[i + 1] = premultiply(p[i + 1], a);
+            p[i + 2] = premultiply(p[i + 2], a);
         }
-    }
     const uint32_t* words = _pixels.get();
     _opaque = std::all_of(words, words + size_t(_width) * size_t(_height),
-                          [](uint32_t p) { return (p & kAlphaMask) == kAlphaMask; });
+                          [](uint32_t w) { return (w & kAlphaMask) == kAlphaMask; });
+}
+
+bool Texture2D::initWithImageFile(const std::string& path) {
+    bool hasAlpha = true;
+    const bool decoded = Image::decodeFile(
+        path,
+        [this](int width, int height, std::string&) {
+            return initWithSize(width, height) ? reinterpret_cast<uint8_t*>(_pixels.get()) : nullptr;
+        },
+        hasAlpha);
+    if (!decoded) {
+        clear();
+        return false;
+    }
+    finishDecoded(hasAlpha, false);
+    return true;
 }
 
 bool Texture2D::initWithSize(int width, int height) {
@@ -135,17 +150,30 @@ size_t Texture2D::unload() {
 }
 
 void Texture2D::reload() const {
-    Image image;
-    const bool decoded = image.initWithImageFile(_source);
     if (!allocate(_width, _height)) return;
-    if (decoded && image.getWidth() == _width && image.getHeight() == _height) {
-        copyPixels(image);
+    bool hasAlpha = true;
+    const bool decoded = Image::decodeFile(
+        _source,
+        [this](int width, int height, std::string& why) -> uint8_t* {
+            if (width == _width && height == _height) return reinterpret_cast<uint8_t*>(_pixels.get());
+            why = "no longer " + std::to_string(_width) + "x" + std::to_string(_height) + " pixels";
+            return nullptr;
+        },
+        hasAlpha);
+    if (decoded) {
+        finishDecoded(hasAlpha, false);
         return;
     }
-    // The decoder has said why it failed; a picture of another size is this texture's own line.
-    if (decoded)
-        log("Texture2D: %s is no longer %dx%d pixels; it shows transparent", _source.c_str(), _width,
-            _height);
+    // The decoder has said why; whatever a failed decode left shows as nothing.
+    std::memset(_pixels.get(), 0, size_t(_width) * size_t(_height) * 4);
+    _opaque = false;
+}
+
+void Texture2D::clear() {
+    if (_image) pixman_image_unref(_image);
+    _image = nullptr;
+    _pixels.reset();
+    _width = _height = 0;
     _opaque = false;
 }
 

@@ -25,6 +25,9 @@ public:
     ~Texture2D() override;
     // Premultiplies a straight-alpha image; copies a premultiplied one.
     bool initWithImage(const Image* image);
+    // Decodes the picture file straight into the texture's pixels and premultiplies them there: loading a
+    // picture never holds two copies of it. False (the decoder's log line) leaves the texture empty.
+    bool initWithImageFile(const std::string& path);
     // A transparent black texture of the given size.
     bool initWithSize(int width, int height);
     // A new texture (one reference owned by the caller) from a straight-alpha colour per pixel, rows top
@@ -73,6 +76,11 @@ private:
     void reload() const;
     // Premultiplies or copies the picture into pixels already of its size; sets _opaque.
     void copyPixels(const Image& image) const;
+    // Premultiplies decoded straight-alpha pixels where they are, unless the picture has no alpha; sets
+    // _opaque.
+    void finishDecoded(bool hasAlpha, bool premultiplied) const;
+    // Back to an empty texture.
+    void clear();
     bool allocate(int width, int height) const;
 
     int _width = 0, _height = 0;

@@ -3,7 +3,6 @@
 
 #include "engine/base/WorkQueue.h"
 #include "engine/io/FileUtils.h"
-#include "engine/render/Image.h"
 
 #include <algorithm>
 #include <memory>
@@ -20,10 +19,8 @@ namespace {
 
 // The texture of the picture at a full path (one reference for the caller), or nullptr after one log line.
 Texture2D* decode(const std::string& key) {
-    Image image;
-    if (!image.initWithImageFile(key)) return nullptr;
     auto* texture = new Texture2D();
-    if (texture->initWithImage(&image)) {
+    if (texture->initWithImageFile(key)) {
         texture->setSourceFile(key);
         return texture;
     }

@@ -11,8 +11,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 #include <string>
@@ -69,10 +71,10 @@ public:
             rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, uint8_t(i)});
         Image image;
         image.initWithRawData(rgba.data(), width, height, false);
-        const std::string path = (_dir / name).string();
-        EXPECT_TRUE(image.saveToFile(path, false));
-        return path;
+        EXPECT_TRUE(image.saveToFile(path(name), false));
+        return path(name);
     }
+    std::string path(const std::string& name) const { return (_dir / name).string(); }
 
 private:
     std::filesystem::path _dir;
@@ -319,6 +321,52 @@ TEST(TextureUnload, AVanishedFileShowsTransparentAndAChangedTextureStays) {
     EXPECT_FALSE(gone.isOpaque());
     EXPECT_EQ(gone.getVersion(), version);
     EXPECT_EQ(log.lines().size(), 1u) << "the decoder's line names the file";
+}
+
+// A picture whose file changed after it was let go comes back transparent, after one line naming the file:
+// nothing of a decode that stopped part way shows, and the picture keeps its size and version.
+TEST(TextureUnload, AFileThatNoLongerDecodesWholeShowsTransparent) {
+    PictureFolder folder;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> change;
+    };
+    const Case cases[] = {
+        {"gone", [](const std::string& path) { std::filesystem::remove(path); }},
+        {"of another size",
+         [&](const std::string& path) {
+             std::filesystem::rename(folder.write("other.png", {1, 2, 3, 255}, 32, 64), path);
+         }},
+        {"cut short",
+         [](const std::string& path) {
+             std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+         }},
+    };
+    // Noise, so that half the file holds whole rows of the picture.
+    std::vector<uint8_t> noise(64 * 64 * 4);
+    uint32_t seed = 12345;
+    for (uint8_t& b : noise) b = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    Image picture;
+    ASSERT_TRUE(picture.initWithRawData(noise.data(), 64, 64, false));
+    for (const Case& c : cases) {
+        const std::string path = folder.path("picture.png");
+        ASSERT_TRUE(picture.saveToFile(path, false));
+        Texture2D texture;
+        ASSERT_TRUE(texture.initWithImageFile(path));
+        texture.setSourceFile(path);
+        const uint64_t version = texture.getVersion();
+        ASSERT_EQ(texture.unload(), 64u * 64u * 4u);
+        c.change(path);
+        LogCapture log;
+        const uint8_t* pixels = std::as_const(texture).getPixels();
+        ASSERT_NE(pixels, nullptr) << c.what;
+        EXPECT_TRUE(std::all_of(pixels, pixels + 64 * 64 * 4, [](uint8_t b) { return b == 0; })) << c.what;
+        EXPECT_FALSE(texture.isOpaque()) << c.what;
+        EXPECT_EQ(texture.getPixelsWide(), 64) << c.what;
+        EXPECT_EQ(texture.getVersion(), version) << c.what;
+        ASSERT_EQ(log.lines().size(), 1u) << c.what;
+        EXPECT_NE(log.lines()[0].find("picture.png"), std::string::npos) << c.what << ": " << log.lines()[0];
+    }
 }
 
 TEST_F(DirectorTest, ResetGivesAFreshEngine) {
