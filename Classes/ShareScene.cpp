@@ -97,7 +97,6 @@ bool ShareScene::initScene() {
     addButtons();
     addHistoryButtons();
     addPensPanel();
-    addPenPicker();
     loadPenInfo();
     addDoodleCanvas();
     return true;
@@ -199,12 +198,16 @@ void ShareScene::addPensPanel() {
     _pensPanel->setVisible(false);
 }
 
-void ShareScene::addPenPicker() {
+// Made when a pen first needs it: its pictures are megabytes that a child who only draws with the pencil
+// never needs.
+PensLayer* ShareScene::penPicker() {
+    if (_penPicker) return _penPicker.get();
     _penPicker = PensLayer::create();
     if (_penPicker)
         _penPicker->setSliderCallback(this);
     else
         engine::log("ShareScene: no pen picker, the coloured pens cannot be chosen");
+    return _penPicker.get();
 }
 
 void ShareScene::loadPenInfo() {
@@ -224,7 +227,8 @@ void ShareScene::addDoodleCanvas() {
     _contentLayer->addChild(_doodleCanvas, 12);
     const engine::Texture2D* canvas = _doodleCanvas->getBaseCanvas()->getTexture();
     _history = std::make_unique<DoodleHistory>(canvas->getPixelsWide(), canvas->getPixelsHigh());
-    _doodleCanvas->setStrokeListener([this](DoodleAction&& stroke) { record(std::move(stroke)); });
+    _doodleCanvas->setStrokeListener(
+        [this](DoodleAction&& stroke, const CanvasRows& before) { record(std::move(stroke), before); });
     updateHistoryButtons();
 }
 
@@ -271,9 +275,9 @@ uint32_t* ShareScene::canvasPixels() const {
     return reinterpret_cast<uint32_t*>(_doodleCanvas->getBaseCanvas()->getTexture()->getPixels());
 }
 
-void ShareScene::record(DoodleAction&& action) {
+void ShareScene::record(DoodleAction&& action, const CanvasRows& before) {
     if (!_history) return;
-    _history->record(std::move(action), canvasPixels());
+    _history->record(std::move(action), before, canvasPixels());
     updateHistoryButtons();
 }
 
@@ -362,7 +366,7 @@ void ShareScene::clickPens(engine::Ref* sender) {
         choosePencil();
         return;
     }
-    if (_penPicker) _penPicker->show(this, penName(_currentPen), this);
+    if (PensLayer* picker = penPicker()) picker->show(this, penName(_currentPen), this);
 }
 
 void ShareScene::choosePencil() {
@@ -462,11 +466,13 @@ void ShareScene::savePhoto(engine::Ref*) {
         _bgLayer->visit();
         _contentLayer->visit();
         photo->end();
-        // The photo's pixels stay in the canvas they were drawn in: no second copy of the frame.
-        _savedImage = photo->imageInPlace();
+        // The photo's pixels stay in the canvas they were drawn in: no second copy of the frame, and none
+        // kept once it is saved.
+        engine::RefPtr<engine::Image> picture = photo->imageInPlace();
+        if (picture && _photoListener) _photoListener(*picture);
         // The frame is not held up by encoding and syncing; "saved" shows once the photo is durable, and
         // only then is its recipe written beside it.
-        AlumnAdapter::startSaving(_savedImage, recipeWriter());
+        AlumnAdapter::startSaving(std::move(picture), recipeWriter());
     } else {
         engine::log("ShareScene::savePhoto: no canvas of %d x %d for the photo", width, height);
     }

@@ -2,6 +2,7 @@
 // saved as a photo. Pushed over the dress scene; every way out pops back to it as it was left.
 #pragma once
 
+#include "Classes/Depends/CanvasRows.h"
 #include "Classes/Depends/DoodleAction.h"
 #include "Classes/Depends/PenType.h"
 #include "Classes/Depends/PensLayer.h"
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -56,7 +58,11 @@ public:
     // The look in the snapshot (Look::toText), kept in every photo's recipe; without one a photo gets none.
     void setLook(std::string look) { _look = std::move(look); }
     void menuCallback(engine::Ref* sender) override;
+    // Renders the scene's own content and saves it as a photo; the scene keeps no copy of it.
     void savePhoto(engine::Ref* sender);
+    // Hears each photo as it is taken, before it is saved (for tests: the scene lets the picture go).
+    using PhotoListener = std::function<void(const engine::Image& photo)>;
+    void setPhotoListener(PhotoListener listener) { _photoListener = std::move(listener); }
     void clickPens(engine::Ref* sender);
     void onGridItemClick(engine::Ref* item, int index) override;
     void SliderClick(float value) override;
@@ -89,8 +95,8 @@ public:
     engine::Menu* getButtonMenu() const { return _buttonMenu; }
     engine::Menu* getPensMenu() const { return _pensMenu; }
     engine::RenderTexture* getSnapshot() const { return _snapshot; }
+    // Null until a coloured pen is first chosen.
     PensLayer* getPenPicker() const { return _penPicker.get(); }
-    engine::Image* getSavedImage() const { return _savedImage.get(); }
     int getCurrentPen() const { return _currentPen; }
     int getModel() const { return _model; }
     int getBackdropNumber() const { return _backdropNumber; }
@@ -105,7 +111,8 @@ private:
     void addButtons();
     void addHistoryButtons();
     void addPensPanel();
-    void addPenPicker();
+    // The pen picker, made on first use; null (logged) when it cannot be made.
+    PensLayer* penPicker();
     void addDoodleCanvas();
     void loadPenInfo();
     // The menu stays disabled for kMenuLockSeconds after a button's action.
@@ -117,7 +124,8 @@ private:
     void setCanvasPen(PenType type, const std::string& brushPath);
     void chooseBackdrop(int number);
     void showBackdrop(int number);
-    void record(DoodleAction&& action);
+    // `before`: the rows of the base canvas the action may have changed, as they were (none for a backdrop).
+    void record(DoodleAction&& action, const CanvasRows& before = CanvasRows());
     void stepThroughHistory(bool back);
     uint32_t* canvasPixels() const;
     void updateHistoryButtons();
@@ -140,7 +148,7 @@ private:
 
     engine::RefPtr<engine::Dictionary> _penInfo;
     engine::RefPtr<PensLayer> _penPicker;
-    engine::RefPtr<engine::Image> _savedImage;
+    PhotoListener _photoListener;
     std::string _look;
     // A reopened photo's actions, drawn again from _nextReplay on.
     std::vector<DoodleAction> _replay;

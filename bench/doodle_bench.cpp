@@ -161,6 +161,22 @@ void savePhoto(benchmark::State& state, bool durable) {
     ShareScene* share = ShareScene::scene(1);
     engine::Director::getInstance()->pushScene(share);
     app.step();
+    // The peer encodes the same frame. The scene keeps no photo: one taken before the timing gives its
+    // pixels, and every photo after renders the same scene.
+    std::vector<uint8_t> rgb;
+    int width = 0, height = 0;
+    share->setPhotoListener([&](const engine::Image& photo) {
+        width = photo.getWidth();
+        height = photo.getHeight();
+        rgb = bare::rgbOf(photo.getData(), width, height);
+    });
+    share->savePhoto(nullptr);
+    engine::WorkQueue::getInstance().finishAll();
+    share->setPhotoListener(nullptr);
+    app.advance(5);
+    std::filesystem::remove_all(scratch + "/Mirthvale");
+    // Skipped, the loop below does not run.
+    if (rgb.empty()) state.SkipWithError("no photo");
     PeerTiming timing;
     for (auto _ : state) {
         timing.work(state, [&] {
@@ -168,15 +184,7 @@ void savePhoto(benchmark::State& state, bool durable) {
             if (durable) engine::WorkQueue::getInstance().finishAll();
         });
         engine::WorkQueue::getInstance().finishAll();
-        const engine::Image* photo = share->getSavedImage();
-        if (!photo) {
-            state.SkipWithError("no photo");
-            break;
-        }
-        std::vector<uint8_t> rgb = bare::rgbOf(photo->getData(), photo->getWidth(), photo->getHeight());
-        timing.peer("libjpeg", [&] {
-            benchmark::DoNotOptimize(bare::jpegSize(rgb, photo->getWidth(), photo->getHeight(), 90));
-        });
+        timing.peer("libjpeg", [&] { benchmark::DoNotOptimize(bare::jpegSize(rgb, width, height, 90)); });
         // Lets the saved-photo toast leave the scene, so every photo renders the same scene.
         app.advance(5);
         std::filesystem::remove_all(scratch + "/Mirthvale");

@@ -93,9 +93,9 @@ struct ScribbledCanvas {
         const engine::Texture2D* texture = node->getBaseCanvas()->getTexture();
         const int width = texture->getPixelsWide(), height = texture->getPixelsHigh();
         history = std::make_unique<DoodleHistory>(width, height);
-        node->setStrokeListener([this](DoodleAction&& stroke) {
+        node->setStrokeListener([this](DoodleAction&& stroke, const CanvasRows& before) {
             const auto start = std::chrono::steady_clock::now();
-            history->record(std::move(stroke), canvasPixels(node.get()));
+            history->record(std::move(stroke), before, canvasPixels(node.get()));
             const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
             worstRecordMs = std::max(worstRecordMs, took.count());
         });

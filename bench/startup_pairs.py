@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Window cold start to the first present, in interleaved rounds: each round runs every program once, the
-order turning round by round, so that a change in the machine's load falls on all of them alike. Two
+order turning round by round (and running backwards every other turn, so that no program always follows the
+same one), so that a change in the machine's load falls on all of them alike. Two
 figures per run: from the spawn (the dynamic loader included) to the moment the "first frame presented"
 line arrives, and the program's own figure (from main). Ratios to the first program are taken per round.
 Usage (under an X server): startup_pairs.py ROUNDS NAME=COMMAND...; a COMMAND naming mirthvale gets
@@ -46,7 +47,10 @@ def main():
     runs = {name: [] for name, _ in programs}
     for r in range(rounds):
         turn = r % len(programs)
-        for name, command in programs[turn:] + programs[:turn]:
+        order = programs[turn:] + programs[:turn]
+        if (r // len(programs)) % 2:
+            order.reverse()
+        for name, command in order:
             runs[name].append(run(command))
     print(f"load average after: {' '.join(open('/proc/loadavg').read().split()[:3])}")
     peer = programs[0][0]

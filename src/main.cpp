@@ -70,7 +70,7 @@ int playInWindow(const CommandLine& options, std::chrono::steady_clock::time_poi
     hooks.enterBackground = [] { onEnterBackground(); };
     hooks.enterForeground = [] { onEnterForeground(); };
     // The title's pictures decode on the work queue while the window and its renderer open.
-    prepareFirstScene();
+    hooks.videoStarted = [] { prepareFirstScene(); };
     int status = platform::SdlApp().run(config, hooks);
     if (options.traceInput) tracer.uninstall();
     return status;

@@ -34,27 +34,49 @@ ZSTD_DCtx* decompressor() {
     return context.get();
 }
 
-bool rowDiffers(const uint32_t* before, const uint32_t* after, int width, int row) {
-    const size_t start = size_t(row) * size_t(width);
-    return std::memcmp(before + start, after + start, size_t(width) * sizeof(uint32_t)) != 0;
+// Row `row` of the band that starts at row `firstRow` against the same row of the whole canvas.
+bool rowDiffers(const uint32_t* band, int firstRow, const uint32_t* canvas, int width, int row) {
+    const size_t w = size_t(width);
+    return std::memcmp(band + size_t(row - firstRow) * w, canvas + size_t(row) * w, w * sizeof(uint32_t)) !=
+           0;
 }
 
 } // namespace
 
 CanvasDelta CanvasDelta::between(const uint32_t* before, const uint32_t* after, int width, int height) {
+    return betweenRows(before, 0, height, after, width, height);
+}
+
+CanvasDelta CanvasDelta::between(const CanvasRows& before, const uint32_t* after, int width, int height) {
+    const bool fits = before.getWidth() == width && before.getFirstRow() + before.getRowCount() <= height;
+    if (before.isEmpty() || !fits) {
+        if (!before.isEmpty())
+            engine::log("CanvasDelta: rows of a canvas %d wide do not fit one of %d x %d; no change is kept",
+                        before.getWidth(), width, height);
+        CanvasDelta none;
+        none._width = width;
+        none._height = height;
+        return none;
+    }
+    return betweenRows(before.getPixels(), before.getFirstRow(), before.getRowCount(), after, width, height);
+}
+
+CanvasDelta CanvasDelta::betweenRows(const uint32_t* before, int firstRow, int rowCount,
+                                     const uint32_t* after, int width, int height) {
     CanvasDelta delta;
     delta._width = width;
     delta._height = height;
-    int first = 0, last = height - 1;
-    while (first < height && !rowDiffers(before, after, width, first)) ++first;
-    if (first == height) return delta;
-    while (!rowDiffers(before, after, width, last)) --last;
+    int first = firstRow, last = firstRow + rowCount - 1;
+    while (first <= last && !rowDiffers(before, firstRow, after, width, first)) ++first;
+    if (first > last) return delta;
+    while (!rowDiffers(before, firstRow, after, width, last)) --last;
 
-    const size_t offset = size_t(first) * size_t(width);
     const size_t pixels = size_t(last - first + 1) * size_t(width);
+    const uint32_t* from = before + size_t(first - firstRow) * size_t(width);
+    const uint32_t* to = after + size_t(first) * size_t(width);
     // Uninitialised: written whole before it is read, and freed as soon as the change is packed.
     std::unique_ptr<uint32_t[]> band(new uint32_t[pixels]);
-    for (size_t i = 0; i < pixels; ++i) band[i] = before[offset + i] ^ after[offset + i];
+    for (size_t i = 0; i < pixels; ++i) band[i] = from[i] ^ to[i];
     const size_t bytes = pixels * sizeof(uint32_t);
     const size_t bound = ZSTD_compressBound(bytes);
     // Only the pages the compressor writes are ever touched.

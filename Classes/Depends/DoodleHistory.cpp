@@ -16,14 +16,12 @@ size_t actionByteSize(const DoodleAction& action) {
 } // namespace
 
 DoodleHistory::DoodleHistory(int width, int height, size_t changeBudgetBytes)
-    : _width(std::max(width, 0)), _height(std::max(height, 0)), _changeBudgetBytes(changeBudgetBytes),
-      _canvas(size_t(_width) * size_t(_height), 0) {}
+    : _width(std::max(width, 0)), _height(std::max(height, 0)), _changeBudgetBytes(changeBudgetBytes) {}
 
-void DoodleHistory::record(DoodleAction action, const uint32_t* pixels) {
-    CanvasDelta change = CanvasDelta::between(_canvas.data(), pixels, _width, _height);
+void DoodleHistory::record(DoodleAction action, const CanvasRows& before, const uint32_t* pixels) {
+    CanvasDelta change = CanvasDelta::between(before, pixels, _width, _height);
     if (change.isEmpty() && action.kind == DoodleAction::Kind::Stroke) return;
     _undone.clear();
-    if (!change.isEmpty()) std::copy(pixels, pixels + _canvas.size(), _canvas.begin());
     _changes.push_back(std::move(change));
     _actions.push_back(std::move(action));
     keepWithinBounds();
@@ -48,7 +46,7 @@ const DoodleAction* DoodleHistory::undo(uint32_t* pixels) {
     if (_changes.empty()) return nullptr;
     CanvasDelta change = std::move(_changes.back());
     _changes.pop_back();
-    applyChange(change, pixels);
+    change.applyTo(pixels, _width, _height);
     _undone.push_back({std::move(_actions.back()), std::move(change)});
     _actions.pop_back();
     return &_undone.back().action;
@@ -58,17 +56,10 @@ const DoodleAction* DoodleHistory::redo(uint32_t* pixels) {
     if (_undone.empty()) return nullptr;
     Undone step = std::move(_undone.back());
     _undone.pop_back();
-    applyChange(step.change, pixels);
+    step.change.applyTo(pixels, _width, _height);
     _changes.push_back(std::move(step.change));
     _actions.push_back(std::move(step.action));
     return &_actions.back();
-}
-
-// The caller's canvas equals the history's copy between actions, so the copy follows by a plain copy, which
-// is cheaper than a second decompression.
-void DoodleHistory::applyChange(const CanvasDelta& change, uint32_t* pixels) {
-    change.applyTo(pixels, _width, _height);
-    if (!change.isEmpty()) std::copy(pixels, pixels + _canvas.size(), _canvas.begin());
 }
 
 size_t DoodleHistory::changesByteSize() const {
@@ -78,7 +69,7 @@ size_t DoodleHistory::changesByteSize() const {
 }
 
 size_t DoodleHistory::getByteSize() const {
-    size_t bytes = sizeof(*this) + _canvas.capacity() * sizeof(uint32_t) + changesByteSize();
+    size_t bytes = sizeof(*this) + changesByteSize();
     for (const DoodleAction& action : _actions) bytes += actionByteSize(action);
     for (const Undone& step : _undone) bytes += actionByteSize(step.action) + step.change.getByteSize();
     return bytes;

@@ -1,6 +1,7 @@
 // Undo and redo of the share scene's doodling. Every action is kept as the child made it (the list a photo's
 // recipe is made of); the last kDepth also keep the change they made to the base canvas, so that stepping
-// back or forth costs one decompression whatever the action drew.
+// back or forth costs one decompression whatever the action drew. No copy of the canvas is kept: each action
+// comes with the rows it may have changed as they were before it.
 #pragma once
 
 #include "Classes/Depends/CanvasDelta.h"
@@ -20,9 +21,10 @@ public:
     // For a canvas of width × height pixels that starts transparent.
     DoodleHistory(int width, int height, size_t changeBudgetBytes = kChangeBudgetBytes);
 
-    // After an action: `pixels` (rows packed, top down) is the canvas as the action left it. Forgets what was
-    // undone; a stroke that changed no pixel is no step and forgets nothing.
-    void record(DoodleAction action, const uint32_t* pixels);
+    // After an action: `pixels` (rows packed, top down) is the canvas as the action left it, and `before` the
+    // rows it may have changed as they were (outside them nothing changed). Forgets what was undone; a stroke
+    // that changed no pixel is no step and forgets nothing.
+    void record(DoodleAction action, const CanvasRows& before, const uint32_t* pixels);
 
     bool canUndo() const { return !_changes.empty(); }
     bool canRedo() const { return !_undone.empty(); }
@@ -34,7 +36,7 @@ public:
     // Every action done and not undone, oldest first, those beyond the undo depth included.
     const std::vector<DoodleAction>& getActions() const { return _actions; }
     size_t getUndoDepth() const { return _changes.size(); }
-    // Everything the history holds: actions, canvas changes and its copy of the canvas.
+    // Everything the history holds: actions and canvas changes.
     size_t getByteSize() const;
 
 private:
@@ -44,13 +46,10 @@ private:
     };
 
     void keepWithinBounds();
-    void applyChange(const CanvasDelta& change, uint32_t* pixels);
     size_t changesByteSize() const;
 
     int _width, _height;
     size_t _changeBudgetBytes;
-    // The canvas as the last done action left it, to tell what the next one changes.
-    std::vector<uint32_t> _canvas;
     std::vector<DoodleAction> _actions;
     // The changes of the last _changes.size() actions, in the same order.
     std::deque<CanvasDelta> _changes;

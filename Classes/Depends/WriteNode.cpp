@@ -7,7 +7,9 @@
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Random.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -217,7 +219,8 @@ void WriteNode::finishStroke() {
     mergeStroke();
     DoodleAction stroke = std::move(_stroke);
     _stroke = DoodleAction();
-    if (_strokeListener) _strokeListener(std::move(stroke));
+    if (_strokeListener) _strokeListener(std::move(stroke), _baseBefore);
+    _baseBefore.clear();
 }
 
 void WriteNode::replay(const DoodleAction& stroke) {
@@ -237,12 +240,17 @@ void WriteNode::replay(const DoodleAction& stroke) {
 }
 
 void WriteNode::mergeStroke() {
+    // The pending canvases are composed where they were drawn (whole pixels, sampled nearest), so the base
+    // changes only under what they hold.
+    for (const engine::RenderTexture* pending : {_secondCanvas, _mainCanvas})
+        if (pending->getRenderer()) keepBaseRows(pending->getRenderer()->getDrawnBounds());
     _baseCanvas->begin();
     _secondCanvas->Node::visit();
     _mainCanvas->Node::visit();
     _baseCanvas->end();
-    _mainCanvas->clear(0, 0, 0, 0);
-    _secondCanvas->clear(0, 0, 0, 0);
+    // The pending canvases stay empty until the next stroke: their memory is not kept meanwhile.
+    _mainCanvas->clearGivingBackMemory();
+    _secondCanvas->clearGivingBackMemory();
 }
 
 std::vector<engine::Vec2> WriteNode::interpolate(const engine::Vec2& from, const engine::Vec2& to,
@@ -263,8 +271,20 @@ std::vector<engine::Vec2> WriteNode::interpolate(const engine::Vec2& from, const
     return points;
 }
 
+void WriteNode::keepBaseRows(const engine::PixelRect& box) {
+    if (box.isEmpty()) return;
+    const engine::Texture2D& base = *_baseCanvas->getTexture();
+    _baseBefore.keep(reinterpret_cast<const uint32_t*>(base.getPixels()), base.getPixelsWide(),
+                     base.getPixelsHigh(), box.y - 1, box.y + box.height + 1);
+}
+
+void WriteNode::keepBaseRowsBeforeDrawing(const engine::RenderTexture* canvas) {
+    if (canvas == _baseCanvas && canvas->getRenderer()) keepBaseRows(canvas->getRenderer()->getDrawnBounds());
+}
+
 void WriteNode::draw(engine::Sprite* brush, engine::RenderTexture* canvas, const engine::Vec2& point) {
     if (!brush || !canvas) return;
+    keepBaseRowsBeforeDrawing(canvas);
     canvas->begin();
     brush->setPosition(onPixelGrid(brush, point));
     brush->visit();
@@ -275,6 +295,7 @@ void WriteNode::draw(engine::Sprite* brush, engine::RenderTexture* canvas, const
 void WriteNode::drawLine(engine::Sprite* brush, engine::RenderTexture* canvas,
                          const std::vector<engine::Vec2>& points) {
     if (!brush || !canvas || points.empty()) return;
+    keepBaseRowsBeforeDrawing(canvas);
     if (points.size() >= 2 && canvas->getRenderer() &&
         brush->drawStampRun(*canvas->getRenderer(), points.front(), points.back(), int(points.size())))
         return;
@@ -284,6 +305,7 @@ void WriteNode::drawLine(engine::Sprite* brush, engine::RenderTexture* canvas,
 void WriteNode::draw(engine::Sprite* brush, engine::RenderTexture* canvas,
                      const std::vector<engine::Vec2>& points) {
     if (!brush || !canvas) return;
+    keepBaseRowsBeforeDrawing(canvas);
     canvas->begin();
     for (const engine::Vec2& point : points) {
         brush->setPosition(onPixelGrid(brush, point));

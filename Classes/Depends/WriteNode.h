@@ -3,6 +3,7 @@
 // parent, so its coordinates and the scene's coincide.
 #pragma once
 
+#include "Classes/Depends/CanvasRows.h"
 #include "Classes/Depends/DoodleAction.h"
 #include "Classes/Depends/PenSettings.h"
 #include "Classes/Depends/PenType.h"
@@ -42,8 +43,10 @@ public:
     // Ends a stroke in progress as a lifted finger does; nothing without one.
     void finishStroke();
 
-    // Hears every finished stroke as the record of what was drawn, once it is in the base canvas.
-    using StrokeListener = std::function<void(DoodleAction&& stroke)>;
+    // Hears every finished stroke as the record of what was drawn, once it is in the base canvas, with the
+    // rows of the base canvas it may have changed as they were before (with those of any other drawing into
+    // the base canvas since the last stroke).
+    using StrokeListener = std::function<void(DoodleAction&& stroke, const CanvasRows& before)>;
     void setStrokeListener(StrokeListener listener) { _strokeListener = std::move(listener); }
     // Draws a recorded stroke again exactly as it was drawn (the listener hears it too), then takes up the
     // current pen again.
@@ -54,9 +57,6 @@ public:
     static std::vector<engine::Vec2> interpolate(const engine::Vec2& from, const engine::Vec2& to,
                                                  float step);
     using engine::Node::draw;
-    void draw(engine::Sprite* brush, engine::RenderTexture* canvas, const engine::Vec2& point);
-    // All stamps inside one begin/end of the canvas.
-    void draw(engine::Sprite* brush, engine::RenderTexture* canvas, const std::vector<engine::Vec2>& points);
 
     // Applied to the brushes when the next stroke begins.
     void setMainColor(const engine::Color3B& color) { _mainColor = color; }
@@ -94,6 +94,15 @@ private:
     void drawLine(engine::Sprite* brush, engine::RenderTexture* canvas,
                   const std::vector<engine::Vec2>& points);
     void mergeStroke();
+    // The base canvas is drawn on by the eraser only, the other canvases by any brush.
+    void draw(engine::Sprite* brush, engine::RenderTexture* canvas, const engine::Vec2& point);
+    // All stamps inside one begin/end of the canvas.
+    void draw(engine::Sprite* brush, engine::RenderTexture* canvas, const std::vector<engine::Vec2>& points);
+    // Before the base canvas changes: keeps its rows that `box` (with a row of margin) spans.
+    void keepBaseRows(const engine::PixelRect& box);
+    // Before `canvas` is drawn on: where it is the base canvas, only what it shows so far can change, since
+    // the eraser cuts nothing from transparent pixels.
+    void keepBaseRowsBeforeDrawing(const engine::RenderTexture* canvas);
 
     PenType _penType = PenTypeNone;
     engine::RefPtr<engine::Sprite> _mainBrush;
@@ -116,6 +125,8 @@ private:
     std::string _secondPath;
     // The stroke in progress, as it is being drawn.
     DoodleAction _stroke;
+    // Rows of the base canvas as they were before the stroke changed them; emptied once it is heard.
+    CanvasRows _baseBefore;
     StrokeListener _strokeListener;
     // While a recorded stroke is drawn again: its magic stamp sizes, and the next one to use.
     const std::vector<float>* _replayScales = nullptr;

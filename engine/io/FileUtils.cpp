@@ -142,14 +142,27 @@ int notRegularError(const struct stat& st) {
     return S_ISREG(st.st_mode) ? 0 : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
 }
 
-// 0 with the whole file in `out`, or an errno. Opened without blocking, so a named pipe in place of a file
-// is refused instead of waiting for a writer.
-int readAll(const std::string& path, std::vector<uint8_t>& out) {
+// A descriptor of the regular file at `path`, or -1 with `error` set. Opened without blocking, so a named
+// pipe in place of a file is refused instead of waiting for a writer.
+int openRegular(const std::string& path, int& error) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno;
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
     struct stat st {};
-    int error = ::fstat(fd, &st) != 0 ? errno : notRegularError(st);
+    error = ::fstat(fd, &st) != 0 ? errno : notRegularError(st);
+    if (error == 0) return fd;
+    ::close(fd);
+    return -1;
+}
+
+// 0 with the whole file in `out`, or an errno.
+int readAll(const std::string& path, std::vector<uint8_t>& out) {
+    int error = 0;
+    const int fd = openRegular(path, error);
     out.clear();
+    if (fd < 0) return error;
     uint8_t chunk[64 * 1024];
     while (error == 0) {
         ssize_t got = ::read(fd, chunk, sizeof chunk);
@@ -231,6 +244,13 @@ std::string FileUtils::fullPathForFilename(const std::string& path) const {
         if (isRegularFile(candidate)) return candidate;
     }
     return path;
+}
+
+int FileUtils::openRegularFile(const std::string& path, std::error_code* error) const {
+    int failure = ENOENT;
+    const int fd = path.empty() ? -1 : openRegular(fullPathForFilename(path), failure);
+    if (error) *error = std::error_code(fd < 0 ? failure : 0, std::generic_category());
+    return fd;
 }
 
 std::optional<std::vector<uint8_t>> FileUtils::getFileData(const std::string& path,

@@ -30,6 +30,9 @@ public:
     // line). `error` says which: no_such_file_or_directory for a missing file.
     std::optional<std::vector<uint8_t>> getFileData(const std::string& path,
                                                     std::error_code* error = nullptr) const;
+    // A descriptor open for reading (the caller closes it), or -1 with `error` set like getFileData's. Only
+    // regular files are opened, and without blocking, so a named pipe never stalls the reader.
+    int openRegularFile(const std::string& path, std::error_code* error = nullptr) const;
 
     // Ends with "/". Created (with parents) when set.
     void setWritablePath(const std::string& dir);

@@ -92,6 +92,15 @@ void RenderTexture::clear(float r, float g, float b, float a) {
     if (_renderer) _renderer->clear(toColor(r, g, b, a));
 }
 
+void RenderTexture::clearGivingBackMemory() {
+    if (!_renderer) return;
+    // Outside the drawn bounds the canvas is transparent already, so once they are cleared their rows are
+    // transparent from edge to edge.
+    const PixelRect drawn = _renderer->getDrawnBounds();
+    _renderer->clear({0, 0, 0, 0});
+    if (!drawn.isEmpty()) _texture->giveBackTransparentRows(drawn.y, drawn.y + drawn.height);
+}
+
 RefPtr<Image> RenderTexture::newImage() const {
     if (!_texture) return {};
     auto image = adopt(new Image());

@@ -25,6 +25,9 @@ public:
     void end();
     // Clears to a colour (straight components 0..1) outside of begin/end.
     void clear(float r, float g, float b, float a);
+    // Clears to transparent as clear(0, 0, 0, 0) does, and the memory of the rows that held anything goes
+    // back to the system until drawn on again: for a canvas that is drawn on now and then.
+    void clearGivingBackMemory();
 
     Sprite* getSprite() const { return _sprite.get(); }
     Texture2D* getTexture() const { return _texture.get(); }

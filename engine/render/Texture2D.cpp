@@ -6,6 +6,10 @@
 #include "engine/render/Image.h"
 
 #include <pixman.h>
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -122,6 +126,25 @@ bool Texture2D::initWithSize(int width, int height) {
     if (allocate(width, height)) return true;
     _width = _height = 0;
     return false;
+}
+
+void Texture2D::giveBackTransparentRows(int first, int end) {
+#if defined(__linux__)
+    first = std::max(first, 0);
+    end = std::min(end, _height);
+    if (!_pixels || first >= end) return;
+    static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t bytes = reinterpret_cast<uintptr_t>(_pixels.get());
+    // Only pages that lie wholly within the rows: the rest of a page may be another row's, or the
+    // allocator's.
+    const uintptr_t from = (bytes + uintptr_t(first) * uintptr_t(getStride()) + page - 1) / page * page;
+    const uintptr_t to = (bytes + uintptr_t(end) * uintptr_t(getStride())) / page * page;
+    // Private anonymous memory reads as zeros after this; a refusal only keeps the pages.
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+#else
+    (void)first;
+    (void)end;
+#endif
 }
 
 bool Texture2D::allocate(int width, int height) const {

@@ -50,6 +50,9 @@ public:
     uint64_t getVersion() const { return _version; }
     void markChanged();
     int getStride() const { return _width * 4; }
+    // Rows [first, end) hold only transparent black: the memory pages they fill whole go back to the
+    // system, to read as transparent black until written again (a canvas drawn on now and then).
+    void giveBackTransparentRows(int first, int end);
 
     void setTexParameters(const TexParams& p) { _params = p; }
     const TexParams& getTexParameters() const { return _params; }

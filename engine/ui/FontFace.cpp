@@ -6,7 +6,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -36,11 +40,56 @@ float fromFixed(FT_Pos v) {
     return static_cast<float>(v) / 64.0f;
 }
 
+// FreeType reads the font through this stream, a part at a time, as it draws: a copy in memory would hold
+// the whole file (megabytes for the fallback font) for the session, and FreeType's own mapping of the file
+// would kill the game if the file were cut short while it runs. Read errors reach FreeType as short reads.
+struct FileStream {
+    FT_StreamRec rec{};
+
+    static unsigned long read(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                              unsigned long count) {
+        if (count == 0) return offset <= stream->size ? 0 : 1; // a seek: non-zero refuses it
+        const int fd = static_cast<int>(stream->descriptor.value);
+        unsigned long done = 0;
+        while (done < count) {
+            const ssize_t got = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            done += static_cast<unsigned long>(got);
+        }
+        return done;
+    }
+
+    static void close(FT_Stream stream) { ::close(static_cast<int>(stream->descriptor.value)); }
+
+    bool open(const std::string& path) {
+        const int fd = FileUtils::getInstance().openRegularFile(path);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0) {
+            if (fd >= 0) ::close(fd);
+            return false;
+        }
+        rec.descriptor.value = fd;
+        rec.size = static_cast<unsigned long>(st.st_size);
+        rec.read = read;
+        rec.close = close;
+        return true;
+    }
+
+    // FreeType takes the stream over: it closes it with the face, or at once when the face fails.
+    FT_Face openFace() {
+        FT_Open_Args args{};
+        args.flags = FT_OPEN_STREAM;
+        args.stream = &rec;
+        FT_Face face = nullptr;
+        return FT_Open_Face(library(), &args, 0, &face) == 0 ? face : nullptr;
+    }
+};
+
 } // namespace
 
 struct FontFace::Impl {
-    // Opened from its file, which FreeType maps: only the parts of the font drawn are ever read, where a copy
-    // in memory would hold the whole file (megabytes for the fallback font) for the rest of the session.
+    FileStream stream; // FreeType closes it with the face
     FT_Face face = nullptr;
     mutable float size = 0;
     // Keyed by pixel size << 32 | codepoint; node-based, so references survive later insertions.
@@ -59,15 +108,12 @@ FontFace* FontFace::get(const std::string& path) {
     if (found != faces.end()) return found->second.get();
     std::unique_ptr<FontFace> loaded;
     auto impl = std::make_unique<Impl>();
-    const std::string file = FileUtils::getInstance().fullPathForFilename(path);
     if (!library()) {
         log("FontFace: no FreeType for font %s", path.c_str());
-    } else if (const FT_Error error = FT_New_Face(library(), file.c_str(), 0, &impl->face); error != 0) {
-        impl->face = nullptr;
-        if (error == FT_Err_Cannot_Open_Resource || error == FT_Err_Cannot_Open_Stream)
-            log("FontFace: cannot read font %s", path.c_str());
-        else
-            log("FontFace: %s is not a font FreeType can read", path.c_str());
+    } else if (!impl->stream.open(path)) {
+        log("FontFace: cannot read font %s", path.c_str());
+    } else if (impl->face = impl->stream.openFace(); !impl->face) {
+        log("FontFace: %s is not a font FreeType can read", path.c_str());
     } else {
         loaded.reset(new FontFace(std::move(impl)));
     }

@@ -94,7 +94,9 @@ void AlumnAdapter::startSaving(engine::RefPtr<engine::Image> image, Settled onSe
     const engine::Image* pixels = image.get();
     engine::WorkQueue::getInstance().post(
         [pixels, photo, saved] { *saved = write(pixels, *photo); },
-        [image = std::move(image), photo, saved, onSettled = std::move(onSettled)] {
+        [image = std::move(image), photo, saved, onSettled = std::move(onSettled)]() mutable {
+            // Let go before the alert shows, so that the picture and the alert never take memory together.
+            image = nullptr;
             announce(*saved, *photo, onSettled);
         });
 }

@@ -21,7 +21,8 @@ public:
     static bool saveToAlumn(engine::Image* image, const Settled& onSettled = nullptr);
     // Saves the same way without stalling the game: here only the name is chosen; encoding, writing and
     // syncing the file and its folder run on the engine's work queue. The alert, the storage refresh and
-    // `onSettled` follow on the game thread once the photo is durable. The image must not change meanwhile.
+    // `onSettled` follow on the game thread once the photo is durable; the image is let go first. It must not
+    // change meanwhile.
     static void startSaving(engine::RefPtr<engine::Image> image, Settled onSettled = nullptr);
 
 private:

@@ -48,6 +48,7 @@ int SdlApp::run(const Config& config, const Hooks& hooks) {
         engine::log("window: cannot start the video system: %s", SDL_GetError());
         return 1;
     }
+    if (_hooks.videoStarted) _hooks.videoStarted();
     if (!openWindow(config)) {
         SDL_Quit();
         return 1;

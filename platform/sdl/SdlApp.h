@@ -29,6 +29,10 @@ public:
         std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     };
     struct Hooks {
+        // Once SDL's video has started, before the window opens: work that can overlap the window's opening
+        // (on other threads) starts here. Not sooner: SDL's start reads the locale's compose table one
+        // character at a time, and once a second thread runs each of those reads takes a lock.
+        std::function<void()> videoStarted;
         // Once, with the window's drawable size in pixels, before the first frame.
         std::function<void(int width, int height)> surfaceCreated;
         std::function<void()> enterBackground;

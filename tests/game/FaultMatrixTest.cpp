@@ -13,6 +13,7 @@
 #include "tests/support/DamagedFiles.h"
 #include "tests/support/DressFixture.h"
 #include "tests/support/FixtureDatabase.h"
+#include "tests/support/TakenPhoto.h"
 #include "tests/support/WithoutFileOverride.h"
 
 #include <fcntl.h>
@@ -547,7 +548,7 @@ protected:
         app->step(2);
     }
 
-    // Title, selection, dressing, the photo, the sound switch and Back.
+    // Title, selection, dressing, the photo, the pen picker, the sound switch and Back.
     void play() {
         start();
         EXPECT_NE(running<HomeScene>(), nullptr) << "the title scene";
@@ -563,8 +564,13 @@ protected:
         app->step();
         ShareScene* share = running<ShareScene>();
         ASSERT_NE(share, nullptr) << "the share scene";
+        TakenPhoto taken;
+        taken.listenTo(share);
         share->savePhoto(nullptr);
-        photoWidth = share->getSavedImage() ? share->getSavedImage()->getWidth() : 0;
+        photoWidth = taken.width;
+        app->step(2);
+        // A coloured pen opens the pen picker, made only then.
+        share->clickPens(share->getPensMenu()->getChildByTag(1));
         app->step(2);
         // Back to the dressing scene, and Back again for its leave dialog.
         for (int back = 0; back < 2; ++back) {

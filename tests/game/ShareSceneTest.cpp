@@ -17,6 +17,7 @@
 #include "engine/ui/MenuItem.h"
 #include "tests/support/DoodleCanvas.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/TakenPhoto.h"
 
 #include <cstring>
 #include <filesystem>
@@ -150,7 +151,7 @@ TEST_F(ShareSceneTest, LaysOutBackdropButtonsPanelCanvasAndSnapshot) {
     EXPECT_NEAR(shot->getPositionX(), 320, 0.01);
     EXPECT_NEAR(shot->getPositionY(), 1137.78f / 2 - 50, 0.01);
     EXPECT_EQ(shot->getTexture()->getTexParameters().magFilter, engine::GL_LINEAR);
-    EXPECT_EQ(share->getPenPicker()->getParent(), nullptr);
+    EXPECT_EQ(share->getPenPicker(), nullptr) << "made when a coloured pen is first chosen";
     EXPECT_EQ(share->getCurrentPen(), -1);
     EXPECT_EQ(canvas()->getPenType(), PenTypeNone);
 }
@@ -310,19 +311,18 @@ TEST_F(ShareSceneTest, APhotoHoldsBackdropSnapshotAndDoodlesButNoButtonsOrPanel)
         frame->getPixels(), frame->getPixels() + size_t(frame->getStride()) * frame->getPixelsHigh());
     share->getUILayer()->setVisible(true);
 
+    TakenPhoto photo;
+    photo.listenTo(share.get());
     press(ShareScene::kPhoto);
     EXPECT_EQ(requestsOf("effect", "Sounds/button_camera.mp3"), 1u);
     EXPECT_TRUE(share->getUILayer()->isVisible());
-    engine::Image* photo = share->getSavedImage();
-    ASSERT_TRUE(photo);
-    ASSERT_EQ(photo->getWidth(), 640);
-    ASSERT_EQ(photo->getHeight(), 1138);
-    ASSERT_EQ(photo->getDataLen(), withoutInterface.size());
-    EXPECT_EQ(std::memcmp(photo->getData(), withoutInterface.data(), withoutInterface.size()), 0);
+    ASSERT_EQ(photo.count, 1);
+    ASSERT_EQ(photo.width, 640);
+    ASSERT_EQ(photo.height, 1138);
+    EXPECT_TRUE(photo.pixels == withoutInterface);
 
-    auto photoPixel = [photo](int x, int y) {
-        const uint8_t* p =
-            photo->getData() + (size_t(photo->getHeight() - 1 - y) * photo->getWidth() + x) * 4;
+    auto photoPixel = [&photo](int x, int y) {
+        const uint8_t* p = photo.pixels.data() + (size_t(photo.height - 1 - y) * photo.width + x) * 4;
         return engine::Color4B{p[0], p[1], p[2], p[3]};
     };
     // The red snapshot spans 270..370 across and 468.9..568.9 up: centred 50 points below the middle.
@@ -350,9 +350,10 @@ TEST_F(ShareSceneTest, ASavedPhotoIsAJpegOfTheWholeVisibleArea) {
     EXPECT_EQ(decoded->getHeight(), 1138);
 
     app->advance(kPastTheLock);
-    engine::Image* first = share->getSavedImage();
     press(ShareScene::kPhoto);
-    EXPECT_NE(share->getSavedImage(), first) << "the next photo replaces the kept image";
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(album), std::filesystem::directory_iterator()), 2)
+        << "the next photo is another file";
 }
 
 TEST_F(ShareSceneTest, BackPopsToTheDressSceneEvenWithThePickerOpenAndOnlyOnce) {
@@ -498,6 +499,43 @@ TEST_F(ShareSceneTest, UndoAndRedoStepThroughStrokesAndBackdropsAndSavingKeepsTh
     choosePen(0);
     doodle({100, 800}, {300, 800});
     EXPECT_FALSE(share->getRedoButton()->isEnabled()) << "a new stroke ends what could be redone";
+}
+
+// Each stroke tells the history only the rows it may have changed: with every pen, a smaller brush and the
+// eraser cutting across earlier ink, stepping back and forth must still give every canvas to the pixel.
+TEST_F(ShareSceneTest, EveryPenAndTheEraserStepBackAndForthToThePixel) {
+    struct Stroke {
+        int pen; // -1: the eraser
+        int swatch;
+        float size;
+        Vec2 from, to;
+    };
+    const Stroke strokes[] = {{0, 0, 100, {60, 1010}, {300, 1050}},  {1, 2, 100, {60, 960}, {310, 920}},
+                              {2, 6, 100, {60, 860}, {90, 420}},     {3, 4, 40, {580, 840}, {550, 420}},
+                              {4, 8, 100, {40, 330}, {600, 360}},    {5, 4, 100, {150, 780}, {500, 780}},
+                              {-1, 0, 100, {170, 1080}, {190, 300}}, {0, 0, 100, {20, 20}, {620, 1100}}};
+    std::vector<std::vector<uint32_t>> states{basePixels(canvas())};
+    for (const Stroke& stroke : strokes) {
+        if (stroke.pen < 0) {
+            press(ShareScene::kEraser);
+            app->advance(kPastTheLock);
+        } else {
+            choosePen(stroke.pen);
+            if (stroke.pen != 0) chooseSwatch(stroke.swatch);
+        }
+        share->SliderClick(stroke.size);
+        doodle(stroke.from, stroke.to);
+        states.push_back(basePixels(canvas()));
+        ASSERT_NE(states.back(), states[states.size() - 2]) << "pen " << stroke.pen << " drew nothing";
+    }
+    for (size_t i = std::size(strokes); i > 0; --i) {
+        share->undo();
+        ASSERT_EQ(basePixels(canvas()), states[i - 1]) << "undoing stroke " << i - 1;
+    }
+    for (size_t i = 1; i <= std::size(strokes); ++i) {
+        share->redo();
+        ASSERT_EQ(basePixels(canvas()), states[i]) << "redoing stroke " << i - 1;
+    }
 }
 
 TEST_F(ShareSceneTest, OneFingerDoodlesAtATimeAndATakenTouchKeepsItsStroke) {

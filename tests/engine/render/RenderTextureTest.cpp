@@ -11,6 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <vector>
 
 using namespace engine;
@@ -117,6 +123,43 @@ TEST(RenderTextureReadBack, AnImageInPlaceReadsTheCanvasAndOutlivesIt) {
     ASSERT_TRUE(inPlace->encode("photo.jpg", true, fromPlace));
     EXPECT_EQ(fromPlace, fromCopy);
 }
+
+#if defined(__linux__)
+// How many of the pages of `bytes` bytes from `start` are resident.
+size_t residentPages(const uint8_t* start, size_t bytes) {
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t from = reinterpret_cast<uintptr_t>(start) / page * page;
+    const size_t pages = (reinterpret_cast<uintptr_t>(start) + bytes - from + page - 1) / page;
+    std::vector<unsigned char> resident(pages);
+    if (mincore(reinterpret_cast<void*>(from), pages * page, resident.data()) != 0) return pages;
+    return size_t(std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+}
+
+// A canvas cleared this way reads as transparent, draws as before, and no longer holds the pages of the rows
+// it was drawn on.
+TEST(RenderTextureReadBack, ClearingGivesBackThePagesOfTheDrawnRowsAndTheCanvasDrawsOn) {
+    const int width = 512, height = 512; // a megabyte: pages of its own
+    RefPtr<RenderTexture> rt = RenderTexture::create(width, height);
+    ASSERT_TRUE(rt);
+    const Texture2D* texture = rt->getTexture();
+    const size_t bytes = size_t(texture->getStride()) * height;
+    rt->getRenderer()->fillRect(Rect(10, 100, 300, 300), AffineTransform::identity(), {0, 0, 255, 255});
+    const size_t drawnPages = residentPages(texture->getPixels(), bytes);
+    ASSERT_GE(drawnPages, 300 * size_t(texture->getStride()) / 4096) << "the drawn rows are resident";
+
+    rt->clearGivingBackMemory();
+    EXPECT_LT(residentPages(texture->getPixels(), bytes), 4u);
+    const std::vector<uint8_t> cleared(texture->getPixels(), texture->getPixels() + bytes);
+    EXPECT_TRUE(std::all_of(cleared.begin(), cleared.end(), [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(rt->getRenderer()->getDrawnBounds().isEmpty());
+
+    rt->getRenderer()->fillRect(Rect(0, 0, 2, 2), AffineTransform::identity(), {255, 0, 0, 255});
+    RefPtr<Image> image = rt->newImage();
+    const uint8_t* corner = image->getData() + (size_t(height - 1) * width) * 4;
+    EXPECT_EQ(str(Color4B{corner[0], corner[1], corner[2], corner[3]}), str(Color4B{255, 0, 0, 255}));
+    EXPECT_EQ(image->getData()[0 + 3], 0) << "the top-left pixel stays transparent";
+}
+#endif
 
 TEST(RenderTextureReadBack, DrawnThroughItsSpriteLikeAChild) {
     RefPtr<RenderTexture> rt = RenderTexture::create(4, 2);

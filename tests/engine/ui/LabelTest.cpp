@@ -2,9 +2,14 @@
 // fallback fonts, re-rendering only on changes, and missing fonts or glyphs.
 #include "tests/support/WidgetSupport.h"
 
+#include "tests/support/ScratchFolder.h"
+
 #include "engine/ui/FontFace.h"
 #include "engine/ui/Label.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 
 using namespace engine;
@@ -205,6 +210,30 @@ TEST_F(LabelTest, AMissingFontIsLoggedOnceAndTheLabelStaysUsable) {
     EXPECT_EQ(bare->getContentSize(), Size(50, 30));
     scene->addChild(bare);
     app.step();
+}
+
+// A font file is read while the game runs, so one cut short meanwhile (or a named pipe in its place) must
+// cost the missing glyphs, not the game.
+TEST_F(LabelTest, AFontCutShortOrAPipeInItsPlaceNeverStopsTheGame) {
+    ScratchFolder folder;
+    const std::string copy = folder / "font.ttf";
+    std::filesystem::copy_file(kCjkFont, copy);
+    Label::setFallbackFonts({});
+    EXPECT_FALSE(inkOf(*Label::create("你好", copy, 20)->getTexture()).empty());
+    std::filesystem::resize_file(copy, 4096);
+    std::string unseen;
+    for (uint32_t cp = 0x6000; cp < 0x6000 + 200; ++cp)
+        unseen += {char(0xE0 | cp >> 12), char(0x80 | (cp >> 6 & 0x3F)), char(0x80 | (cp & 0x3F))};
+    Label* cut = Label::create(unseen, copy, 40, Size(400, 0));
+    EXPECT_NE(cut, nullptr);
+
+    const std::string pipe = folder / "pipe.ttf";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    LogCapture log;
+    Label* piped = Label::create("Hi", pipe, 20);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("cannot read font"), std::string::npos) << log.lines()[0];
+    EXPECT_EQ(piped->getTexture(), nullptr);
 }
 
 } // namespace

@@ -62,4 +62,42 @@ TEST(CanvasDeltaTest, OnlyTheChangedRowsAreKeptAndAChangeNeverLandsOnAnotherSize
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
+// Rows kept before each part of a change keep what they held before the first part; rows kept later, in a gap
+// or beyond, are taken as they are then. The change told from them is the change told from whole canvases.
+TEST(CanvasRowsTest, KeptRowsHoldTheStateBeforeTheChangeAndTellItAsWholeCanvasesWould) {
+    const int width = 7, height = 20;
+    const Pixels before = scribbled(width, height, 3, 0.6);
+    Pixels canvas = before;
+    auto inkRows = [&](int first, int end, uint32_t colour) {
+        for (int y = first; y < end; ++y)
+            for (int x = 0; x < width; ++x) canvas[size_t(y) * width + x] = colour;
+    };
+    struct Part {
+        int first, end; // kept before the part inks rows [first + 1, end - 1)
+    };
+    // Inside, overlapping below and above, apart with a gap, clamped at both edges, empty.
+    const Part parts[] = {{8, 12}, {6, 10}, {10, 14}, {2, 4}, {-3, 1}, {18, 25}, {9, 9}};
+    CanvasRows kept;
+    for (const Part& part : parts) {
+        kept.keep(canvas.data(), width, height, part.first, part.end);
+        inkRows(std::max(part.first + 1, 0), std::min(part.end - 1, height),
+                0xff000000u | uint32_t(part.end));
+    }
+    ASSERT_EQ(kept.getFirstRow(), 0);
+    ASSERT_EQ(kept.getRowCount(), height);
+    EXPECT_EQ(Pixels(kept.getPixels(), kept.getPixels() + size_t(width) * height), before);
+
+    const CanvasDelta fromRows = CanvasDelta::between(kept, canvas.data(), width, height);
+    Pixels pixels = canvas;
+    fromRows.applyTo(pixels.data(), width, height);
+    EXPECT_EQ(pixels, before);
+    EXPECT_EQ(fromRows.getByteSize(),
+              CanvasDelta::between(before.data(), canvas.data(), width, height).getByteSize());
+
+    kept.clear();
+    EXPECT_TRUE(kept.isEmpty());
+    EXPECT_TRUE(CanvasDelta::between(kept, canvas.data(), width, height).isEmpty())
+        << "nothing kept, no change";
+}
+
 } // namespace

@@ -29,11 +29,13 @@ protected:
     static constexpr int kWidth = 90, kHeight = 300;
 
     void step(int n) {
-        for (int x = 0; x < kWidth; ++x)
-            canvas[size_t(n % kHeight) * kWidth + size_t(x)] = 0xff000000u | uint32_t(n);
+        const int row = n % kHeight;
+        CanvasRows before;
+        before.keep(canvas.data(), kWidth, kHeight, row, row + 1);
+        for (int x = 0; x < kWidth; ++x) canvas[size_t(row) * kWidth + size_t(x)] = 0xff000000u | uint32_t(n);
         DoodleAction stroke;
         stroke.points = {Vec2(float(n), 0)};
-        history.record(stroke, canvas.data());
+        history.record(stroke, before, canvas.data());
         states.push_back(canvas);
     }
 
@@ -70,11 +72,13 @@ TEST_F(DoodleHistoryTest, ANewActionForgetsTheUndoneButAStrokeThatChangedNothing
     history.undo(canvas.data());
 
     DoodleAction nothing;
-    history.record(nothing, canvas.data());
+    CanvasRows untouched;
+    untouched.keep(canvas.data(), kWidth, kHeight, 0, kHeight);
+    history.record(nothing, untouched, canvas.data());
     EXPECT_TRUE(history.canRedo()) << "a stroke that changed no pixel is no step";
     EXPECT_EQ(history.getActions().size(), 1u);
 
-    history.record(DoodleAction::backdropChange(2, 3), canvas.data());
+    history.record(DoodleAction::backdropChange(2, 3), CanvasRows(), canvas.data());
     EXPECT_FALSE(history.canRedo());
     ASSERT_EQ(history.getActions().size(), 2u);
     const DoodleAction* backdrop = history.undo(canvas.data());
@@ -91,8 +95,10 @@ TEST(DoodleHistoryBudgetTest, ChangesBeyondTheBudgetLetTheOldestStepsGoWithOneLi
     Pixels canvas(size_t(width) * height, 0);
     LogCapture log;
     for (unsigned n = 1; n <= 4; ++n) {
+        CanvasRows before;
+        before.keep(canvas.data(), width, height, 0, height);
         canvas = scribbled(width, height, n, 1.0);
-        history.record(DoodleAction(), canvas.data());
+        history.record(DoodleAction(), before, canvas.data());
     }
     EXPECT_EQ(history.getUndoDepth(), 2u);
     EXPECT_EQ(history.getActions().size(), 4u);

@@ -429,7 +429,8 @@ TEST_F(StrokeReplayTest, EveryPenDrawsItsRecordAgainPixelForPixel) {
         SCOPED_TRACE(::testing::Message() << "pen type " << int(pen.type) << ", scale " << pen.brushScale);
         engine::RefPtr<WriteNode> live = canvasWithBand();
         std::vector<DoodleAction> recorded;
-        live->setStrokeListener([&](DoodleAction&& stroke) { recorded.push_back(std::move(stroke)); });
+        live->setStrokeListener(
+            [&](DoodleAction&& stroke, const CanvasRows&) { recorded.push_back(std::move(stroke)); });
         live->setPenSettings(pen);
         engine::Random::seed(3);
         live->touchBegan(path[0]);
@@ -456,7 +457,8 @@ TEST_F(StrokeReplayTest, EveryPenDrawsItsRecordAgainPixelForPixel) {
 TEST_F(StrokeReplayTest, ATouchDuringAStrokeFinishesItSoEachStrokeIsOneRecord) {
     engine::RefPtr<WriteNode> node = WriteNode::create({100, 100});
     std::vector<DoodleAction> recorded;
-    node->setStrokeListener([&](DoodleAction&& stroke) { recorded.push_back(std::move(stroke)); });
+    node->setStrokeListener(
+        [&](DoodleAction&& stroke, const CanvasRows&) { recorded.push_back(std::move(stroke)); });
     node->setPenType(PenTypePlain, "", "");
     node->touchBegan({10, 10});
     node->touchMoved({40, 10}, {10, 10});
