@@ -417,14 +417,19 @@ bool Image::decodeInto(const uint8_t* data, size_t size, std::string& error, int
         error = d.error;
         return false;
     }
-    _width = d.width;
-    _height = d.height;
-    _hasAlpha = d.hasAlpha;
-    _premultiplied = false;
-    _data = std::move(d.rgba);
-    _owner = nullptr;
-    _borrowed = nullptr;
+    setPixels(d.width, d.height, d.hasAlpha, false, std::move(d.rgba), nullptr, nullptr);
     return true;
+}
+
+void Image::setPixels(int width, int height, bool hasAlpha, bool premultiplied, std::vector<uint8_t> data,
+                      Ref* owner, const uint8_t* borrowed) {
+    _width = width;
+    _height = height;
+    _hasAlpha = hasAlpha;
+    _premultiplied = premultiplied;
+    _data = std::move(data);
+    _owner = owner;
+    _borrowed = borrowed;
 }
 
 bool Image::initWithRawData(const uint8_t* rgba, int width, int height, bool premultiplied) {
@@ -432,13 +437,8 @@ bool Image::initWithRawData(const uint8_t* rgba, int width, int height, bool pre
         log("Image: raw data of %dx%d pixels rejected", width, height);
         return false;
     }
-    _width = width;
-    _height = height;
-    _hasAlpha = true;
-    _premultiplied = premultiplied;
-    _data.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
-    _owner = nullptr;
-    _borrowed = nullptr;
+    setPixels(width, height, true, premultiplied, {rgba, rgba + size_t(width) * size_t(height) * 4}, nullptr,
+              nullptr);
     return true;
 }
 
@@ -447,13 +447,7 @@ bool Image::initWithPixelsOf(Ref* owner, const uint8_t* rgba, int width, int hei
         log("Image: pixels of %dx%d without an owner rejected", width, height);
         return false;
     }
-    _width = width;
-    _height = height;
-    _hasAlpha = true;
-    _premultiplied = premultiplied;
-    _data = {};
-    _owner = owner;
-    _borrowed = rgba;
+    setPixels(width, height, true, premultiplied, {}, owner, rgba);
     return true;
 }
 

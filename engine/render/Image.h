@@ -68,6 +68,9 @@ private:
     // maxWidth x maxHeight: the box of initWithImageDataFitting, 0 x 0 for the whole picture.
     bool decodeInto(const uint8_t* data, size_t size, std::string& error, int maxWidth = 0,
                     int maxHeight = 0);
+    // Owned pixels in `data`, or `borrowed` ones kept alive by `owner`.
+    void setPixels(int width, int height, bool hasAlpha, bool premultiplied, std::vector<uint8_t> data,
+                   Ref* owner, const uint8_t* borrowed);
 
     int _width = 0, _height = 0;
     bool _premultiplied = false;
