@@ -49,14 +49,8 @@ void AudioEngine::startOnBackend() {
 
 void AudioEngine::forgetStaleEffects() {
     const double oldest = now() - kFreshEffectSeconds;
-    for (auto it = _pendingEffects.begin(); it != _pendingEffects.end();) {
-        if (it->second.time >= oldest) {
-            ++it;
-            continue;
-        }
-        it = _pendingEffects.erase(it);
-        ++_staleEffects;
-    }
+    _staleEffects +=
+        std::erase_if(_pendingEffects, [oldest](const auto& entry) { return entry.second.time < oldest; });
 }
 
 void AudioEngine::reset() {
