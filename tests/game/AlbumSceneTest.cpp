@@ -18,6 +18,7 @@
 #include "engine/ui/ScrollView.h"
 #include "jni/utils/AlumnAdapter.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/SampleRecipe.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -100,19 +101,8 @@ protected:
         }
         app->advance(0.5);
     }
-    // A recipe for the photo: model 2 in her first look, one magic stamp, then the third backdrop.
     static void writeRecipe(const std::string& photo) {
-        PhotoRecipe recipe;
-        recipe.frameWidth = 640;
-        recipe.frameHeight = 1138;
-        recipe.look = "look/1;m=2;w=21:107,22:121,27:179";
-        DoodleAction magic;
-        magic.pen.type = PenTypeMagic;
-        magic.pen.brushPath = "UI/share/doodles/magic_pen/magic_pen_10.png";
-        magic.points = {{100, 200}, {300, 400}};
-        magic.stampScales = {0.75f};
-        recipe.actions = {magic, DoodleAction::backdropChange(2, 3)};
-        ASSERT_TRUE(RecipeFile::write(photo, recipe));
+        ASSERT_TRUE(RecipeFile::write(photo, sampleRecipe()));
     }
     void tapDelete() {
         tap(worldCentre(viewer()->getDeleteButton()));

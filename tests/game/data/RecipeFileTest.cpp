@@ -5,6 +5,7 @@
 
 #include "engine/io/FileUtils.h"
 #include "tests/support/GameFixture.h"
+#include "tests/support/SampleRecipe.h"
 
 #include <filesystem>
 #include <fstream>
@@ -29,22 +30,6 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    static PhotoRecipe recipe() {
-        PhotoRecipe r;
-        // The frame of a 720 x 1280 screen: its visible area in design units.
-        r.frameWidth = 640;
-        r.frameHeight = 1138;
-        // Model 2 in her first hair, dress and shoes, her second pet beside her.
-        r.look = "look/1;m=2;w=21:107,22:121,27:179;p=166@459.5,740";
-        DoodleAction magic;
-        magic.pen.type = PenTypeMagic;
-        magic.pen.brushPath = "UI/share/doodles/magic_pen/magic_pen_10.png";
-        magic.points = {{100, 200}, {300, 400}};
-        magic.stampScales = {0.75f};
-        r.actions = {magic, DoodleAction::backdropChange(2, 3)};
-        return r;
-    }
-
     std::set<std::string> albumNames() const {
         std::set<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(scratch.path() + "/album"))
@@ -65,14 +50,14 @@ protected:
 
 TEST_F(RecipeFileTest, IsWrittenBesideItsPhotoAndReadBackWhole) {
     EXPECT_EQ(RecipeFile::pathFor(photo), photo + ".recipe");
-    ASSERT_TRUE(RecipeFile::write(photo, recipe()));
+    ASSERT_TRUE(RecipeFile::write(photo, sampleRecipe()));
     EXPECT_EQ(readFile(photo), "a photo's bytes");
     size_t lines = 0;
     const std::optional<PhotoRecipe> read = readCounting(lines);
     ASSERT_TRUE(read);
     EXPECT_EQ(lines, 0u);
-    EXPECT_EQ(read->look, recipe().look);
-    EXPECT_EQ(read->actions, recipe().actions);
+    EXPECT_EQ(read->look, sampleRecipe().look);
+    EXPECT_EQ(read->actions, sampleRecipe().actions);
     EXPECT_EQ(read->photoBytes, 15u);
     EXPECT_EQ(albumNames(), (std::set<std::string>{"Mirthvale 2026-12-25 10-41-03.jpg",
                                                    "Mirthvale 2026-12-25 10-41-03.jpg.recipe"}))
@@ -129,7 +114,7 @@ TEST_F(RecipeFileTest, AnUnusableRecipeIsOneLineAndThePhotoStaysAsItWas) {
         SCOPED_TRACE(c.name);
         writeFile(photo, "a photo's bytes");
         const std::string photoBefore = "a photo's bytes";
-        PhotoRecipe r = recipe();
+        PhotoRecipe r = sampleRecipe();
         c.edit(r);
         ASSERT_TRUE(RecipeFile::write(photo, r));
         c.after(photo, RecipeFile::pathFor(photo));
@@ -146,14 +131,14 @@ TEST_F(RecipeFileTest, AnUnusableRecipeIsOneLineAndThePhotoStaysAsItWas) {
 
 TEST_F(RecipeFileTest, AFailedWriteIsOneLineLeavesNoFileAndKeepsThePhoto) {
     size_t before = log.lines().size();
-    EXPECT_FALSE(RecipeFile::write(scratch.path() + "/album/gone.jpg", recipe()));
+    EXPECT_FALSE(RecipeFile::write(scratch.path() + "/album/gone.jpg", sampleRecipe()));
     EXPECT_EQ(log.lines().size() - before, 1u);
     EXPECT_FALSE(std::filesystem::exists(scratch.path() + "/album/gone.jpg.recipe"));
 
     // The disk fills half-way through the recipe.
     engine::FileUtils::setWriteFaultHook([](size_t offset) { return offset == 40; });
     before = log.lines().size();
-    const bool written = RecipeFile::write(photo, recipe());
+    const bool written = RecipeFile::write(photo, sampleRecipe());
     engine::FileUtils::setWriteFaultHook(nullptr);
     EXPECT_FALSE(written);
     EXPECT_EQ(log.lines().size() - before, 1u);
