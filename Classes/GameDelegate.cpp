@@ -6,6 +6,7 @@
 #include "Classes/KeypadDispatchCenter.h"
 #include "Classes/data/DataManager.h"
 #include "Classes/utils/SoundUtil.h"
+#include "Classes/utils/Util.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/input/KeypadDispatcher.h"
@@ -21,6 +22,7 @@ void GameDelegate::onStart() {
     removeStaleTemporaries();
     soundOn = engine::UserDefault::getInstance().getBoolForKey("sound", true);
     DataManager::sharedDataManager()->setDBFile(DataManager::kContentDatabase);
+    nameWherePhotosGo();
     setupVisibleArea();
     loadCategories();
     runFirstScene();
@@ -33,6 +35,14 @@ void GameDelegate::removeStaleTemporaries() {
     const engine::FileUtils& files = engine::FileUtils::getInstance();
     files.removeStaleTemporaries(files.getWritablePath(), kStale);
     files.removeStaleTemporaries(AlumnAdapter::albumFolder(), kStale);
+}
+
+// The desktop and the browser say where a saved photo went, in the game's language; Android keeps the
+// bridge's own words.
+void GameDelegate::nameWherePhotosGo() {
+    const std::string key = STSystemFunction().savedPhotoTextKey();
+    AlumnAdapter::setSavedText(
+        key.empty() ? "" : DataManager::sharedDataManager()->getLanguage(key, Util::getLanguageType()));
 }
 
 // The real design size has the surface's aspect ratio, so the no-border policy shows all of it uncropped.

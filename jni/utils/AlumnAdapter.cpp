@@ -19,16 +19,32 @@ const char* const kSavedText = "Your image was saved to your Camera Roll!";
 const char* const kFailedText =
     "Your image was unable to be saved. Please check your device storage and try again.";
 
-// Two photos in one second, or a clock set back, give a name already in use: then "<name>-1.jpg",
-// "<name>-2.jpg", ... The name is settled only when the complete photo is put in place, so a file that
-// appears under it meanwhile is never replaced.
+// Two photos in one second, or a clock set back, give a name already in use: then "<name>_2.jpg",
+// "<name>_3.jpg", ... ('_' sorts after the '.' of the first name, where the older "-1" sorted before it).
+// The name is settled only when the complete photo is put in place, so a file that appears under it
+// meanwhile is never replaced.
 std::function<std::string(int)> photoNames(const std::string& folder, const std::string& name) {
     return [folder, name](int attempt) {
         std::string file = folder + name;
-        // Appended piece by piece: gcc 12 at -O2 and above warns wrongly on "-" + std::to_string(...).
-        if (attempt != 0) file.append("-").append(std::to_string(attempt));
+        // Appended piece by piece: gcc 12 at -O2 and above warns wrongly on "_" + std::to_string(...).
+        if (attempt != 0) file.append("_").append(std::to_string(attempt + 1));
         return file + ".jpg";
     };
+}
+
+// What the alert says once a photo is saved where the game has its own words (setSavedText).
+std::string& savedTextOfTheGame() {
+    static std::string text;
+    return text;
+}
+
+// The folder and every missing one above it (a fresh home without a Pictures folder, a --photos-dir that
+// does not exist yet): nothing is made before the first photo is saved. Stops at the first that fails
+// (logged by createDirectory).
+void createFolders(const std::string& folder) {
+    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
+        if (!STFileUtility::createDirectory(folder.substr(0, slash))) return;
+    STFileUtility::createDirectory(folder);
 }
 
 } // namespace
@@ -49,6 +65,10 @@ std::string AlumnAdapter::photoName(double wallSeconds) {
     return text;
 }
 
+void AlumnAdapter::setSavedText(const std::string& text) {
+    savedTextOfTheGame() = text;
+}
+
 std::string AlumnAdapter::albumFolder() {
     return STSystemFunction().getSdCardPath() + "/Mirthvale/";
 }
@@ -61,7 +81,7 @@ AlumnAdapter::Photo AlumnAdapter::nextPhoto() {
 
 std::string AlumnAdapter::write(const engine::Image* image, const Photo& photo) {
     // A failure here is logged by createDirectory and shows again as a failed save.
-    STFileUtility::createDirectory(photo.folder);
+    createFolders(photo.folder);
     // The gallery never sees half a photo: it is written to a temporary file, synced, named when complete,
     // and the folder synced.
     return image != nullptr ? image->saveToNewFile(photo.names) : "";
@@ -74,7 +94,8 @@ void AlumnAdapter::announce(const std::string& saved, const Photo& photo, const 
     else
         engine::log("Android: AlumnAdapter::saveToAlumn at %s", path.c_str());
     STSystemFunction platform;
-    platform.popAlertDialog(saved.empty() ? kFailedText : kSavedText);
+    const std::string& savedText = savedTextOfTheGame().empty() ? kSavedText : savedTextOfTheGame();
+    platform.popAlertDialog(saved.empty() ? kFailedText : savedText);
     platform.refreshStorage(path);
     if (onSettled) onSettled(saved);
 }

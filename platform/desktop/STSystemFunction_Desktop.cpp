@@ -22,6 +22,10 @@ std::string STSystemFunction::getSdCardPath() {
 
 void STSystemFunction::refreshStorage(const std::string&) {}
 
+std::string STSystemFunction::savedPhotoTextKey() {
+    return "photo_saved_desktop";
+}
+
 bool STSystemFunction::canOpenFolder() {
     return platform::DesktopPlatform::canOpenFolders();
 }

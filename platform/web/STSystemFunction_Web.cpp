@@ -36,6 +36,10 @@ void STSystemFunction::refreshStorage(const std::string& path) {
     mv_photo_saved(path.c_str());
 }
 
+std::string STSystemFunction::savedPhotoTextKey() {
+    return "photo_saved_web";
+}
+
 // The album lives in the browser's storage: there is no folder to show.
 bool STSystemFunction::canOpenFolder() {
     return false;
