@@ -433,8 +433,8 @@ TEST_F(KeptLooksTest, NoWayOntoTheShelfKeepsALookThatIsThereAlready) {
         if (way.mode == LookShelfLayer::Mode::Replace) tapItem(opened->getSwapButton());
         ASSERT_EQ(opened->getMode(), way.mode);
         tapItem(opened->getCard(way.card));
+        ASSERT_EQ(shelfOn(scene), opened) << way.way << ": the shelf closed, the look was kept";
         EXPECT_EQ(opened->getAskedPlace(), -1) << way.way << ": no question with the same look twice";
-        EXPECT_EQ(shelfOn(scene), opened) << way.way;
         // The card of the look bounces where it is.
         EXPECT_GT(opened->getCard(2)->getScale(), 1.0f) << way.way;
         tapItem(opened->getCloseButton());
