@@ -37,12 +37,13 @@ void GameDelegate::removeStaleTemporaries() {
     files.removeStaleTemporaries(AlumnAdapter::albumFolder(), kStale);
 }
 
-// The desktop and the browser say where a saved photo went, in the game's language; Android keeps the
-// bridge's own words.
+// The desktop and the browser say where a saved photo went, in the game's language (in English when the
+// language table cannot be read); Android keeps the bridge's own words.
 void GameDelegate::nameWherePhotosGo() {
-    const std::string key = STSystemFunction().savedPhotoTextKey();
-    AlumnAdapter::setSavedText(
-        key.empty() ? "" : DataManager::sharedDataManager()->getLanguage(key, Util::getLanguageType()));
+    STSystemFunction platform;
+    const std::string key = platform.savedPhotoTextKey();
+    std::string text = key.empty() ? "" : DataManager::sharedDataManager()->getLanguage(key, Util::getLanguageType());
+    AlumnAdapter::setSavedText(text.empty() ? platform.savedPhotoTextInEnglish() : text);
 }
 
 // The real design size has the surface's aspect ratio, so the no-border policy shows all of it uncropped.

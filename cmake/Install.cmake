@@ -1,8 +1,9 @@
 # What `cmake --install` puts under the prefix: the binary, stripped (the installed game is for playing), the
 # assets without the build's stamps, the icons, the desktop entry, the AppStream metainfo, the man page and
 # the copyright notice and changelog (sources in platform/sdl/desktop/); and the Debian package of the same
-# (scripts/package runs cpack -G DEB), installed under /usr, named mirthvale_<version>_<architecture>.deb after
-# the project's version, with the dependencies dpkg-shlibdeps finds for the binary.
+# (scripts/package runs cpack -G DEB) under /usr, the binary in /usr/games, named
+# mirthvale_<version>_<architecture>.deb after the project's version, with the dependencies dpkg-shlibdeps
+# finds for the binary.
 set(MV_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/platform/sdl/desktop)
 set(MV_DESKTOP_OUT ${CMAKE_BINARY_DIR}/desktop)
 set(MV_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/mirthvale)
@@ -43,17 +44,17 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mirthvale)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "dress-up game for young children")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "dress-up game for young children
- Pick one of four girls and dress her by category (clothes, hair, accessories
- and a pet to drag around), with a word of praise for every pick. Then
- photograph her in front of a backdrop, doodle over the picture with six pens,
- magic stamps and an eraser, and save it as a photo. Made for touch screens,
- played with a mouse as well, in eight languages.")
+# The lines after the summary; cpack indents them.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Pick one of four girls and dress her by category (clothes, hair, accessories
+and a pet to drag around), with a word of praise for every pick. Then
+photograph her in front of a backdrop, doodle over the picture with six pens,
+magic stamps and an eraser, and save it as a photo. Made for touch screens,
+played with a mouse as well, in eight languages.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/package)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianGames.cmake)
 include(CPack)

@@ -54,6 +54,7 @@ std::string useFolders(const CommandLine& options, const Environment::Lookup& en
     engine::FileUtils::getInstance().setWritablePath(data);
     // The album folder under it is made when the first photo is saved.
     std::string photos = options.photosDir.empty() ? DesktopFolders::picturesDir(env) : options.photosDir;
+    DesktopFolders::create(photos);
     platform::DesktopPlatform::setExternalStoragePath(photos);
     return assets;
 }

@@ -38,15 +38,6 @@ std::string& savedTextOfTheGame() {
     return text;
 }
 
-// The folder and every missing one above it (a fresh home without a Pictures folder, a --photos-dir that
-// does not exist yet): nothing is made before the first photo is saved. Stops at the first that fails
-// (logged by createDirectory).
-void createFolders(const std::string& folder) {
-    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
-        if (!STFileUtility::createDirectory(folder.substr(0, slash))) return;
-    STFileUtility::createDirectory(folder);
-}
-
 } // namespace
 
 std::string AlumnAdapter::photoName(double wallSeconds) {
@@ -81,7 +72,7 @@ AlumnAdapter::Photo AlumnAdapter::nextPhoto() {
 
 std::string AlumnAdapter::write(const engine::Image* image, const Photo& photo) {
     // A failure here is logged by createDirectory and shows again as a failed save.
-    createFolders(photo.folder);
+    STFileUtility::createDirectory(photo.folder);
     // The gallery never sees half a photo: it is written to a temporary file, synced, named when complete,
     // and the folder synced.
     return image != nullptr ? image->saveToNewFile(photo.names) : "";

@@ -104,6 +104,10 @@ std::string STSystemFunction::savedPhotoTextKey() {
     return "";
 }
 
+std::string STSystemFunction::savedPhotoTextInEnglish() {
+    return "";
+}
+
 std::string STSystemFunction::getSdCardPath() {
     return manager()->getSdCardPath();
 }

@@ -22,7 +22,6 @@ for shot in first.png later/second.png; do
 done
 [[ -f "$work/a/sounds.log" ]] || fail "no sound log"
 cmp -s "$work/a/sounds.log" "$work/b/sounds.log" || fail "the sound logs differ between two runs"
-[[ -d "$work/a/data" ]] || fail "the data folder was not created"
-[[ ! -e "$work/a/photos" ]] || fail "the photos folder was made though no photo was saved"
+[[ -d "$work/a/data" && -d "$work/a/photos" ]] || fail "the data and photos folders were not created"
 
 finish
