@@ -42,8 +42,13 @@ void GameDelegate::removeStaleTemporaries() {
 void GameDelegate::nameWherePhotosGo() {
     STSystemFunction platform;
     const std::string key = platform.savedPhotoTextKey();
-    std::string text = key.empty() ? "" : DataManager::sharedDataManager()->getLanguage(key, Util::getLanguageType());
-    AlumnAdapter::setSavedText(text.empty() ? platform.savedPhotoTextInEnglish() : text);
+    std::string text;
+    if (!key.empty()) {
+        // A text the table lacks comes back as its key.
+        text = DataManager::sharedDataManager()->getLanguage(key, Util::getLanguageType());
+        if (text.empty() || text == key) text = platform.savedPhotoTextInEnglish();
+    }
+    AlumnAdapter::setSavedText(text);
 }
 
 // The real design size has the surface's aspect ratio, so the no-border policy shows all of it uncropped.

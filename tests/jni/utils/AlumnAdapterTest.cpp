@@ -130,7 +130,9 @@ TEST_F(AlumnAdapterTest, TakesTheFirstFreeNameAndKeepsOlderPhotos) {
         {"a photo of the same second", {kPhotoName + ".jpg"}, kPhotoName + "_2.jpg"},
         {"two of the same second", {kPhotoName + ".jpg", kPhotoName + "_2.jpg"}, kPhotoName + "_3.jpg"},
         {"a gap left by a deleted photo", {kPhotoName + "_2.jpg"}, kPhotoName + ".jpg"},
-        {"an earlier version's second name", {kPhotoName + ".jpg", kPhotoName + "-1.jpg"}, kPhotoName + "_2.jpg"},
+        {"an earlier version's second name",
+         {kPhotoName + ".jpg", kPhotoName + "-1.jpg"},
+         kPhotoName + "_2.jpg"},
         {"the next second", {"Mirthvale 2023-11-14 22-13-21.jpg"}, kPhotoName + ".jpg"},
     };
     for (const Case& c : cases) {
