@@ -29,9 +29,6 @@ class TouchDispatcher;
 
 class Director {
 public:
-    // After a scene switch without a transition, touches that begin within this time reach nobody.
-    static constexpr double kTouchSettleSeconds = 0.5;
-
     static Director* getInstance();
     // Ends every scene, clears dispatchers, timers, actions, caches, observers, the audio record, the
     // settings held in memory and the pool: a fresh engine for tests.
@@ -126,7 +123,6 @@ private:
     double _interval = 1.0 / 60;
     double _totalTime = 0;
     double _nextTextureSweep = 0;
-    double _touchSettleEnd = 0;
     unsigned _frames = 0;
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<ActionManager> _actionManager;
