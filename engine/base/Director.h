@@ -29,6 +29,10 @@ class TouchDispatcher;
 
 class Director {
 public:
+    // The longest a scene switch waits for the next scene's pictures to be decoded on the work queue; then
+    // it goes ahead and what is missing is decoded as it is drawn.
+    static constexpr double kPictureWaitSeconds = 0.5;
+
     static Director* getInstance();
     // Ends every scene, clears dispatchers, timers, actions, caches, observers, the audio record, the
     // settings held in memory and the pool: a fresh engine for tests.
@@ -104,6 +108,9 @@ private:
     Director();
     ~Director();
     void setNextScene();
+    // Whether the pictures the next scene shows are decoded; those that are not are decoded ahead on the
+    // work queue meanwhile. A switch waits for them, up to kPictureWaitSeconds.
+    bool nextScenePicturesReady();
     void releaseCoveredPictures();
     // Unloads those of `pictures` the running scene does not show: how many, and the bytes freed.
     std::pair<int, size_t> unloadUnshown(const std::set<Texture2D*>& pictures) const;
@@ -123,6 +130,8 @@ private:
     double _interval = 1.0 / 60;
     double _totalTime = 0;
     double _nextTextureSweep = 0;
+    // When the pending switch began waiting for its pictures; negative while none waits.
+    double _pictureWaitStart = -1;
     unsigned _frames = 0;
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<ActionManager> _actionManager;

@@ -180,7 +180,7 @@ void TouchDispatcher::dispatch(const std::vector<Touch*>& touches, Phase phase) 
         }
         // A new finger may reuse the object of one whose end never came: that one is over.
         cancelEverywhere(touch);
-        offer(touch);
+        if (!_refusingNewTouches) offer(touch);
     }
 }
 

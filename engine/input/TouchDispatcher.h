@@ -40,6 +40,9 @@ public:
     // second tap of a double tap: Android's double-tap timeout and about its slop on a phone, in design units.
     static constexpr double kDoubleTapSeconds = 0.3;
     static constexpr float kDoubleTapDistance = 100;
+    // While on, a touch that begins is offered to nobody; the touches already held go on.
+    void setRefusingNewTouches(bool on) { _refusingNewTouches = on; }
+    bool isRefusingNewTouches() const { return _refusingNewTouches; }
     // The time touches are told apart by, in seconds (the director's game time, set every frame).
     void setTime(double seconds) { _now = seconds; }
 
@@ -97,6 +100,7 @@ private:
     unsigned _nextOrder = 0;
     int _dispatching = 0;
     bool _dispatchEvents = true;
+    bool _refusingNewTouches = false;
     double _now = 0;
     // Every finger down, claimed or not; those that were down at the last scene switch; the second taps
     // that followed a switch. The last two reach nobody.
