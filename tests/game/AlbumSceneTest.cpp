@@ -165,7 +165,7 @@ TEST_F(AlbumSceneTest, AnAlbumFolderThatCannotBeReadKeepsItsThumbnails) {
     };
     ASSERT_EQ(kept(), 2);
     tap(worldCentre(albumScene()->getBackButton()));
-    app->advance(engine::Director::kTouchSettleSeconds);
+    app->advance(kSettleSeconds);
     std::filesystem::permissions(album(), std::filesystem::perms::none);
     {
         WithoutFileOverride asAUser;
