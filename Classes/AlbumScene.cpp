@@ -224,10 +224,16 @@ void AlbumScene::loadThumbnail(int index) {
         texture = engine::adopt(new engine::Texture2D());
         if (!texture->initWithImage(image.get())) texture = nullptr;
     }
+    const bool shown = texture != nullptr;
     if (!texture) texture = Util::getUITexture(kPlaceholder);
     _loaded[size_t(index)] = true;
     if (!texture) return;
-    _thumbnails[size_t(index)]->setTexture(texture.get());
+    engine::Sprite* thumbnail = _thumbnails[size_t(index)];
+    thumbnail->setTexture(texture.get());
+    // A picture smaller than the window (a tiny one) is enlarged to fit it like any other; the placeholder
+    // keeps its size.
+    const engine::Size size = texture->getContentSize();
+    thumbnail->setScale(shown ? std::min(kThumbWidth / size.width, kThumbHeight / size.height) : 1.0f);
 }
 
 void AlbumScene::unloadThumbnail(int index) {

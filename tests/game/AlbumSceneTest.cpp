@@ -403,6 +403,29 @@ TEST_F(AlbumSceneTest, ADamagedPhotoShowsAPlainPlaceholderWithOneLine) {
     EXPECT_EQ(viewer()->getIndex(), 1) << "the album goes on past it";
 }
 
+// A tiny picture or a thin strip is no damaged photo: it fills the card's window as far as its shape lets it.
+TEST_F(AlbumSceneTest, TinyAndOddlyShapedPicturesFitTheCardsWindow) {
+    struct Case {
+        int width, height;
+        engine::Size shown;
+    };
+    const Case cases[] = {{1, 1, {160, 160}}, {2, 3, {160, 240}}, {4000, 10, {160, 1}}};
+    for (size_t i = 0; i < std::size(cases); ++i) savePhoto(int(i), kMint, cases[i].width, cases[i].height);
+    openAlbum();
+    const engine::Texture2D* placeholder = uiTexture("album/placeholder.png");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        // Newest first: the last saved is card 0.
+        engine::Sprite* thumbnail = albumScene()->getThumbnail(int(std::size(cases) - 1 - i));
+        ASSERT_TRUE(albumScene()->isThumbnailLoaded(int(std::size(cases) - 1 - i)));
+        EXPECT_NE(thumbnail->getTexture(), placeholder);
+        EXPECT_NEAR(thumbnail->boundingBox().size.width, c.shown.width, 0.5);
+        EXPECT_NEAR(thumbnail->boundingBox().size.height, c.shown.height, 0.5);
+    }
+    EXPECT_EQ(linesWith("cannot be shown"), 0u);
+}
+
 TEST_F(AlbumSceneTest, TheFolderButtonOnlyWhereAFileManagerCanOpen) {
     openAlbum();
     EXPECT_EQ(albumScene()->getFolderButton(), nullptr) << "headless play opens no folders";
