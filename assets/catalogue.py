@@ -207,7 +207,7 @@ TEXTS = {
                             "de": "Gespeichert! Das Foto ist im Album und im Ordner Bilder.",
                             "es": "¡Guardada! La foto está en el álbum y en la carpeta Imágenes.",
                             "ru": "Сохранено! Фото в альбоме и в папке «Изображения».",
-                            "ko": "저장했어요! 사진은 앨범과 '사진' 폴더에 있어요."},
+                            "ko": "저장했어요! 사진은 앨범과 사진 폴더에 있어요."},
     "photo_saved_web": {"en": "Saved in the album! The button at the top downloads it.",
                         "zh": "已保存到相册！点上方的按钮可以下载。",
                         "fr": "Enregistrée dans l'album ! Le bouton en haut la télécharge.",
