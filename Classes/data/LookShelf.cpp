@@ -153,8 +153,10 @@ public:
         int step;
         while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
             const sqlite3_int64 place = sqlite3_column_int64(rows.get(), 0);
+            // Two records on one place (a damaged file): neither is the place's look.
+            const bool again = taken.row[size_t(place)];
             taken.row[size_t(place)] = true;
-            taken.look[size_t(place)] = Look::fromText(textOf(rows.get(), 1), lookName(place));
+            taken.look[size_t(place)] = again ? std::nullopt : Look::fromText(textOf(rows.get(), 1), lookName(place));
         }
         if (step != SQLITE_DONE) return std::nullopt;
         return taken;
@@ -190,9 +192,15 @@ void markUnknownFrom(LookShelf::Contents& contents, int place) {
     }
 }
 
-// The record on a place into the contents: a look that cannot be read leaves the place unknown, a picture
-// larger than the game makes is left out.
+// The record on a place into the contents: a look that cannot be read leaves the place unknown, and so does a
+// second record on the same place (a damaged file); a picture larger than the game makes is left out.
 void readRecord(sqlite3_stmt* row, int place, LookShelf::Contents& contents) {
+    if (contents.places[size_t(place)] || contents.unknown[size_t(place)]) {
+        engine::log("LookShelf: place %d holds more than one look; none of them is offered", place);
+        contents.places[size_t(place)].reset();
+        contents.unknown[size_t(place)] = true;
+        return;
+    }
     std::optional<Look> look = Look::fromText(textOf(row, 1), lookName(place));
     if (!look) {
         contents.unknown[size_t(place)] = true;

@@ -252,6 +252,24 @@ TEST_F(LookShelfTest, ARowOutsideTheTwelvePlacesIsSkipped) {
               "LookShelf: 4962 looks on places the shelf does not have (-3 to 5000) are skipped");
 }
 
+TEST_F(LookShelfTest, TwoRecordsOnOnePlaceLeaveItUnknown) {
+    // A file made by another program, without the table's key: two looks claim place 2.
+    tamper("CREATE TABLE looks(place INTEGER, look TEXT NOT NULL, picture BLOB NOT NULL);"
+           "INSERT INTO looks VALUES(2, 'look/1;m=1;w=', x'');"
+           "INSERT INTO looks VALUES(2, 'look/1;m=2;w=', x'');"
+           "INSERT INTO looks VALUES(3, 'look/1;m=3;w=', x'');");
+    LogCapture log;
+    const LookShelf::Contents contents = shelf.read();
+    EXPECT_FALSE(contents.places[2]);
+    EXPECT_TRUE(contents.unknown[2]);
+    ASSERT_TRUE(contents.places[3]);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "LookShelf: place 2 holds more than one look; none of them is offered");
+    Look first;
+    first.model = 1;
+    EXPECT_EQ(shelf.keep(2, lookOf(4, 4), {}, first).outcome, LookShelf::Outcome::PlaceChanged);
+}
+
 TEST_F(LookShelfTest, AFileThatIsNoDatabaseIsSetAsideAndANewShelfBegun) {
     const std::string garbage(3000, 'x');
     writeFile(garbage);
