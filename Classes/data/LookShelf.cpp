@@ -36,12 +36,14 @@ constexpr const char* kSchema =
     "AND 11), look TEXT NOT NULL, picture BLOB NOT NULL)";
 
 // Every row in place order (the table's own order, so a read that stops has read every place before). A
-// picture over ?1 bytes is left in the file: length() of a blob reads only the record's header.
+// picture over ?1 bytes is left in the file: length() of a blob reads only the record's header. A place
+// that is no whole number (in a table made by another program) is no place at all.
 constexpr const char* kReadRows =
     "SELECT place, look, length(picture), CASE WHEN length(picture) <= ?1 THEN picture END "
-    "FROM looks ORDER BY place";
+    "FROM looks WHERE typeof(place) = 'integer' ORDER BY place";
 
-constexpr const char* kReadLooks = "SELECT place, look FROM looks WHERE place BETWEEN 0 AND 11";
+constexpr const char* kReadLooks =
+    "SELECT place, look FROM looks WHERE place BETWEEN 0 AND 11 AND typeof(place) = 'integer'";
 
 struct StatementDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }

@@ -2,6 +2,7 @@
 // place as free that holds a row; a look kept into the file afterwards is read back in the place it took.
 #include "Classes/data/LookShelf.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -18,6 +19,11 @@ const std::string& folder() {
     return made;
 }
 
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "shelf_fuzz: %s\n", what);
+    std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const LookShelf shelf(path);
     const LookShelf::Contents contents = shelf.read();
     for (int i = 0; i < LookShelf::kPlaces; ++i)
-        if (contents.places[size_t(i)] && contents.unknown[size_t(i)]) std::abort();
+        if (contents.places[size_t(i)] && contents.unknown[size_t(i)]) fail("a place both kept and unknown");
     Look look;
     look.model = 3;
     look.worn = {{21, 107}};
@@ -35,11 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!kept) return 0;
     const LookShelf::Contents after = shelf.read();
     const auto& there = after.places[size_t(kept.place)];
-    if (!there || !(there->look == look)) std::abort();
+    if (!there || !(there->look == look)) fail("the look kept is not read back in its place");
     // A place that held a readable look before the keep holds it still.
     for (int i = 0; i < LookShelf::kPlaces; ++i) {
         const auto& before = contents.places[size_t(i)];
-        if (before && (!after.places[size_t(i)] || !(after.places[size_t(i)]->look == before->look))) std::abort();
+        if (before && (!after.places[size_t(i)] || !(after.places[size_t(i)]->look == before->look)))
+            fail("a keep changed another place");
     }
     return 0;
 }

@@ -252,12 +252,14 @@ TEST_F(LookShelfTest, ARowOutsideTheTwelvePlacesIsSkipped) {
               "LookShelf: 4962 looks on places the shelf does not have (-3 to 5000) are skipped");
 }
 
-TEST_F(LookShelfTest, TwoRecordsOnOnePlaceLeaveItUnknown) {
-    // A file made by another program, without the table's key: two looks claim place 2.
+TEST_F(LookShelfTest, TwoRecordsOnOnePlaceLeaveItUnknownAndPlacesThatAreNoNumbersAreNone) {
+    // A file made by another program, without the table's key: two looks claim place 2, others no place.
     tamper("CREATE TABLE looks(place INTEGER, look TEXT NOT NULL, picture BLOB NOT NULL);"
            "INSERT INTO looks VALUES(2, 'look/1;m=1;w=', x'');"
            "INSERT INTO looks VALUES(2, 'look/1;m=2;w=', x'');"
-           "INSERT INTO looks VALUES(3, 'look/1;m=3;w=', x'');");
+           "INSERT INTO looks VALUES(3, 'look/1;m=3;w=', x'');"
+           "INSERT INTO looks VALUES(NULL, 'look/1;m=4;w=', x'');"
+           "INSERT INTO looks VALUES('first', 'look/1;m=4;w=', x'');");
     LogCapture log;
     const LookShelf::Contents contents = shelf.read();
     EXPECT_FALSE(contents.places[2]);
@@ -268,6 +270,10 @@ TEST_F(LookShelfTest, TwoRecordsOnOnePlaceLeaveItUnknown) {
     Look first;
     first.model = 1;
     EXPECT_EQ(shelf.keep(2, lookOf(4, 4), {}, first).outcome, LookShelf::Outcome::PlaceChanged);
+    const LookShelf::Keeping kept = shelf.keepInFreePlace(lookOf(4, 4), {});
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept.place, 0);
+    EXPECT_EQ(shelf.read().places[0]->look, lookOf(4, 4));
 }
 
 TEST_F(LookShelfTest, AFileThatIsNoDatabaseIsSetAsideAndANewShelfBegun) {
