@@ -125,7 +125,7 @@ TEST_F(LookShelfTest, AReadThatStopsAtADamagedPageLeavesThePlacesAfterItUnknown)
     const LookShelf::Contents contents = shelf.read();
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("stopped part way"), std::string::npos) << log.lines()[0];
-    EXPECT_TRUE(contents.incomplete);
+    EXPECT_FALSE(contents.incomplete) << "a damaged page stays damaged";
     for (int place : {0, 1, 2}) {
         ASSERT_TRUE(contents.places[place]) << place;
         EXPECT_EQ(contents.places[place]->look, lookOf(1, 10 + place));
@@ -303,9 +303,9 @@ TEST_F(LookShelfTest, AShelfThatCannotBeOpenedShowsNothingAndKeepsNothing) {
     std::filesystem::create_directories(shelf.path());
     LogCapture log;
     const LookShelf::Contents contents = shelf.read("the look is not kept");
-    // Nothing is known about any place, so none is offered.
+    // Nothing is known about any place, so none is offered; reading again soon would tell no more.
     EXPECT_EQ(LookShelf::firstFree(contents), -1);
-    EXPECT_TRUE(contents.incomplete);
+    EXPECT_FALSE(contents.incomplete);
     for (bool unknown : contents.unknown) EXPECT_TRUE(unknown);
     EXPECT_FALSE(shelf.keep(0, lookOf(1, 1), kPicture));
     ASSERT_EQ(log.lines().size(), 2u);
