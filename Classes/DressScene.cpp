@@ -786,10 +786,11 @@ engine::RenderTexture* DressScene::photograph(const Look& look) {
     return dressed->renderContent();
 }
 
-// The photo is of the look rather than of this scene, so that a photo's recipe gives back its pixels.
+// The photo is of the content layer as it shows, star bursts still running included; the share scene keeps
+// that very picture beside the photo, so reopening never needs to dress the look again.
 void DressScene::screenShot() {
-    const Look look = Look::of(*this);
-    engine::RenderTexture* shot = photograph(look);
+    if (_closedEyes) _closedEyes->setVisible(false);
+    engine::RenderTexture* shot = renderContent();
     if (!shot) return;
     ShareScene* share = ShareScene::scene(_model);
     if (!share) {
@@ -797,7 +798,7 @@ void DressScene::screenShot() {
         return;
     }
     share->addShotNode(shot);
-    share->setLook(look.toText());
+    share->setLook(Look::of(*this).toText());
     engine::Director::getInstance()->pushScene(share);
 }
 

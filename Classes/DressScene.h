@@ -54,9 +54,9 @@ public:
 
     // Model 1 to 4; null when the base set-up fails.
     static DressScene* scene(int model);
-    // The share scene's picture of the model dressed in the look, taken of a scene dressed for it alone: the
-    // same look always gives the same pixels, whatever order it was put on in, with no stars in flight and
-    // the eyes at rest. Null (logged) when it cannot be made.
+    // The model dressed in the look, taken of a scene dressed for it alone, with no stars in flight and the
+    // eyes at rest: the picture a photo whose recipe has no snapshot reopens with. Null (logged) when it
+    // cannot be made.
     static engine::RenderTexture* photograph(const Look& look);
     void initHome();
 
