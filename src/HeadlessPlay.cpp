@@ -8,7 +8,7 @@
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
 #include "platform/headless/HeadlessApp.h"
-#include "platform/sdl/WindowSize.h"
+#include "platform/common/WindowSize.h"
 
 #include <filesystem>
 #include <fstream>

@@ -3,8 +3,8 @@
 // at the director's frame interval until the window closes or the game ends itself.
 #pragma once
 
-#include "platform/sdl/Letterbox.h"
-#include "platform/sdl/TouchInput.h"
+#include "platform/common/Letterbox.h"
+#include "platform/common/TouchInput.h"
 
 #include <chrono>
 #include <functional>

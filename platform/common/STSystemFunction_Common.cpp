@@ -3,8 +3,8 @@
 #include "jni/utils/STSystemFunction.h"
 
 #include "engine/base/Log.h"
-#include "platform/desktop/AlertToast.h"
-#include "platform/desktop/NotAvailable.h"
+#include "platform/common/AlertToast.h"
+#include "platform/common/NotAvailable.h"
 
 void STSystemFunction::sendEmail(const std::string&, const std::string&) {
     platform::logNotAvailable("sendEmail");

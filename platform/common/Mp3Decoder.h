@@ -4,7 +4,7 @@
 // first pass, and the process keeps no copy.
 #pragma once
 
-#include "platform/sdl/PcmStream.h"
+#include "platform/common/PcmStream.h"
 
 #include <memory>
 #include <optional>

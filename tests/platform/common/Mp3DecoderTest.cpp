@@ -1,4 +1,4 @@
-#include "platform/sdl/Mp3Decoder.h"
+#include "platform/common/Mp3Decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // for it. Not thread-safe: the owner serialises every call (the SDL backend holds the device's lock).
 #pragma once
 
-#include "platform/sdl/PcmStream.h"
+#include "platform/common/PcmStream.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 // The desktop alert toast over a running scene on the headless backend: shown at once, gone after about
 // 3 s, one at a time, and never in the way of a touch.
-#include "platform/desktop/AlertToast.h"
+#include "platform/common/AlertToast.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/io/FileUtils.h"

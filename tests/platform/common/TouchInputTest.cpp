@@ -1,4 +1,4 @@
-#include "platform/sdl/TouchInput.h"
+#include "platform/common/TouchInput.h"
 
 #include "engine/base/Director.h"
 #include "engine/input/TouchDelegate.h"

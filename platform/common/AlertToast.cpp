@@ -1,4 +1,4 @@
-#include "platform/desktop/AlertToast.h"
+#include "platform/common/AlertToast.h"
 
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/EaseActions.h"

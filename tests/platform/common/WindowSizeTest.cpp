@@ -1,4 +1,4 @@
-#include "platform/sdl/WindowSize.h"
+#include "platform/common/WindowSize.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// The desktop's alert: a large, friendly message that pops up over the running scene for about 3 s and
-// goes away by itself. It takes no touches, so the game goes on underneath.
+// The alert of the desktop and the browser: a large, friendly message that pops up over the running scene for
+// about 3 s and goes away by itself. It takes no touches, so the game goes on underneath.
 #pragma once
 
 #include "engine/scene/Node.h"
