@@ -1,4 +1,4 @@
-#include "src/SceneName.h"
+#include "platform/script/SceneName.h"
 
 #include "engine/scene/Node.h"
 

@@ -1,6 +1,6 @@
-#include "src/ScriptParser.h"
+#include "platform/script/ScriptParser.h"
 
-#include "src/SurfaceLimits.h"
+#include "platform/script/SurfaceLimits.h"
 
 #include <cctype>
 #include <cerrno>

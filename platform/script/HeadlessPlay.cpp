@@ -1,8 +1,8 @@
-#include "src/HeadlessPlay.h"
+#include "platform/script/HeadlessPlay.h"
 
-#include "src/ScriptParser.h"
-#include "src/ScriptRunner.h"
-#include "src/SoundLog.h"
+#include "platform/script/ScriptParser.h"
+#include "platform/script/ScriptRunner.h"
+#include "platform/script/SoundLog.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Application.h"
@@ -43,7 +43,7 @@ std::optional<std::vector<ScriptCommand>> HeadlessPlay::load(const std::string& 
     return std::move(script.commands);
 }
 
-int HeadlessPlay::run(const CommandLine& options, const std::vector<ScriptCommand>& script,
+int HeadlessPlay::run(const Options& options, const std::vector<ScriptCommand>& script,
                       const std::string& language, const Launch& launch) {
     // The window's default surface, unshrunk.
     int width = platform::WindowSize::kDefaultWidth, height = platform::WindowSize::kDefaultHeight;

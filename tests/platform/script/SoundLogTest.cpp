@@ -1,4 +1,4 @@
-#include "src/SoundLog.h"
+#include "platform/script/SoundLog.h"
 
 #include <gtest/gtest.h>
 

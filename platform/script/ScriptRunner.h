@@ -2,7 +2,7 @@
 // Touches are given in world coordinates. Outcomes and failures are written to the engine's log.
 #pragma once
 
-#include "src/ScriptCommand.h"
+#include "platform/script/ScriptCommand.h"
 
 #include <string>
 #include <vector>

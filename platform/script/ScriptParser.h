@@ -1,7 +1,7 @@
 // Parses the text of a play script (format in the README). The first malformed line stops the parse.
 #pragma once
 
-#include "src/ScriptCommand.h"
+#include "platform/script/ScriptCommand.h"
 
 #include <string>
 #include <vector>

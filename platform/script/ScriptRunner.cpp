@@ -1,7 +1,6 @@
-#include "src/ScriptRunner.h"
+#include "platform/script/ScriptRunner.h"
 
-#include "src/DesktopFolders.h"
-#include "src/SceneName.h"
+#include "platform/script/SceneName.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
@@ -15,6 +14,18 @@
 
 namespace fs = std::filesystem;
 using Kind = ScriptCommand::Kind;
+
+namespace {
+
+// The folders a shot goes into, made where missing (mode 0777 under the umask); one log line when they cannot be.
+bool makeFolders(const fs::path& folder) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) engine::log("script: cannot create the folder %s: %s", folder.c_str(), ec.message().c_str());
+    return !ec;
+}
+
+} // namespace
 
 ScriptRunner::ScriptRunner(platform::HeadlessApp& app, std::string outDir)
     : _app(app), _outDir(std::move(outDir)) {}
@@ -109,7 +120,7 @@ ScriptRunner::Outcome ScriptRunner::drag(const ScriptCommand& c) {
 
 ScriptRunner::Outcome ScriptRunner::shot(const ScriptCommand& c) {
     fs::path file = _outDir.empty() ? fs::path(c.text) : fs::path(_outDir) / c.text;
-    bool folder = !file.has_parent_path() || DesktopFolders::create(file.parent_path().string());
+    bool folder = !file.has_parent_path() || makeFolders(file.parent_path());
     if (!folder || !_app.saveFrame(file.string())) {
         engine::log("script: line %d: cannot write the shot %s", c.line, file.string().c_str());
         return Outcome::Failed;

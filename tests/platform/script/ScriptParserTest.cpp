@@ -1,4 +1,4 @@
-#include "src/ScriptParser.h"
+#include "platform/script/ScriptParser.h"
 
 #include <gtest/gtest.h>
 

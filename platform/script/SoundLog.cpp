@@ -1,4 +1,4 @@
-#include "src/SoundLog.h"
+#include "platform/script/SoundLog.h"
 
 #include "engine/base/Log.h"
 

@@ -1,5 +1,5 @@
-#include "src/ScriptRunner.h"
-#include "src/ScriptParser.h"
+#include "platform/script/ScriptRunner.h"
+#include "platform/script/ScriptParser.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Clock.h"

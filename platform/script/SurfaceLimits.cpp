@@ -1,4 +1,4 @@
-#include "src/SurfaceLimits.h"
+#include "platform/script/SurfaceLimits.h"
 
 #include <algorithm>
 
