@@ -13,10 +13,10 @@
 #include "engine/base/Random.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
-#include "src/Monkey.h"
 #include "platform/script/SceneName.h"
 #include "platform/script/ScriptParser.h"
 #include "platform/script/ScriptRunner.h"
+#include "src/Monkey.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // The game program: the desktop window by default, scripted headless play with --headless --script FILE.
 #include "Classes/AppEntry.h"
 #include "platform/desktop/DesktopPlatform.h"
+#include "platform/script/HeadlessPlay.h"
 #include "src/CommandLine.h"
 #include "src/DesktopFolders.h"
 #include "src/Environment.h"
-#include "platform/script/HeadlessPlay.h"
 #include "src/InputTracer.h"
 #include "src/LocaleLanguage.h"
 #include "src/MonkeyPlay.h"

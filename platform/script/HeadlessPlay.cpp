@@ -7,8 +7,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Application.h"
 #include "engine/base/Log.h"
-#include "platform/headless/HeadlessApp.h"
 #include "platform/common/WindowSize.h"
+#include "platform/headless/HeadlessApp.h"
 
 #include <filesystem>
 #include <fstream>

@@ -17,7 +17,8 @@ using Kind = ScriptCommand::Kind;
 
 namespace {
 
-// The folders a shot goes into, made where missing (mode 0777 under the umask); one log line when they cannot be.
+// The folders a shot goes into, made where missing (mode 0777 under the umask); one log line when they cannot
+// be.
 bool makeFolders(const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
