@@ -11,6 +11,7 @@
 
 #include "engine/base/RefPtr.h"
 
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -73,8 +74,8 @@ private:
     void cancelFor(Handler* handler, Touch* touch);
     void cancelEverywhere(Touch* touch);
     void applyPending();
-    std::vector<Handler*> _handlers; // sorted by priority, then order
-    std::vector<Handler*> _toAdd;
+    std::vector<std::unique_ptr<Handler>> _handlers; // sorted by priority, then order
+    std::vector<std::unique_ptr<Handler>> _toAdd;
     unsigned _nextOrder = 0;
     int _dispatching = 0;
     bool _dispatchEvents = true;
