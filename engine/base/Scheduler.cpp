@@ -71,6 +71,7 @@ struct Scheduler::TargetEntry {
     }
 };
 
+Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
 Scheduler::TargetEntry* Scheduler::find(void* target) const {

@@ -37,6 +37,7 @@ void TouchDispatcher::Handler::release(const Touch* touch) {
     std::erase_if(claimed, [touch](const RefPtr<Touch>& t) { return t == touch; });
 }
 
+TouchDispatcher::TouchDispatcher() = default;
 TouchDispatcher::~TouchDispatcher() = default;
 
 TouchDispatcher::Handler* TouchDispatcher::add(TargetedTouchDelegate* delegate, int priority, bool swallows) {

@@ -82,7 +82,7 @@ private:
     bool _refusingNewTouches = false;
 
 public:
-    TouchDispatcher() = default;
+    TouchDispatcher();
     ~TouchDispatcher();
     TouchDispatcher(const TouchDispatcher&) = delete;
     TouchDispatcher& operator=(const TouchDispatcher&) = delete;
