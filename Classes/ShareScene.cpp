@@ -9,7 +9,6 @@
 #include "Classes/Depends/PensLayer.h"
 #include "Classes/Depends/PictureOrEmpty.h"
 #include "Classes/Depends/WriteNode.h"
-#include "Classes/DressScene.h"
 #include "Classes/Global.h"
 #include "Classes/KSVisibleRect.h"
 #include "Classes/Layer/ScrollMenu.h"
@@ -496,21 +495,11 @@ AlumnAdapter::Settled ShareScene::recipeWriter() const {
     };
 }
 
-ShareScene* ShareScene::reopen(const PhotoRecipe& recipe) {
-    const std::optional<Look> look = Look::fromText(recipe.look, "a reopened photo's look");
-    if (!look) return nullptr;
-    engine::RenderTexture* shot = DressScene::photograph(*look);
-    ShareScene* share = shot ? scene(look->model) : nullptr;
-    if (!share) {
-        engine::log("ShareScene::reopen: the scene of model %d could not be built", look->model);
-        return nullptr;
-    }
-    share->addShotNode(shot);
-    share->setLook(recipe.look);
-    share->_replay = recipe.actions;
-    share->_buttonMenu->setEnabled(!share->isReplaying());
-    share->updateHistoryButtons();
-    return share;
+void ShareScene::replayDoodles(std::vector<DoodleAction> actions) {
+    _replay = std::move(actions);
+    _nextReplay = 0;
+    _buttonMenu->setEnabled(!isReplaying());
+    updateHistoryButtons();
 }
 
 // A share of the actions each frame, so that a long afternoon of doodling comes back stroke by stroke on a
