@@ -2,21 +2,15 @@
 // in place.
 #pragma once
 
-#include "engine/scene/TransitionScene.h"
+#include "engine/scene/TransitionFromSide.h"
 
 namespace engine {
 
-class TransitionMoveIn : public TransitionScene {
+class TransitionMoveIn : public TransitionFromSide {
 public:
-    static TransitionMoveIn* create(float duration, Scene* incoming, TransitionSide from);
-    using TransitionScene::init;
-    bool init(float duration, Scene* incoming, TransitionSide from);
-
-protected:
-    void startAnimation() override;
-
-private:
-    TransitionSide _from = TransitionSide::Right;
+    static TransitionMoveIn* create(float duration, Scene* incoming, TransitionSide from) {
+        return createAutoreleased<TransitionMoveIn>(duration, incoming, from, Outgoing::Stays);
+    }
 };
 
 } // namespace engine

@@ -2,22 +2,15 @@
 // running scene off the other side.
 #pragma once
 
-#include "engine/scene/TransitionScene.h"
+#include "engine/scene/TransitionFromSide.h"
 
 namespace engine {
 
-class TransitionSlideIn : public TransitionScene {
+class TransitionSlideIn : public TransitionFromSide {
 public:
-    static TransitionSlideIn* create(float duration, Scene* incoming, TransitionSide from);
-    using TransitionScene::init;
-    bool init(float duration, Scene* incoming, TransitionSide from);
-
-protected:
-    void startAnimation() override;
-    bool isInSceneOnTop() const override { return false; }
-
-private:
-    TransitionSide _from = TransitionSide::Right;
+    static TransitionSlideIn* create(float duration, Scene* incoming, TransitionSide from) {
+        return createAutoreleased<TransitionSlideIn>(duration, incoming, from, Outgoing::Pushed);
+    }
 };
 
 } // namespace engine

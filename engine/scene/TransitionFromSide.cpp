@@ -1,4 +1,4 @@
-#include "engine/scene/TransitionSlideIn.h"
+#include "engine/scene/TransitionFromSide.h"
 
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -7,23 +7,20 @@
 
 namespace engine {
 
-TransitionSlideIn* TransitionSlideIn::create(float duration, Scene* incoming, TransitionSide from) {
-    return createAutoreleased<TransitionSlideIn>(duration, incoming, from);
-}
-
-bool TransitionSlideIn::init(float duration, Scene* incoming, TransitionSide from) {
+bool TransitionFromSide::init(float duration, Scene* incoming, TransitionSide from, Outgoing outgoing) {
     _from = from;
+    _outgoing = outgoing;
     return TransitionScene::init(duration, incoming);
 }
 
-void TransitionSlideIn::startAnimation() {
+void TransitionFromSide::startAnimation() {
     const float width = Director::getInstance()->getWinSize().width;
     const float side = sideSign(_from);
     const Vec2 shift(-side * width, 0);
     getInScene()->setPosition(Vec2(side * width, 0));
     getInScene()->runAction(
         Sequence::create({MoveBy::create(getDuration(), shift), CallFunc::create([this] { finish(); })}));
-    getOutScene()->runAction(MoveBy::create(getDuration(), shift));
+    if (_outgoing == Outgoing::Pushed) getOutScene()->runAction(MoveBy::create(getDuration(), shift));
 }
 
 } // namespace engine
