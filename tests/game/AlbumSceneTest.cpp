@@ -19,6 +19,7 @@
 #include "jni/utils/AlumnAdapter.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/SampleRecipe.h"
+#include "tests/support/WithoutFileOverride.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -152,6 +153,29 @@ TEST_F(AlbumSceneTest, AnEmptyAlbumSaysHowToFillIt) {
         if (auto* label = dynamic_cast<engine::Label*>(child))
             said = label->getString() == "No photos yet!\nDress a girl and take her photo.";
     EXPECT_TRUE(said);
+}
+
+TEST_F(AlbumSceneTest, AnAlbumFolderThatCannotBeReadKeepsItsThumbnails) {
+    savePhoto(1, kRose);
+    savePhoto(2, kSky);
+    openAlbum();
+    const std::string thumbnails = engine::FileUtils::getInstance().getWritablePath() + "thumbnails/";
+    auto kept = [&] {
+        return std::distance(std::filesystem::directory_iterator(thumbnails), std::filesystem::directory_iterator());
+    };
+    ASSERT_EQ(kept(), 2);
+    tap(worldCentre(albumScene()->getBackButton()));
+    app->advance(engine::Director::kTouchSettleSeconds);
+    std::filesystem::permissions(album(), std::filesystem::perms::none);
+    {
+        WithoutFileOverride asAUser;
+        const size_t before = log.lines().size();
+        openAlbum();
+        EXPECT_EQ(linesWith("AlbumListing: cannot read " + album()), 1u);
+        EXPECT_EQ(log.lines().size() - before, 1u) << "one line says so";
+        EXPECT_EQ(kept(), 2) << "the thumbnails of photos not listed are kept";
+    }
+    std::filesystem::permissions(album(), std::filesystem::perms::owner_all);
 }
 
 TEST_F(AlbumSceneTest, ThumbnailsAreLoadedAsTheGridScrollsAndLetGoFarAway) {
