@@ -29,7 +29,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/TransitionSlideIn.h"
+#include "engine/scene/TransitionFromSide.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/MenuItemSprite.h"
@@ -881,12 +881,12 @@ void DressScene::onPositiveClick(void* code) {
     case kBackDialog:
         if (SelectScene* select = SelectScene::scene())
             director->replaceScene(
-                engine::TransitionSlideIn::create(0.25f, select, engine::TransitionSide::Left));
+                engine::TransitionFromSide::slideIn(0.25f, select, engine::TransitionSide::Left));
         break;
     default:
         if (HomeScene* home = HomeScene::scene(2))
             director->replaceScene(
-                engine::TransitionSlideIn::create(0.25f, home, engine::TransitionSide::Left));
+                engine::TransitionFromSide::slideIn(0.25f, home, engine::TransitionSide::Left));
         break;
     }
 }

@@ -7,6 +7,14 @@
 
 namespace engine {
 
+TransitionFromSide* TransitionFromSide::moveIn(float duration, Scene* incoming, TransitionSide from) {
+    return createAutoreleased<TransitionFromSide>(duration, incoming, from, Outgoing::Stays);
+}
+
+TransitionFromSide* TransitionFromSide::slideIn(float duration, Scene* incoming, TransitionSide from) {
+    return createAutoreleased<TransitionFromSide>(duration, incoming, from, Outgoing::Pushed);
+}
+
 bool TransitionFromSide::init(float duration, Scene* incoming, TransitionSide from, Outgoing outgoing) {
     _from = from;
     _outgoing = outgoing;

@@ -11,7 +11,7 @@
 #include "engine/render/Image.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/TransitionSlideIn.h"
+#include "engine/scene/TransitionFromSide.h"
 #include "platform/headless/HeadlessApp.h"
 
 #include <gtest/gtest.h>
@@ -177,7 +177,7 @@ TEST_F(ScriptRunnerTest, ExpectSceneComparesTheRunningScenesClass) {
 
 TEST_F(ScriptRunnerTest, ATransitionIsNotItsIncomingScene) {
     engine::Director::getInstance()->replaceScene(
-        engine::TransitionSlideIn::create(0.5f, OtherScene::create(), engine::TransitionSide::Right));
+        engine::TransitionFromSide::slideIn(0.5f, OtherScene::create(), engine::TransitionSide::Right));
     EXPECT_EQ(play("wait 0.25\nexpect-scene OtherScene"), 1);
     EXPECT_TRUE(logged("line 2: expected the scene OtherScene, a transition to OtherScene is running"));
     EXPECT_EQ(play("wait 0.5\nexpect-scene OtherScene"), 0);
