@@ -64,7 +64,7 @@ protected:
         HomeScene* home = running<HomeScene>();
         ASSERT_NE(home, nullptr);
         tap(worldCentre(home->getMenu()->getChildren()[3]));
-        app->advance(engine::Director::kTouchSettleSeconds);
+        app->advance(kSettleSeconds);
         ASSERT_NE(albumScene(), nullptr);
     }
     engine::Node* card(int index) const {
@@ -165,7 +165,7 @@ TEST_F(AlbumSceneTest, AnAlbumFolderThatCannotBeReadKeepsItsThumbnails) {
     };
     ASSERT_EQ(kept(), 2);
     tap(worldCentre(albumScene()->getBackButton()));
-    app->advance(engine::Director::kTouchSettleSeconds);
+    app->advance(kSettleSeconds);
     std::filesystem::permissions(album(), std::filesystem::perms::none);
     {
         WithoutFileOverride asAUser;
@@ -332,14 +332,14 @@ TEST_F(AlbumSceneTest, APhotoWithARecipeOpensAgainInTheShareSceneAndComesBackToI
     app->tap(drawAgain);
     app->tap(drawAgain); // a fast second tap pushes nothing more
     app->step();
-    app->advance(engine::Director::kTouchSettleSeconds);
+    app->advance(kSettleSeconds);
     ShareScene* share = running<ShareScene>();
     ASSERT_NE(share, nullptr);
     EXPECT_EQ(share->getBackdropNumber(), 3);
     EXPECT_EQ(share->getHistory()->getActions().size(), 2u) << "the doodles come back as steps to undo";
 
     app->key(engine::Key::Back);
-    app->advance(engine::Director::kTouchSettleSeconds);
+    app->advance(kSettleSeconds);
     ASSERT_NE(albumScene(), nullptr) << "back in the album, not in a dress scene";
     ASSERT_NE(viewer(), nullptr);
     EXPECT_EQ(viewer()->getPhoto().path, drawn);
