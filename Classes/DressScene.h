@@ -23,6 +23,7 @@
 #include <vector>
 
 class Dialog;
+class DragSprite;
 struct Look;
 struct PhotoRecipe;
 class ShareScene;
@@ -55,13 +56,13 @@ public:
 
     // Model 1 to 4; null when the base set-up fails.
     static DressScene* scene(int model);
-    // The share scene's picture of the model dressed in the look, taken of a scene dressed for it alone: the
-    // same look always gives the same pixels, whatever order it was put on in, with no stars in flight and
-    // the eyes at rest. Null (logged) when it cannot be made.
+    // The model dressed in the look, taken of a scene dressed for it alone, with no stars in flight and the
+    // eyes at rest: the picture a photo whose recipe has no snapshot reopens with. Null (logged) when it
+    // cannot be made.
     static engine::RenderTexture* photograph(const Look& look);
-    // The share scene of a saved photo as it was when the photo was taken: the photograph of its look, its
-    // doodles drawn again and undoable (the recipe as RecipeFile::read gives it). Null, with one log line,
-    // when it cannot be built.
+    // The share scene of a saved photo as it was when the photo was taken: the snapshot kept beside it (else
+    // the photograph of its look), its doodles drawn again and undoable (the recipe as RecipeFile::read gives
+    // it). Null, with one log line, when it cannot be built.
     static ShareScene* reopen(const PhotoRecipe& recipe);
     void initHome();
 
@@ -126,6 +127,7 @@ public:
     void takeOffCategory(int categoryId);
     void placePet(const ComponentInfo& pet, int index, std::optional<engine::Vec2> layout = std::nullopt);
     void removePet();
+    static constexpr float kPetSlideSeconds = 0.15f;
 
     void onEnter() override;
 
@@ -163,6 +165,9 @@ private:
     void showKept(const std::vector<uint8_t>& picture);
     void lockLookButtons();
     void shakeKeepButton();
+    // The side buttons are drawn over the pet: one dropped with its middle under one of them slides sideways
+    // towards the middle of the screen until it is clear of them, so it can be picked up again.
+    void slideClearOfSideButtons(DragSprite* pet);
     // The bar's category of that catalogue name, or null.
     const Category* categoryNamed(const char* name) const;
     // Puts on a random component of the category, another than the one worn where there is a choice; its
@@ -180,8 +185,9 @@ private:
     void addStars();
     void moveActivePageDot(int page);
     engine::RenderTexture* renderContent();
-    // The share scene over the photograph of the look, keeping `lookText` for its photos' recipes.
-    static ShareScene* shareScene(const Look& look, std::string lookText);
+    // The share scene of the model over the shot, keeping `lookText` for its photos' recipes; null (logged)
+    // without a shot or when it cannot be built.
+    static ShareScene* shareScene(int model, engine::RenderTexture* shot, std::string lookText);
     // A confirmation with this scene as listener, texts in the device's language; null when it cannot be
     // built.
     Dialog* makeDialog(DialogCode code, const char* negativeKey, const char* contentKey, bool oneLineBreak);

@@ -21,6 +21,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Values.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/input/Touch.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
@@ -489,9 +490,16 @@ AlumnAdapter::Settled ShareScene::recipeWriter() const {
     recipe.frameHeight = static_cast<int>(frame.height);
     recipe.look = _look;
     if (_history) recipe.actions = _history->getActions();
-    // By value: the scene may be gone by the time the photo settles.
-    return [recipe = std::move(recipe)](const std::string& photoPath) {
-        if (!photoPath.empty()) RecipeFile::write(photoPath, recipe);
+    // By value: the scene may be gone by the time the photo settles. The snapshot's pixels stay where they
+    // are: the image keeps its canvas alive, and nothing draws into it again.
+    engine::RefPtr<engine::Image> snapshot = _snapshot ? _snapshot->imageInPlace() : nullptr;
+    return [recipe = std::move(recipe), snapshot = std::move(snapshot)](const std::string& photoPath) {
+        if (photoPath.empty()) return;
+        // Encoding the snapshot and hashing the photo are work queue jobs: the worker reads the pixels
+        // through a plain pointer while the reference stays with the game thread's half.
+        const engine::Image* pixels = snapshot.get();
+        engine::WorkQueue::getInstance().post(
+            [photoPath, recipe, pixels] { RecipeFile::write(photoPath, recipe, pixels); }, [snapshot] {});
     };
 }
 
@@ -500,6 +508,22 @@ void ShareScene::replayDoodles(std::vector<DoodleAction> actions) {
     _nextReplay = 0;
     _buttonMenu->setEnabled(!isReplaying());
     updateHistoryButtons();
+}
+
+engine::RenderTexture* ShareScene::keptSnapshot(const PhotoRecipe& recipe) {
+    engine::RefPtr<engine::Image> kept = RecipeFile::readSnapshot(recipe);
+    if (!kept) return nullptr;
+    engine::RefPtr<engine::Texture2D> texture = engine::adopt(new engine::Texture2D());
+    engine::RenderTexture* shot = engine::RenderTexture::create(kept->getWidth(), kept->getHeight());
+    if (!shot || !texture->initWithImage(kept.get())) return nullptr;
+    // Upright, unit scale, on whole pixels over transparent black: each pixel lands as it was kept.
+    engine::Sprite* picture = engine::Sprite::createWithTexture(texture.get());
+    picture->setAnchorPoint(engine::Vec2(0, 0));
+    picture->setPosition(0, 0);
+    shot->begin();
+    picture->visit();
+    shot->end();
+    return shot;
 }
 
 // A share of the actions each frame, so that a long afternoon of doodling comes back stroke by stroke on a

@@ -23,6 +23,7 @@
 #include <vector>
 
 class DoodleHistory;
+struct PhotoRecipe;
 class WriteNode;
 namespace engine {
 class MenuItem;
@@ -46,6 +47,8 @@ public:
     // A saved photo's doodles (its recipe's actions), drawn again over the first frames on the stage and
     // undoable again; until then the scene takes no touch and no button but Back.
     void replayDoodles(std::vector<DoodleAction> actions);
+    // The snapshot kept beside a saved photo, as it was kept; null when there is none or it cannot be read.
+    static engine::RenderTexture* keptSnapshot(const PhotoRecipe& recipe);
     bool isReplaying() const { return _nextReplay < _replay.size(); }
     static constexpr std::chrono::microseconds kReplayFrameBudget{12000};
     // Test seam: how long each frame draws again for (at least one action a frame); 0 gives one a frame.
@@ -131,7 +134,8 @@ private:
     // Does the action again as it was done, undoable.
     void replay(const DoodleAction& action);
     void replaySome();
-    // Writes the recipe of what the photo shows once the photo has settled; nothing without a look.
+    // Writes the recipe and the snapshot of what the photo shows once the photo has settled; nothing without
+    // a look.
     AlumnAdapter::Settled recipeWriter() const;
 
     // Children of the layers; they live as long as the scene.

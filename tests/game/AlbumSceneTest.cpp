@@ -293,6 +293,30 @@ TEST_F(AlbumSceneTest, TheKeysAndTheWheelScrollTheGridAndTurnTheBigPhoto) {
     EXPECT_EQ(viewer()->getIndex(), 0) << "the gate in front takes the keys, and does nothing with them";
 }
 
+// The big photo reads as a picture in the album, not as the live photo scene: it lies on the album's white
+// card, with the album's background around it.
+TEST_F(AlbumSceneTest, TheBigPhotoLiesOnTheAlbumsCardOverTheAlbumsBackground) {
+    savePhoto(1, kRose);
+    openAlbum();
+    const engine::Vec2 aside(8, 300);
+    const engine::Color4B background = pixelAt(aside);
+    tap(worldCentre(card(0)));
+    ASSERT_NE(viewer(), nullptr);
+    const engine::Rect photo = viewer()->getShownSprite()->boundingBox();
+    EXPECT_TRUE(near(pixelAt(photo.origin + engine::Vec2(photo.size.width / 2, photo.size.height / 2)), kRose));
+    ASSERT_GT(photo.getMinX(), 10) << "room for the card around the photo";
+    ASSERT_LT(photo.getMaxX(), 630);
+    const engine::Vec2 rims[] = {{photo.getMinX() - 5, photo.getMidY()}, {photo.getMaxX() + 5, photo.getMidY()},
+                                 {photo.getMidX(), photo.getMaxY() + 5}, {photo.getMidX(), photo.getMinY() - 5}};
+    for (const engine::Vec2& rim : rims) {
+        SCOPED_TRACE(testing::Message() << "rim at " << rim.x << ", " << rim.y);
+        EXPECT_TRUE(near(pixelAt(rim), {255, 255, 255}));
+    }
+    EXPECT_EQ(pixelAt(aside), background) << "the album's background around the card";
+    EXPECT_GT(photo.getMinY(), viewer()->getDeleteButton()->boundingBox().getMaxY()) << "clear of the buttons";
+    EXPECT_LT(photo.getMaxY(), viewer()->getCloseButton()->boundingBox().getMinY());
+}
+
 TEST_F(AlbumSceneTest, OneFingerTurnsAndBackMidSwipeClosesTheViewer) {
     savePhoto(1, kRose);
     savePhoto(2, kSky);
