@@ -167,6 +167,13 @@ public:
         return taken;
     }
 
+    // SQLite's own check of the file's structure (a few pages for a shelf); false for a damaged file, in which
+    // a write may land where no read finds it.
+    bool intact() {
+        Statement check = prepare("PRAGMA quick_check(1)");
+        return check && sqlite3_step(check.get()) == SQLITE_ROW && textOf(check.get(), 0) == "ok";
+    }
+
     std::string error() const { return _db ? sqlite3_errmsg(_db) : "no connection"; }
     // The last failure was another connection's lock, which passes.
     bool busy() const { return _busy || (_db && isBusy(sqlite3_errcode(_db))); }
@@ -342,6 +349,7 @@ LookShelf::Keeping LookShelf::write(std::optional<int> place, const Look& look,
     if (!db.run("BEGIN IMMEDIATE")) return fail("begin");
     const std::optional<Taken> taken = db.taken();
     if (!taken) return fail("read");
+    if (!db.intact()) return refuse({}, "the file is damaged, and a look written into it could not be found");
     if (const int there = taken->find(look); there >= 0)
         return refuse({Outcome::AlreadyKept, there}, "it is on the shelf already");
     const int target = place ? *place : taken->firstFree();
