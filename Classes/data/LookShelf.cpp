@@ -158,6 +158,8 @@ public:
         int step;
         while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
             const sqlite3_int64 place = sqlite3_column_int64(rows.get(), 0);
+            // A damaged file may give rows the query ruled out: such a file takes no look.
+            if (place < 0 || place >= LookShelf::kPlaces) return std::nullopt;
             // Two records on one place (a damaged file): neither is the place's look.
             const bool again = taken.row[size_t(place)];
             taken.row[size_t(place)] = true;
