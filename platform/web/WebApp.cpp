@@ -34,16 +34,24 @@ void WebApp::start(int surfaceWidth, int surfaceHeight, const Hooks& hooks) {
     engine::log("page: surface %dx%d", surfaceWidth, surfaceHeight);
 }
 
-bool WebApp::frame(double dt) {
-    if (!_visible || !director()->isAnimating()) return !director()->isEnded();
+void WebApp::frame(double dt) {
+    if (!_visible || !director()->isAnimating()) return;
     director()->mainLoop(dt);
-    if (director()->isEnded()) {
-        _touches.cancelAll();
-        return false;
-    }
+    if (director()->isEnded()) startOver();
     reportScene();
     present();
-    return true;
+}
+
+// A browser has nothing to quit to: the page leaves by its history where it came from somewhere, and the
+// game starts again on the title meanwhile, so the page never stops drawing.
+void WebApp::startOver() {
+    engine::log("page: the game asked to quit; it starts again on the title");
+    _touches.cancelAll();
+    engine::AudioEngine::getInstance().stopBackgroundMusic();
+    engine::AudioEngine::getInstance().stopAllEffects();
+    engine::Director::reset();
+    _hooks.surfaceCreated(int(_surfaceWidth), int(_surfaceHeight));
+    mv_leave();
 }
 
 void WebApp::resize(int outputWidth, int outputHeight) {

@@ -44,8 +44,8 @@ EMSCRIPTEN_KEEPALIVE void mv_start(int surfaceWidth, int surfaceHeight, const ch
     app().start(surfaceWidth, surfaceHeight, hooks);
 }
 
-EMSCRIPTEN_KEEPALIVE int mv_frame(double dt) {
-    return app().frame(dt) ? 1 : 0;
+EMSCRIPTEN_KEEPALIVE void mv_frame(double dt) {
+    app().frame(dt);
 }
 
 EMSCRIPTEN_KEEPALIVE void mv_resize(int outputWidth, int outputHeight) {

@@ -24,4 +24,6 @@ void mv_audio_pause_effects(bool paused);
 void mv_open_url(const char* url);
 // A photo was written: the album is stored and the parent is offered the file.
 void mv_photo_saved(const char* path);
+// The game asked to quit (and starts over): the page goes back to where it was opened from, if anywhere.
+void mv_leave();
 }

@@ -35,4 +35,7 @@ mergeInto(LibraryManager.library, {
   mv_photo_saved: function (path) {
     Module.page.photoSaved(UTF8ToString(path));
   },
+  mv_leave: function () {
+    Module.page.leave();
+  },
 });

@@ -2,6 +2,7 @@
 // ?script=URL[&seed=N][&lang=xx] it plays that script on the virtual clock instead and publishes the shots.
 // window.mirthvale is the page's face to tests and to the parent's buttons.
 import {MirthvaleAudio} from './audio.js';
+import {BackGuard} from './back.js';
 import {MirthvaleLoader} from './loader.js';
 import createMirthvale from './mirthvale.js';
 import {MirthvaleStorage} from './storage.js';
@@ -218,6 +219,62 @@ function collectShots(FS, folder, prefix) {
   }
 }
 
+// The window in device pixels.
+function windowSize() {
+  const ratio = window.devicePixelRatio || 1;
+  return [Math.round(window.innerWidth * ratio), Math.round(window.innerHeight * ratio)];
+}
+
+/**
+ * Where a surface fits into an output, centred and keeping its shape, as the game's letterbox puts it.
+ * @param {{width: number, height: number}} surface
+ * @param {number} width
+ * @param {number} height
+ */
+function fitted(surface, width, height) {
+  const scale = Math.min(width / surface.width, height / surface.height);
+  const [w, h] = [surface.width * scale, surface.height * scale];
+  return {x: (width - w) / 2, y: (height - h) / 2, width: w, height: h};
+}
+
+// Room left around the parent's offer, in CSS pixels.
+const kOfferMargin = 12;
+
+/**
+ * Places the offer outside the game on a page of width x height CSS pixels: in the letterbox's side band as
+ * a column, or in its top band as a row, or else at the top of the page. Returns the CSS pixels the game
+ * must leave free at the top for it (0 when it sits in the letterbox).
+ * @param {{width: number, height: number}} surface
+ * @param {number} width
+ * @param {number} height
+ */
+function placeOffer(surface, width, height) {
+  const game = fitted(surface, width, height);
+  offer.classList.add('column');
+  let size = offer.getBoundingClientRect();
+  if (game.x >= size.width + 2 * kOfferMargin) {
+    moveOffer(game.x + game.width + (game.x - size.width) / 2, game.y + kOfferMargin);
+    return 0;
+  }
+  offer.classList.remove('column');
+  size = offer.getBoundingClientRect();
+  const needed = size.height + 2 * kOfferMargin;
+  if (game.y >= needed) {
+    moveOffer((width - size.width) / 2, (game.y - size.height) / 2);
+    return 0;
+  }
+  moveOffer((width - size.width) / 2, kOfferMargin);
+  return needed;
+}
+
+/**
+ * @param {number} left
+ * @param {number} top
+ */
+function moveOffer(left, top) {
+  Object.assign(offer.style, {left: `${left}px`, top: `${top}px`});
+}
+
 class Game {
   /**
    * @param {MirthvaleModule} module
@@ -242,39 +299,50 @@ class Game {
     this.pointers = new Set();
     /** @type {number | null} */
     this.lastTime = null;
-    this.running = true;
-    /** @type {number | undefined} */
-    this.offerTimer = undefined;
+    // The game's surface in device pixels: portrait always, as the game is laid out.
+    const [width, height] = windowSize();
+    this.surface = {width: Math.min(width, height), height: Math.max(width, height)};
+    // The part of the window the game is fitted into (device pixels): all of it, less the parent's panel
+    // where the letterbox has no room for it.
+    this.box = {x: 0, y: 0, width, height};
+    /** @type {BackGuard | null} */
+    this.back = null;
   }
 
   /** @param {string} lang */
   start(lang) {
-    const [width, height] = this.outputSize();
-    this.module.ccall('mv_start', null, ['number', 'number', 'string'], [width, height, lang]);
+    this.module.ccall('mv_start', null, ['number', 'number', 'string'],
+                      [this.surface.width, this.surface.height, lang]);
     this.listen();
-    // The browser's Back goes to this entry first; the game consumes it and it is put back.
-    history.pushState({mirthvale: true}, '');
+    this.back = new BackGuard(() => this.module._mv_back());
+    this.layout();
     requestAnimationFrame((t) => this.frame(t));
-  }
-
-  outputSize() {
-    const ratio = window.devicePixelRatio || 1;
-    return [Math.round(window.innerWidth * ratio), Math.round(window.innerHeight * ratio)];
   }
 
   /** @param {number} time */
   frame(time) {
-    if (!this.running) return;
     // A stall (a hidden tab, a debugger) advances the game by at most a quarter second.
     const dt = this.lastTime === null ? 1 / 60 : Math.min(0.25, Math.max(0, (time - this.lastTime) / 1000));
     this.lastTime = time;
-    if (!document.hidden && !this.module._mv_frame(dt)) {
-      this.running = false;
-      console.log('page: the game has ended');
-      resolveDone(0);
-      return;
-    }
+    if (!document.hidden) this.module._mv_frame(dt);
     requestAnimationFrame((t) => this.frame(t));
+  }
+
+  // Fits the game into the window; the parent's offer, when shown, goes into the letterbox beside or above
+  // the game if it fits there, or else into a band at the top that the game leaves free.
+  layout() {
+    const ratio = window.devicePixelRatio || 1;
+    const [width, height] = windowSize();
+    const band = offer.hidden ? 0 : Math.round(placeOffer(this.surface, width / ratio, height / ratio) * ratio);
+    this.box = {x: 0, y: band, width, height: height - band};
+    this.module._mv_resize(this.box.width, this.box.height);
+  }
+
+  // The game asked to quit: it starts over on the title, and the page goes back to where it came from.
+  leave() {
+    console.log('page: leaving by the history');
+    this.hideOffer();
+    this.back?.leave();
   }
 
   /**
@@ -315,7 +383,8 @@ class Game {
    */
   place(area) {
     const ratio = window.devicePixelRatio || 1;
-    const [left, top, width, height] = area.map((v) => `${v / ratio}px`);
+    const [x, y, w, h] = area;
+    const [left, top, width, height] = [x + this.box.x, y + this.box.y, w, h].map((v) => `${v / ratio}px`);
     const key = [left, top, width, height].join(' ');
     if (key === this.area) return;
     this.area = key;
@@ -325,6 +394,8 @@ class Game {
   /** @param {string} name */
   sceneChanged(name) {
     api.scene = name;
+    // The offer is of the photo just taken; no other scene's controls are ever under it.
+    this.hideOffer();
     // A photo may follow: whether the browser still keeps one is checked afresh.
     if (name === 'ShareScene') this.storage.checkRoom();
     this.updateHold();
@@ -357,7 +428,7 @@ class Game {
   /** @param {PointerEvent} event */
   toOutput(event) {
     const ratio = window.devicePixelRatio || 1;
-    return [event.clientX * ratio, event.clientY * ratio];
+    return [event.clientX * ratio - this.box.x, event.clientY * ratio - this.box.y];
   }
 
   /**
@@ -386,10 +457,14 @@ class Game {
     window.addEventListener('pointermove', (e) => this.pointer(1, e), options);
     window.addEventListener('pointerup', (e) => this.pointer(2, e), options);
     window.addEventListener('pointercancel', (e) => this.pointer(3, e), options);
-    for (const name of ['touchstart', 'touchmove', 'gesturestart', 'contextmenu', 'selectstart', 'dblclick']) {
+    // Touches on the offer's buttons still make clicks; no long press opens a menu, not even on its link.
+    for (const name of ['touchstart', 'touchmove']) {
       window.addEventListener(name, (e) => {
         if (e.target === canvas || e.target === document.body) e.preventDefault();
       }, options);
+    }
+    for (const name of ['gesturestart', 'contextmenu', 'selectstart', 'dblclick', 'dragstart']) {
+      window.addEventListener(name, (e) => e.preventDefault(), options);
     }
     window.addEventListener('keydown', (e) => {
       this.audio.unlock();
@@ -398,14 +473,7 @@ class Game {
         this.module._mv_back();
       }
     });
-    window.addEventListener('popstate', () => {
-      history.pushState({mirthvale: true}, '');
-      this.module._mv_back();
-    });
-    window.addEventListener('resize', () => {
-      const [width, height] = this.outputSize();
-      this.module._mv_resize(width, height);
-    });
+    window.addEventListener('resize', () => this.layout());
     document.addEventListener('visibilitychange', () => {
       this.audio.setHidden(document.hidden);
       if (document.hidden) this.pointers.clear();
@@ -444,8 +512,13 @@ class Game {
     share.hidden = !(navigator.canShare && navigator.canShare({files: [file]}));
     share.onclick = () => navigator.share({files: [file]}).catch(() => {});
     offer.hidden = false;
-    clearTimeout(this.offerTimer);
-    this.offerTimer = window.setTimeout(() => (offer.hidden = true), 15000);
+    this.layout();
+  }
+
+  hideOffer() {
+    if (offer.hidden) return;
+    offer.hidden = true;
+    this.layout();
   }
 }
 
