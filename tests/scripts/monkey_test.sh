@@ -10,7 +10,7 @@ events=${2:-5000}
 scenes_wanted=${3:-4}
 shift $(($# < 3 ? $# : 3))
 
-expect_status 0 "monkey run" -- "$bin" --headless --monkey "$events" --seed 7 "$@" \
+expect_status 0 "monkey run" -- "$bin" --headless --monkey "$events" --seed 2 "$@" \
   --data-dir "$work/data" --photos-dir "$work/photos"
 expect_text "$work/out" "monkey: $events events sent" "monkey run"
 scenes=$(sed -nE 's/.* ([0-9]+) scenes visited.*/\1/p' "$work/out")
