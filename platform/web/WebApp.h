@@ -5,6 +5,7 @@
 
 #include "platform/sdl/Letterbox.h"
 #include "platform/sdl/TouchInput.h"
+#include "platform/web/WebProtocol.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,7 +21,6 @@ public:
         std::function<void()> enterBackground;
         std::function<void()> enterForeground;
     };
-    enum class Pointer { Down, Move, Up, Cancel };
 
     // The surface keeps the shape the page had at the start; later output sizes letterbox it.
     void start(int surfaceWidth, int surfaceHeight, const Hooks& hooks);
@@ -28,7 +28,7 @@ public:
     void frame(double dt);
     void resize(int outputWidth, int outputHeight);
     // Output pixels (x right, y down) of one pointer; ids tell fingers and the mouse apart.
-    void pointer(Pointer kind, int64_t id, float x, float y);
+    void pointer(protocol::Pointer kind, int64_t id, float x, float y);
     void back();
     void setVisible(bool visible);
 

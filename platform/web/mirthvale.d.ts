@@ -13,6 +13,8 @@ export interface MirthvaleModule {
 }
 
 export interface MirthvaleOptions {
+  // The program, fetched by the page.
+  wasmBinary: ArrayBuffer;
   locateFile(name: string): string;
   print(text: string): void;
   printErr(text: string): void;

@@ -5,6 +5,7 @@ import {MirthvaleAudio} from './audio.js';
 import {BackGuard} from './back.js';
 import {MirthvaleLoader} from './loader.js';
 import createMirthvale from './mirthvale.js';
+import {Progress} from './progress.js';
 import {MirthvaleStorage} from './storage.js';
 
 /** @import {MirthvaleModule} from './mirthvale.js' */
@@ -43,8 +44,7 @@ function element(id, type) {
 
 const params = new URLSearchParams(location.search);
 const started = performance.now();
-const bar = element('progress', HTMLElement);
-const fill = element('progress-fill', HTMLElement);
+const progress = new Progress(element('progress', HTMLElement), element('progress-fill', HTMLElement));
 const canvas = element('game', HTMLCanvasElement);
 const offer = element('photo-offer', HTMLElement);
 /** @type {(status: number) => void} */
@@ -66,15 +66,6 @@ function language() {
   return /^[a-z]{2}$/.test(code) ? code : 'en';
 }
 
-/**
- * null hides the bar.
- * @param {number | null} fraction
- */
-function showProgress(fraction) {
-  bar.hidden = fraction === null;
-  if (fraction !== null) fill.style.width = `${Math.round(Math.min(1, fraction) * 100)}%`;
-}
-
 // Bytes over the network so far: the page and everything it fetched, headers included.
 function transferred() {
   const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
@@ -85,7 +76,7 @@ function transferred() {
 function fail(message) {
   console.error(`page: ${message}`);
   element('failure', HTMLElement).hidden = false;
-  showProgress(null);
+  progress.stop();
   resolveDone(2);
 }
 
@@ -93,28 +84,32 @@ async function boot() {
   const manifest = await MirthvaleLoader.fetchManifest();
   const lang = language();
   const scripted = params.has('script');
-  let booting = true;
-  const loader = new MirthvaleLoader(manifest, (bytes) => {
-    if (booting) showProgress(bytes / total);
-  });
+  const loader = new MirthvaleLoader(manifest);
+  progress.loader = loader;
   const groups = loader.groupsFor(lang);
   // A scripted run needs every file from the first frame, as the desktop has them.
-  const needed = scripted ? groups : groups.filter((g) => manifest.scenes[''].includes(g));
-  const total = loader.bytesOf(needed);
-  showProgress(0);
-  const module = await createMirthvale({
+  const needed = scripted ? groups : groups.filter((g) => manifest.boot.includes(g));
+  // The bar runs on to the first scene taking touches, so it does not start again when the game starts.
+  const first = manifest.scenes[manifest.first].needs.filter((g) => groups.includes(g));
+  progress.awaitGroups(scripted ? needed : [...needed, ...first]);
+  // The program and the first files download side by side; the files wait for the program's file system.
+  const made = fetchProgram(manifest).then((wasmBinary) => createMirthvale({
+    wasmBinary,
     locateFile: (name) => name,
     print: (text) => console.log(text),
     printErr: (text) => {
       api.log.push(text);
       console.log(text);
     },
+  }));
+  const fileSystem = made.then((module) => {
+    module.FS.mkdirTree('/assets');
+    return module.FS;
   });
+  await loader.load(fileSystem, needed);
+  const module = await made;
   const FS = module.FS;
   api.fs = FS;
-  FS.mkdirTree('/assets');
-  await loader.load(FS, needed);
-  booting = false;
   if (scripted) return playScript(module, lang);
 
   const storage = new MirthvaleStorage(FS);
@@ -129,9 +124,32 @@ async function boot() {
   module.page = game;
   game.start(lang);
   // The rest arrives in the background in the manifest's order; the scenes wait for what they need.
-  const loaded = loader.load(FS, groups).then(() => game.updateHold());
+  const loaded = loader.load(fileSystem, groups).then(() => game.updateHold());
   api.version = manifest.version;
   api.offline = keepOffline(groups, loaded);
+}
+
+/**
+ * The program's bytes, read as they arrive so that the bar counts them.
+ * @param {import('./manifest.js').Manifest} manifest
+ * @returns {Promise<ArrayBuffer>}
+ */
+async function fetchProgram(manifest) {
+  const [name, size] = manifest.program.find(([file]) => file.endsWith('.wasm')) || ['mirthvale.wasm', 0];
+  progress.awaitProgram(size);
+  const response = await fetch(name);
+  if (!response.ok || !response.body) throw new Error(`${name}: ${response.status}`);
+  const program = new Uint8Array(size);
+  const reader = response.body.getReader();
+  let length = 0;
+  for (let part = await reader.read(); !part.done; part = await reader.read()) {
+    if (length + part.value.length > program.length) throw new Error(`${name} is larger than the manifest says`);
+    program.set(part.value, length);
+    length += part.value.length;
+    progress.programBytes(part.value.length);
+  }
+  if (length !== size) throw new Error(`${name}: ${length} of ${size} bytes`);
+  return program.buffer;
 }
 
 // Registers the worker that keeps this build for offline play; it stores the files on their way to the
@@ -188,7 +206,6 @@ async function playScript(module, lang) {
     photoSaved: () => {},
   };
   const seed = params.has('seed') ? Number(params.get('seed')) : -1;
-  showProgress(null);
   const begun = performance.now();
   const status = module.ccall('mv_play_script', 'number', ['string', 'number', 'string', 'string'],
                               ['/script.play', seed, '/shots', lang]);
@@ -307,6 +324,9 @@ class Game {
     this.box = {x: 0, y: 0, width, height};
     /** @type {BackGuard | null} */
     this.back = null;
+    this.sceneId = '';
+    // mv_pointer's codes.
+    this.codes = loader.manifest.pointer;
   }
 
   /** @param {string} lang */
@@ -391,37 +411,32 @@ class Game {
     Object.assign(canvas.style, {left, top, width, height});
   }
 
-  /** @param {string} name */
-  sceneChanged(name) {
-    api.scene = name;
+  /** @param {string} id protocol.json's id of the scene, '' for a transition */
+  sceneChanged(id) {
+    this.sceneId = id;
+    api.scene = this.loader.manifest.scenes[id]?.name ?? '';
     // The offer is of the photo just taken; no other scene's controls are ever under it.
     this.hideOffer();
     // A photo may follow: whether the browser still keeps one is checked afresh.
-    if (name === 'ShareScene') this.storage.checkRoom();
+    if (id === 'share') this.storage.checkRoom();
     this.updateHold();
   }
 
   // Touches wait while a file the running scene leads to is still downloading.
   updateHold() {
-    const needs = (this.loader.manifest.scenes[api.scene] || []).filter((g) => this.groups.includes(g));
+    const needs = (this.loader.manifest.scenes[this.sceneId]?.needs ?? []).filter((g) => this.groups.includes(g));
     const missing = needs.filter((g) => !this.loader.isLoaded(g));
     const held = missing.length > 0;
-    if (held && !api.inputHeld) this.module._mv_pointer(3, 0, 0, 0);
+    if (held && !api.inputHeld) this.module._mv_pointer(this.codes.cancel, 0, 0, 0);
     if (held) this.pointers.clear();
     api.inputHeld = held;
     if (!held) {
-      showProgress(null);
-      if (api.scene === 'HomeScene' && api.bytesBeforeTitle === undefined) api.bytesBeforeTitle = transferred();
+      if (this.sceneId === this.loader.manifest.first && api.bytesBeforeTitle === undefined) {
+        api.bytesBeforeTitle = transferred();
+      }
       return;
     }
-    const bytes = this.loader.bytesOf(missing);
-    const before = this.loader.bytesDone;
-    const step = () => {
-      if (!api.inputHeld) return;
-      showProgress(Math.max(0, 1 - (bytes - (this.loader.bytesDone - before)) / bytes));
-      requestAnimationFrame(step);
-    };
-    step();
+    progress.awaitGroups(missing);
     Promise.all(missing.map((g) => this.loader.whenLoaded(g))).then(() => this.updateHold());
   }
 
@@ -437,15 +452,16 @@ class Game {
    */
   pointer(kind, event) {
     if (event.target instanceof Element && event.target.closest('#photo-offer')) return;
-    if (event.pointerType === 'mouse' && event.button !== 0 && kind !== 1) return;
-    if (kind === 0) {
+    const codes = this.codes;
+    if (event.pointerType === 'mouse' && event.button !== 0 && kind !== codes.move) return;
+    if (kind === codes.down) {
       this.audio.unlock();
       if (api.inputHeld) return;
       this.pointers.add(event.pointerId);
     } else if (!this.pointers.has(event.pointerId)) {
       return;
     }
-    if (kind >= 2) this.pointers.delete(event.pointerId);
+    if (kind === codes.up || kind === codes.cancel) this.pointers.delete(event.pointerId);
     const [x, y] = this.toOutput(event);
     this.module._mv_pointer(kind, event.pointerId, x, y);
     event.preventDefault();
@@ -453,10 +469,11 @@ class Game {
 
   listen() {
     const options = {passive: false};
-    window.addEventListener('pointerdown', (e) => this.pointer(0, e), options);
-    window.addEventListener('pointermove', (e) => this.pointer(1, e), options);
-    window.addEventListener('pointerup', (e) => this.pointer(2, e), options);
-    window.addEventListener('pointercancel', (e) => this.pointer(3, e), options);
+    const codes = this.codes;
+    window.addEventListener('pointerdown', (e) => this.pointer(codes.down, e), options);
+    window.addEventListener('pointermove', (e) => this.pointer(codes.move, e), options);
+    window.addEventListener('pointerup', (e) => this.pointer(codes.up, e), options);
+    window.addEventListener('pointercancel', (e) => this.pointer(codes.cancel, e), options);
     // Touches on the offer's buttons still make clicks; no long press opens a menu, not even on its link.
     for (const name of ['touchstart', 'touchmove']) {
       window.addEventListener(name, (e) => {

@@ -1,7 +1,8 @@
 // The page around the game on phones, tablets and desktop windows, in Debian's chromium: upright and whole
 // in any orientation on a letterbox of the title's colours, the parent's photo offer never over the game and
 // gone with its scene, no link menu on a long press, Back that closes questions and never leaves the page,
-// and the title's quit, which in a browser goes back where the page came from and never stops the game.
+// and the title's quit, which in a browser goes back where the page came from and never stops the game; on
+// a slow line, a loading bar that counts the program too and never moves backwards.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -207,5 +208,40 @@ test('yes to "leave" in a tab the game opened in starts the title again and it k
   await h.frames(page, 60);
   await h.tap(page, ...kPlay);
   await h.waitForScene(page, 'SelectScene');
+  await page.close();
+});
+
+test('on a slow line the bar counts the program and never moves backwards until the title takes touches',
+     async () => {
+  const page = await h.openPage(browser);
+  await page.setViewport(kTablet);
+  // Every animation frame from the page's start: the bar's width and whether the program runs yet.
+  await page.evaluateOnNewDocument(() => {
+    window.barSamples = [];
+    const sample = () => {
+      const bar = document.getElementById('progress');
+      const fill = document.getElementById('progress-fill');
+      if (bar && fill && !bar.hidden) {
+        window.barSamples.push({width: parseFloat(fill.style.width) || 0, program: !!(window.mirthvale && window.mirthvale.fs)});
+      }
+      if (!(window.mirthvale && window.mirthvale.scene === 'HomeScene' && !window.mirthvale.inputHeld)) {
+        requestAnimationFrame(sample);
+      }
+    };
+    requestAnimationFrame(sample);
+  });
+  await page.cdp.send('Network.enable');
+  await page.cdp.send('Network.emulateNetworkConditions',
+                      {offline: false, latency: 20, downloadThroughput: 8e6 / 8, uploadThroughput: 8e6 / 8});
+  await page.goto(server.url, {waitUntil: 'load'});
+  await h.waitForScene(page, 'HomeScene');
+  const samples = await page.evaluate(() => window.barSamples);
+  assert.ok(samples.some((s) => !s.program && s.width > 0), 'the bar moves while the program downloads');
+  for (let i = 1; i < samples.length; ++i) {
+    assert.ok(samples[i].width >= samples[i - 1].width,
+              `the bar went back from ${samples[i - 1].width}% to ${samples[i].width}% at frame ${i}`);
+  }
+  await h.frames(page, 2);
+  assert.equal(await page.evaluate(() => document.getElementById('progress').hidden), true, 'the bar goes');
   await page.close();
 });
