@@ -10,6 +10,7 @@
 #include "Classes/Layer/PhotoViewer.h"
 #include "Classes/ShareScene.h"
 #include "Classes/data/RecipeFile.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
@@ -144,6 +145,39 @@ TEST_F(AlbumSceneTest, PhotosShowNewestFirstOnTheirCards) {
         EXPECT_TRUE(near(pixel, expected[i]))
             << "card " << i << ": " << int(pixel.r) << " " << int(pixel.g) << " " << int(pixel.b);
     }
+}
+
+// With the work queue on its own thread (the window) thumbnails are made there: a frame never waits for a
+// photo, and the card shows its thumbnail once the worker is done.
+TEST_F(AlbumSceneTest, ThumbnailsAreMadeOnTheWorkQueueAndShownWhenReady) {
+    savePhoto(1, kRose);
+    savePhoto(2, kMint);
+    openAlbum();
+    engine::WorkQueue& queue = engine::WorkQueue::getInstance();
+    queue.setInline(false);
+    // Back from a scene pushed over the album, which lists the folder again.
+    auto comeBack = [&] {
+        engine::Director::getInstance()->pushScene(engine::Scene::create());
+        app->step();
+        engine::Director::getInstance()->popScene();
+        for (int frame = 0; frame < 3 && !albumScene(); ++frame) {
+            queue.waitForWork(); // the album's own pictures, decoded again before it shows
+            app->step();
+        }
+        ASSERT_NE(albumScene(), nullptr);
+    };
+    savePhoto(3, kRose);
+    comeBack();
+    ASSERT_EQ(albumScene()->getPhotos().size(), 3u);
+    engine::Sprite* first = albumScene()->getThumbnail(0);
+    EXPECT_TRUE(albumScene()->isThumbnailLoaded(0)) << "asked for";
+    EXPECT_EQ(first->getTexture(), nullptr) << "not made on the game thread";
+    queue.waitForWork();
+    app->step();
+    ASSERT_NE(first->getTexture(), nullptr);
+    EXPECT_TRUE(near(pixelAt(worldCentre(first)), kRose));
+
+    queue.setInline(true);
 }
 
 TEST_F(AlbumSceneTest, AnEmptyAlbumSaysHowToFillIt) {
@@ -291,6 +325,30 @@ TEST_F(AlbumSceneTest, TheKeysAndTheWheelScrollTheGridAndTurnTheBigPhoto) {
     keys->dispatchWheel(3);
     waitForTurn();
     EXPECT_EQ(viewer()->getIndex(), 0) << "the gate in front takes the keys, and does nothing with them";
+}
+
+// The big photo reads as a picture in the album, not as the live photo scene: it lies on the album's white
+// card, with the album's background around it.
+TEST_F(AlbumSceneTest, TheBigPhotoLiesOnTheAlbumsCardOverTheAlbumsBackground) {
+    savePhoto(1, kRose);
+    openAlbum();
+    const engine::Vec2 aside(8, 300);
+    const engine::Color4B background = pixelAt(aside);
+    tap(worldCentre(card(0)));
+    ASSERT_NE(viewer(), nullptr);
+    const engine::Rect photo = viewer()->getShownSprite()->boundingBox();
+    EXPECT_TRUE(near(pixelAt(photo.origin + engine::Vec2(photo.size.width / 2, photo.size.height / 2)), kRose));
+    ASSERT_GT(photo.getMinX(), 10) << "room for the card around the photo";
+    ASSERT_LT(photo.getMaxX(), 630);
+    const engine::Vec2 rims[] = {{photo.getMinX() - 5, photo.getMidY()}, {photo.getMaxX() + 5, photo.getMidY()},
+                                 {photo.getMidX(), photo.getMaxY() + 5}, {photo.getMidX(), photo.getMinY() - 5}};
+    for (const engine::Vec2& rim : rims) {
+        SCOPED_TRACE(testing::Message() << "rim at " << rim.x << ", " << rim.y);
+        EXPECT_TRUE(near(pixelAt(rim), {255, 255, 255}));
+    }
+    EXPECT_EQ(pixelAt(aside), background) << "the album's background around the card";
+    EXPECT_GT(photo.getMinY(), viewer()->getDeleteButton()->boundingBox().getMaxY()) << "clear of the buttons";
+    EXPECT_LT(photo.getMaxY(), viewer()->getCloseButton()->boundingBox().getMinY());
 }
 
 TEST_F(AlbumSceneTest, OneFingerTurnsAndBackMidSwipeClosesTheViewer) {
