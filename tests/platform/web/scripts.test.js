@@ -1,7 +1,7 @@
 // The project's scripted runs played in the page (index.html?script=...&seed=...) and by the native
 // binary's --headless mode: the same exit status, the same shots, and the same pictures in them.
 //
-//   node --test tests/web/scripts.test.js        (MV_NATIVE: the mirthvale binary, MV_PLAYS: the plays)
+//   node --test tests/platform/web/scripts.test.js        (MV_NATIVE: the mirthvale binary, MV_PLAYS: the plays)
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -14,7 +14,7 @@ const h = require('./harness');
 const png = require('./png');
 
 const native = process.env.MV_NATIVE;
-const plays = process.env.MV_PLAYS || path.join(__dirname, '..', 'scripts', 'plays');
+const plays = process.env.MV_PLAYS || path.join(__dirname, '..', '..', 'scripts', 'plays');
 const kSeed = 7;
 // Where a floating-point path may round differently: at most this many pixels, each off by at most two levels.
 const kTolerance = {pixels: 16, largest: 2};

@@ -90,7 +90,7 @@ async function serve(root, extra = {}, prefix = '/') {
 }
 
 function distDir() {
-  const dist = process.env.MV_WEB_DIST || path.join(__dirname, '..', '..', 'build', 'web', 'dist');
+  const dist = process.env.MV_WEB_DIST || path.join(__dirname, '..', '..', '..', 'build', 'web', 'dist');
   if (!fs.existsSync(path.join(dist, 'manifest.json'))) {
     throw new Error(`${dist} holds no web build (scripts/web --build-only makes it)`);
   }
