@@ -41,10 +41,10 @@ done
 expect_status 1 "no display" -- env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" --frames 1 "${dirs[@]}"
 expect_text "$work/err" "there is no display" "no display"
 
-# A start makes no album folder, nor any other in the photos folder, before a photo is saved.
+# A start makes the title's storage folder but no album folder before a photo is saved.
 printf 'wait 0.5\n' >"$work/title.txt"
 expect_status 0 "the title" -- "$bin" --headless --script "$work/title.txt" "${dirs[@]}"
-[[ -z $(ls -A "$work/photos") ]] || fail "the title made folders for the photos: $(ls -A "$work/photos")"
+[[ $(ls -A "$work/photos") == mirthvale ]] || fail "the title made other folders for the photos: $(ls -A "$work/photos")"
 
 printf 'wait 0.1\nexpect-scene NoSuchScene\nshot never.png\n' >"$work/scene.txt"
 expect_status 1 "wrong scene" -- "$bin" --headless --script "$work/scene.txt" --out "$work/shots" "${dirs[@]}"
