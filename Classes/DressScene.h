@@ -3,6 +3,7 @@
 // and the photo handed to the share scene once the bar has been paged through.
 #pragma once
 
+#include "Classes/Layer/ColourSwatches.h"
 #include "Classes/Layer/DialogCallback.h"
 #include "Classes/Layer/GridViewItemClickCallBack.h"
 #include "Classes/Layer/LookShelfLayer.h"
@@ -31,6 +32,7 @@ class Array;
 class MenuItem;
 class RenderTexture;
 class Sprite;
+class Texture2D;
 } // namespace engine
 
 class DressScene : public MyScene,
@@ -114,6 +116,16 @@ public:
     void placePet(const ComponentInfo& pet, int index, std::optional<engine::Vec2> layout = std::nullopt);
     void removePet();
 
+    // Colours. A pick is 0 for the drawn colour, k for the k-th colour of the category's palette (ItemColours).
+    // Recolours what she wears in the category: at once from pictures made already, else from the work queue.
+    // False (logged) when nothing recolourable is worn there or the pick is not one of its colours.
+    bool setColour(int categoryId, int pick);
+    // Category ID to pick, for every category worn in another colour than its drawn one.
+    const std::map<int, int>& getWornColours() const { return _colours; }
+    // Waits for the recolouring still under way, so that a picture of her shows the colours chosen.
+    void settleColours();
+    ColourSwatches* getSwatches() const { return _swatches; }
+
     void onEnter() override;
 
     int getModel() const { return _model; }
@@ -143,6 +155,16 @@ private:
     void addPageDots();
     void addSurpriseButton();
     void addLookButtons();
+    // Under the category bar, below the page dots.
+    void addSwatches();
+    // The swatches of what she wears in the category opened last; none when that cannot be recoloured.
+    void refreshSwatches();
+    // A swatch was tapped: the colour, with stars and a word of praise as a pick has.
+    void pickColour(int pick);
+    void setLayerPicture(int tag, engine::Texture2D* picture);
+    // Colours for the surprise outfit: each recolourable category worn keeps its drawn colour or takes one of
+    // its palette, and at most one strong colour goes into the outfit. The picks, for the log.
+    std::string surpriseColours();
     // A round button of the UI layer whose centre's left or right edge sits at a design point.
     engine::MenuItem* addSideButton(const char* picture, engine::Vec2 designPoint, float anchorX,
                                     std::function<void()> onTap);
@@ -194,4 +216,10 @@ private:
     engine::MenuItem* _shelfButton = nullptr;    // in the UI layer
     // The catalogue ID of the pet beside her, 0 for none.
     int _petId = 0;
+    // Category ID to pick, only for colours other than drawn; category ID to the worn layers' picture names.
+    std::map<int, int> _colours;
+    std::map<int, std::vector<std::string>> _wornPictures;
+    ColourSwatches* _swatches = nullptr; // in the UI layer
+    // Recolourings posted and not yet back.
+    int _colourJobs = 0;
 };
