@@ -516,15 +516,23 @@ void DressScene::takeOffCategory(int categoryId) {
     refreshSwatches();
 }
 
+std::optional<Recolouring::Request> DressScene::colourRequest(const std::string& layerPicture,
+                                                             const std::string& category, int componentId, int pick) {
+    const ItemColours& colours = ItemColours::shared();
+    const std::optional<engine::Color3B> colour = colours.colourOf(category, componentId, pick);
+    if (!colour) return std::nullopt;
+    const size_t slash = layerPicture.rfind('/');
+    const std::string mask = layerPicture.substr(0, slash + 1) + "fabric/" + layerPicture.substr(slash + 1);
+    return Recolouring::Request{Util::getContentFilePath(layerPicture), Util::getContentFilePath(mask),
+                                *colours.drawnColour(componentId), *colour};
+}
+
 bool DressScene::setColour(int categoryId, int pick) {
     const auto worn = _worn.find(categoryId);
     const auto pictures = _wornPictures.find(categoryId);
-    const ItemColours& colours = ItemColours::shared();
     const std::string& name = categories[categoryId].Name;
-    const std::optional<engine::Color3B> colour =
-        worn != _worn.end() && pictures != _wornPictures.end() ? colours.colourOf(name, worn->second, pick)
-                                                               : std::nullopt;
-    if (!colour) {
+    if (worn == _worn.end() || pictures == _wornPictures.end() || pictures->second.empty() ||
+        !colourRequest(pictures->second[0], name, worn->second, pick)) {
         engine::log("DressScene: nothing worn in category %d can be given colour %d", categoryId, pick);
         return false;
     }
@@ -533,19 +541,14 @@ bool DressScene::setColour(int categoryId, int pick) {
     else
         _colours[categoryId] = pick;
     const int component = worn->second;
-    const engine::Color3B drawn = *colours.drawnColour(component);
     for (size_t k = 0; k < pictures->second.size(); ++k) {
         const int tag = categoryId + kTagStride * static_cast<int>(k);
         const std::string& layer = pictures->second[k];
-        const std::string picture = Util::getContentFilePath(layer);
         if (pick == 0) {
-            setLayerPicture(tag, engine::TextureCache::getInstance().addImage(picture));
+            setLayerPicture(tag, engine::TextureCache::getInstance().addImage(Util::getContentFilePath(layer)));
             continue;
         }
-        const size_t slash = layer.rfind('/');
-        const Recolouring::Request request{
-            picture, Util::getContentFilePath(layer.substr(0, slash + 1) + "fabric/" + layer.substr(slash + 1)),
-            drawn, *colour};
+        const Recolouring::Request request = *colourRequest(layer, name, component, pick);
         if (engine::Texture2D* made = Recolouring::getInstance().cached(request)) {
             setLayerPicture(tag, made);
             continue;

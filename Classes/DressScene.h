@@ -12,6 +12,7 @@
 #include "Classes/data/Category.h"
 #include "Classes/data/ComponentInfo.h"
 #include "Classes/data/Look.h"
+#include "Classes/utils/Recolouring.h"
 #include "engine/base/RefPtr.h"
 #include "engine/ui/TableViewDataSource.h"
 #include "engine/ui/TableViewDelegate.h"
@@ -120,6 +121,10 @@ public:
     // Recolours what she wears in the category: at once from pictures made already, else from the work queue.
     // False (logged) when nothing recolourable is worn there or the pick is not one of its colours.
     bool setColour(int categoryId, int pick);
+    // What recolouring a layer picture (a name under Content/) of the component needs for the pick; nothing for a
+    // pick that is not one of its colours.
+    static std::optional<Recolouring::Request> colourRequest(const std::string& layerPicture,
+                                                             const std::string& category, int componentId, int pick);
     // Category ID to pick, for every category worn in another colour than its drawn one.
     const std::map<int, int>& getWornColours() const { return _colours; }
     // Waits for the recolouring still under way, so that a picture of her shows the colours chosen.

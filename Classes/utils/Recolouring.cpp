@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -61,11 +62,12 @@ engine::Texture2D* Recolouring::make(const Request& request) {
 
 engine::Texture2D* Recolouring::keep(const std::string& key, engine::RefPtr<engine::Texture2D> picture) {
     if (!picture) return nullptr;
-    _pictures[key] = picture;
+    engine::Texture2D* kept = picture.get();
+    _pictures[key] = std::move(picture);
     _order.remove(key);
     _order.push_front(key);
     dropUnused();
-    return picture.get();
+    return kept;
 }
 
 void Recolouring::dropUnused() {
@@ -108,7 +110,7 @@ void Recolouring::later(const Request& request, std::function<void(engine::Textu
                                               engine::RefPtr<engine::Texture2D> picture = engine::adopt(*result);
                                               // Asked for twice before the first was done: one copy is kept.
                                               engine::Texture2D* kept = cached(request);
-                                              then(kept ? kept : keep(keyOf(request), picture));
+                                              then(kept ? kept : keep(keyOf(request), std::move(picture)));
                                           });
 }
 

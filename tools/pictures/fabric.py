@@ -19,6 +19,14 @@ def layer_canvas(comp, name, z, colour):
     return cv
 
 
+def _weight(b, g, r):
+    """The mean of the three channels' differences (premultiplied); cairo rounds each drawing step, so a pixel
+    that differs by one level or none in every channel (a line that covers it all but for rounding) has none."""
+    if max(abs(b), abs(g), abs(r)) <= 1:
+        return 0
+    return min(255, max(0, (b + g + r + 1) // 3))
+
+
 def mask(comp, name, z, box):
     """The weight (0 to 255) of the layer's colour in each pixel of box, as an 8-bit grey surface."""
     left, top, right, bottom = box
@@ -31,10 +39,8 @@ def mask(comp, name, z, box):
     rows = bytearray(out_stride * (bottom - top))
     for y in range(top, bottom):
         o, a, b = y * stride + 4 * left, y * stride + 4 * right, (y - top) * out_stride
-        # The mean of the three channels' differences (premultiplied B, G, R): each rounds on its own.
         diff = zip(light[o:a:4], light[o + 1:a:4], light[o + 2:a:4], dark[o:a:4], dark[o + 1:a:4], dark[o + 2:a:4])
-        rows[b:b + right - left] = bytes(min(255, max(0, (l0 + l1 + l2 - d0 - d1 - d2 + 1) // 3))
-                                         for l0, l1, l2, d0, d1, d2 in diff)
+        rows[b:b + right - left] = bytes(_weight(l0 - d0, l1 - d1, l2 - d2) for l0, l1, l2, d0, d1, d2 in diff)
     out.get_data()[:] = rows
     out.mark_dirty()
     return out
