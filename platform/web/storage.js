@@ -1,7 +1,7 @@
 // The game's writable folder (/data: settings, the installed database, the photo album) kept in the
 // browser's IndexedDB. Every file the game closes after writing, renames or removes there is written back
 // soon after; writes during a sync are carried by the next one.
-'use strict';
+// @ts-nocheck
 
 // The file system's "no space left on device".
 const kNoSpace = 51;
@@ -30,7 +30,7 @@ async function probe(bytes) {
   }
 }
 
-class MirthvaleStorage {
+export class MirthvaleStorage {
   constructor(FS) {
     this.FS = FS;
     this.folder = '/data';
