@@ -1,5 +1,5 @@
-// One look of the dress scene: the model, the component worn in each category and the pet with where it
-// stands. Its text is one versioned line without spaces, so it can be kept on its own or inside another
+// One look of the dress scene: the model, the component worn in each category and the colour it is worn in,
+// and the pet with where it stands. Its text is one versioned line without spaces, so it can be kept on its own or inside another
 // record (a photo's recipe); the reader refuses anything the writer could not have written.
 #pragma once
 
@@ -13,10 +13,13 @@
 class DressScene;
 
 struct Look {
-    static constexpr int kVersion = 1;
+    // Version 2 adds colours; a look without any is still written as version 1, as before.
+    static constexpr int kVersion = 2;
     // Enough for every category of a model many times over; longer texts are refused unread.
     static constexpr size_t kMaxTextLength = 4096;
     static constexpr size_t kMaxWorn = 64;
+    // As many colours as a palette can hold (ItemColours::kMaxPalette).
+    static constexpr int kMaxColour = 16;
 
     struct Pet {
         int componentId = 0;
@@ -28,19 +31,23 @@ struct Look {
     int model = 0;
     // Category ID to component ID, the pets aside.
     std::map<int, int> worn;
+    // Category ID to the colour its component is worn in (a palette pick, 1 to kMaxColour), only for categories
+    // worn in another colour than drawn.
+    std::map<int, int> colours;
     std::optional<Pet> pet;
 
     bool operator==(const Look&) const = default;
 
-    // For example "look/1;m=2;w=3:107,5:121;p=130@459.5,740". Places are written to 1/100 of a unit.
+    // For example "look/1;m=2;w=3:107,5:121;p=130@459.5,740", or with colours "look/2;m=2;w=3:107/4,5:121".
+    // Places are written to 1/100 of a unit.
     std::string toText() const;
     // The look, or nothing with one log line that names `what` and the fault.
     static std::optional<Look> fromText(std::string_view text, std::string_view what);
 
     // What the scene's model wears now, the pet's place rounded to 1/100 as toText keeps it.
     static Look of(const DressScene& scene);
-    // Dresses the scene (of the same model) in the look: categories the look leaves empty are taken off, the
-    // pet is put where it stood or taken away. Components the catalogue no longer has for this model are
+    // Dresses the scene (of the same model) in the look, in its colours: categories the look leaves empty are
+    // taken off, the pet is put where it stood or taken away. Components the catalogue no longer has for this model are
     // left out with one log line. False, logged, for a scene of another model.
     bool putOn(DressScene& scene) const;
 };
