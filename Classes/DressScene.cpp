@@ -219,7 +219,8 @@ void DressScene::addSwatches() {
     }
     engine::Node* probe = engine::Node::create();
     adjustPos(probe, pageDotPosition(0).x, pageDotPosition(0).y);
-    _swatches->setPosition(screenSize.width / 2, std::max(kSwatchLowest, probe->getPosition().y - kSwatchDrop));
+    _swatches->setPosition(screenSize.width / 2,
+                           std::max(kSwatchLowest, probe->getPosition().y - kSwatchDrop));
     _uiLayer->addChild(_swatches, kSwatchZOrder);
 }
 
@@ -517,7 +518,8 @@ void DressScene::takeOffCategory(int categoryId) {
 }
 
 std::optional<Recolouring::Request> DressScene::colourRequest(const std::string& layerPicture,
-                                                             const std::string& category, int componentId, int pick) {
+                                                              const std::string& category, int componentId,
+                                                              int pick) {
     const ItemColours& colours = ItemColours::shared();
     const std::optional<engine::Color3B> colour = colours.colourOf(category, componentId, pick);
     if (!colour) return std::nullopt;
@@ -545,7 +547,8 @@ bool DressScene::setColour(int categoryId, int pick) {
         const int tag = categoryId + kTagStride * static_cast<int>(k);
         const std::string& layer = pictures->second[k];
         if (pick == 0) {
-            setLayerPicture(tag, engine::TextureCache::getInstance().addImage(Util::getContentFilePath(layer)));
+            setLayerPicture(tag,
+                            engine::TextureCache::getInstance().addImage(Util::getContentFilePath(layer)));
             continue;
         }
         const Recolouring::Request request = *colourRequest(layer, name, component, pick);
@@ -556,14 +559,15 @@ bool DressScene::setColour(int categoryId, int pick) {
         ++_colourJobs;
         // Held until the picture is back; it shows only if she still wears the item in that colour.
         engine::RefPtr<DressScene> self(this);
-        Recolouring::getInstance().later(request, [self, categoryId, component, pick, tag](engine::Texture2D* made) {
-            --self->_colourJobs;
-            const auto now = self->_colours.find(categoryId);
-            const auto wearing = self->_worn.find(categoryId);
-            if (made && now != self->_colours.end() && now->second == pick && wearing != self->_worn.end() &&
-                wearing->second == component)
-                self->setLayerPicture(tag, made);
-        });
+        Recolouring::getInstance().later(request,
+                                         [self, categoryId, component, pick, tag](engine::Texture2D* made) {
+                                             --self->_colourJobs;
+                                             const auto now = self->_colours.find(categoryId);
+                                             const auto wearing = self->_worn.find(categoryId);
+                                             if (made && now != self->_colours.end() && now->second == pick &&
+                                                 wearing != self->_worn.end() && wearing->second == component)
+                                                 self->setLayerPicture(tag, made);
+                                         });
     }
     refreshSwatches();
     return true;

@@ -118,14 +118,15 @@ public:
     void placePet(const ComponentInfo& pet, int index, std::optional<engine::Vec2> layout = std::nullopt);
     void removePet();
 
-    // Colours. A pick is 0 for the drawn colour, k for the k-th colour of the category's palette (ItemColours).
-    // Recolours what she wears in the category: at once from pictures made already, else from the work queue.
-    // False (logged) when nothing recolourable is worn there or the pick is not one of its colours.
+    // Colours. A pick is 0 for the drawn colour, k for the k-th colour of the category's palette
+    // (ItemColours). Recolours what she wears in the category: at once from pictures made already, else from
+    // the work queue. False (logged) when nothing recolourable is worn there or the pick is not one of its
+    // colours.
     bool setColour(int categoryId, int pick);
-    // What recolouring a layer picture (a name under Content/) of the component needs for the pick; nothing for a
-    // pick that is not one of its colours.
-    static std::optional<Recolouring::Request> colourRequest(const std::string& layerPicture,
-                                                             const std::string& category, int componentId, int pick);
+    // What recolouring a layer picture (a name under Content/) of the component needs for the pick; nothing
+    // for a pick that is not one of its colours.
+    static std::optional<Recolouring::Request>
+    colourRequest(const std::string& layerPicture, const std::string& category, int componentId, int pick);
     // Category ID to pick, for every category worn in another colour than its drawn one.
     const std::map<int, int>& getWornColours() const { return _colours; }
     // Waits for the recolouring still under way, so that a picture of her shows the colours chosen.

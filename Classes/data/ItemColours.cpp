@@ -28,11 +28,14 @@ std::vector<ItemColours::Swatch> readPalette(const std::string& category, const 
     }
     for (size_t i = 0; i < entries->count(); ++i) {
         const auto* entry = dynamic_cast<const engine::Dictionary*>(entries->objectAtIndex(i));
-        const std::optional<engine::Color3B> colour = entry ? opaqueColour(entry->stringForKey("colour")) : std::nullopt;
-        const auto* strong = entry ? dynamic_cast<const engine::Bool*>(entry->objectForKey("strong")) : nullptr;
+        const std::optional<engine::Color3B> colour =
+            entry ? opaqueColour(entry->stringForKey("colour")) : std::nullopt;
+        const auto* strong =
+            entry ? dynamic_cast<const engine::Bool*>(entry->objectForKey("strong")) : nullptr;
         if (!colour || !strong) {
-            engine::log("ItemColours: colour %zu of %s is left out: it needs a colour and whether it is strong", i + 1,
-                        category.c_str());
+            engine::log(
+                "ItemColours: colour %zu of %s is left out: it needs a colour and whether it is strong",
+                i + 1, category.c_str());
             continue;
         }
         if (palette.size() == ItemColours::kMaxPalette) {
@@ -55,13 +58,21 @@ std::optional<int> componentId(const std::string& key) {
     return static_cast<int>(id);
 }
 
+// Two swatches no child tells apart: no channel more than kAlike apart.
+constexpr int kAlike = 16;
+
+bool lookAlike(engine::Color3B a, engine::Color3B b) {
+    return std::abs(a.r - b.r) <= kAlike && std::abs(a.g - b.g) <= kAlike && std::abs(a.b - b.b) <= kAlike;
+}
+
 } // namespace
 
 const ItemColours& ItemColours::shared() {
     static const ItemColours colours = [] {
         const std::string path = engine::FileUtils::getInstance().fullPathForFilename(kFile);
         engine::Dictionary* root = engine::Plist::dictionaryFromFile(path);
-        if (!root) engine::log("ItemColours: no colours in %s, every item keeps its drawn colour", path.c_str());
+        if (!root)
+            engine::log("ItemColours: no colours in %s, every item keeps its drawn colour", path.c_str());
         return fromDictionary(root);
     }();
     return colours;
@@ -98,7 +109,8 @@ std::optional<engine::Color3B> ItemColours::drawnColour(int componentId) const {
     return found->second;
 }
 
-std::optional<engine::Color3B> ItemColours::colourOf(const std::string& category, int componentId, int pick) const {
+std::optional<engine::Color3B> ItemColours::colourOf(const std::string& category, int componentId,
+                                                     int pick) const {
     const std::vector<Swatch>& palette = paletteOf(category);
     const std::optional<engine::Color3B> drawn = drawnColour(componentId);
     if (!drawn || palette.empty() || pick < 0 || pick > static_cast<int>(palette.size())) return std::nullopt;
@@ -111,6 +123,6 @@ std::vector<int> ItemColours::picksFor(const std::string& category, int componen
     if (!drawn || palette.empty()) return {};
     std::vector<int> picks{0};
     for (size_t k = 0; k < palette.size(); ++k)
-        if (!(palette[k].colour == *drawn)) picks.push_back(static_cast<int>(k) + 1);
+        if (!lookAlike(palette[k].colour, *drawn)) picks.push_back(static_cast<int>(k) + 1);
     return picks;
 }

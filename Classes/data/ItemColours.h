@@ -1,5 +1,5 @@
-// The colours clothes and hair can be given: each recolourable category's palette and each item's drawn colour,
-// from Database/Colours.plist. A pick is 0 for the drawn colour, k for the palette's k-th colour.
+// The colours clothes and hair can be given: each recolourable category's palette and each item's drawn
+// colour, from Database/Colours.plist. A pick is 0 for the drawn colour, k for the palette's k-th colour.
 #pragma once
 
 #include "engine/base/Types.h"
@@ -26,17 +26,18 @@ public:
 
     // Read once from the game's file; a file that cannot be read leaves every item in its drawn colour.
     static const ItemColours& shared();
-    // The table of a property list's root (Database/Colours.plist's layout); entries it cannot use are left out
-    // with one log line each.
+    // The table of a property list's root (Database/Colours.plist's layout); entries it cannot use are left
+    // out with one log line each.
     static ItemColours fromDictionary(const engine::Dictionary* root);
 
     // Empty for a category that cannot be recoloured.
     const std::vector<Swatch>& paletteOf(const std::string& category) const;
     std::optional<engine::Color3B> drawnColour(int componentId) const;
-    // Pick 0 is the drawn colour, 1 … palette size the palette's; nothing for a pick out of range or an item that
-    // cannot be recoloured.
+    // Pick 0 is the drawn colour, 1 … palette size the palette's; nothing for a pick out of range or an item
+    // that cannot be recoloured.
     std::optional<engine::Color3B> colourOf(const std::string& category, int componentId, int pick) const;
-    // The picks a swatch row offers for the item: 0, then every palette colour but those equal to the drawn one.
+    // The picks a swatch row offers for the item: 0, then every palette colour but those that look like the
+    // drawn one (no channel more than 16 apart).
     std::vector<int> picksFor(const std::string& category, int componentId) const;
 
 private:

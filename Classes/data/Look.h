@@ -1,6 +1,7 @@
 // One look of the dress scene: the model, the component worn in each category and the colour it is worn in,
-// and the pet with where it stands. Its text is one versioned line without spaces, so it can be kept on its own or inside another
-// record (a photo's recipe); the reader refuses anything the writer could not have written.
+// and the pet with where it stands. Its text is one versioned line without spaces, so it can be kept on its
+// own or inside another record (a photo's recipe); the reader refuses anything the writer could not have
+// written.
 #pragma once
 
 #include "engine/base/Types.h"
@@ -31,8 +32,8 @@ struct Look {
     int model = 0;
     // Category ID to component ID, the pets aside.
     std::map<int, int> worn;
-    // Category ID to the colour its component is worn in (a palette pick, 1 to kMaxColour), only for categories
-    // worn in another colour than drawn.
+    // Category ID to the colour its component is worn in (a palette pick, 1 to kMaxColour), only for
+    // categories worn in another colour than drawn.
     std::map<int, int> colours;
     std::optional<Pet> pet;
 
@@ -47,7 +48,7 @@ struct Look {
     // What the scene's model wears now, the pet's place rounded to 1/100 as toText keeps it.
     static Look of(const DressScene& scene);
     // Dresses the scene (of the same model) in the look, in its colours: categories the look leaves empty are
-    // taken off, the pet is put where it stood or taken away. Components the catalogue no longer has for this model are
-    // left out with one log line. False, logged, for a scene of another model.
+    // taken off, the pet is put where it stood or taken away. Components the catalogue no longer has for this
+    // model are left out with one log line. False, logged, for a scene of another model.
     bool putOn(DressScene& scene) const;
 };

@@ -53,7 +53,8 @@ std::string goneFromCatalogue(const Look& look) {
         if (named == ofModel.end() || !isComponentOf(data, component, category, true))
             return "component " + std::to_string(component);
         const auto colour = look.colours.find(category);
-        if (colour != look.colours.end() && !ItemColours::shared().colourOf(named->Name, component, colour->second))
+        if (colour != look.colours.end() &&
+            !ItemColours::shared().colourOf(named->Name, component, colour->second))
             return "colour " + std::to_string(colour->second) + " of component " + std::to_string(component);
     }
     if (look.pet) {

@@ -24,7 +24,8 @@ Recolouring& Recolouring::getInstance() {
 
 void Recolouring::recolour(uint8_t* rgba, const uint8_t* maskRgba, size_t pixels, engine::Color3B drawn,
                            engine::Color3B colour) {
-    const int delta[3] = {int(colour.r) - int(drawn.r), int(colour.g) - int(drawn.g), int(colour.b) - int(drawn.b)};
+    const int delta[3] = {int(colour.r) - int(drawn.r), int(colour.g) - int(drawn.g),
+                          int(colour.b) - int(drawn.b)};
     for (size_t i = 0; i < pixels; ++i, rgba += 4, maskRgba += 4) {
         const int weight = maskRgba[0];
         if (weight == 0) continue;
@@ -36,7 +37,8 @@ void Recolouring::recolour(uint8_t* rgba, const uint8_t* maskRgba, size_t pixels
 
 std::string Recolouring::keyOf(const Request& request) {
     char colour[16];
-    std::snprintf(colour, sizeof colour, "#%02x%02x%02x", request.colour.r, request.colour.g, request.colour.b);
+    std::snprintf(colour, sizeof colour, "#%02x%02x%02x", request.colour.r, request.colour.g,
+                  request.colour.b);
     return request.picture + colour;
 }
 
@@ -48,14 +50,16 @@ engine::Texture2D* Recolouring::make(const Request& request) {
         engine::log("Recolouring: %s cannot be recoloured, it keeps its colour", request.picture.c_str());
         return nullptr;
     }
-    if (mask->getPixelsWide() != picture->getPixelsWide() || mask->getPixelsHigh() != picture->getPixelsHigh()) {
+    if (mask->getPixelsWide() != picture->getPixelsWide() ||
+        mask->getPixelsHigh() != picture->getPixelsHigh()) {
         engine::log("Recolouring: the mask %s is not the size of its picture, which keeps its colour",
                     request.mask.c_str());
         return nullptr;
     }
     const engine::Texture2D& weights = *mask;
     recolour(picture->getPixels(), weights.getPixels(),
-             size_t(picture->getPixelsWide()) * size_t(picture->getPixelsHigh()), request.drawn, request.colour);
+             size_t(picture->getPixelsWide()) * size_t(picture->getPixelsHigh()), request.drawn,
+             request.colour);
     picture->retain();
     return picture.get();
 }
@@ -107,7 +111,8 @@ void Recolouring::later(const Request& request, std::function<void(engine::Textu
     auto result = std::make_shared<engine::Texture2D*>(nullptr);
     engine::WorkQueue::getInstance().post([request, result] { *result = make(request); },
                                           [this, request, result, then = std::move(then)] {
-                                              engine::RefPtr<engine::Texture2D> picture = engine::adopt(*result);
+                                              engine::RefPtr<engine::Texture2D> picture =
+                                                  engine::adopt(*result);
                                               // Asked for twice before the first was done: one copy is kept.
                                               engine::Texture2D* kept = cached(request);
                                               then(kept ? kept : keep(keyOf(request), std::move(picture)));

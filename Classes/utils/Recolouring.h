@@ -1,6 +1,6 @@
 // Clothes and hair in another colour: a layer picture recoloured by its fabric mask (Content/<category>/0<m>/
-// fabric/<layer>.png, docs/formats.md), once per picture and colour, on the work queue or at once, and kept while
-// anything shows it.
+// fabric/<layer>.png, docs/formats.md), once per picture and colour, on the work queue or at once, and kept
+// while anything shows it.
 #pragma once
 
 #include "engine/base/RefPtr.h"
@@ -26,8 +26,9 @@ public:
 
     static Recolouring& getInstance();
 
-    // Moves every premultiplied RGBA pixel's colour by its weight (the red byte of the RGBA mask, 0 to 255) times
-    // (colour - drawn) / 255, rounded down after adding 127, within the pixel's alpha; alpha stays as it is.
+    // Moves every premultiplied RGBA pixel's colour by its weight (the red byte of the RGBA mask, 0 to 255)
+    // times (colour - drawn) / 255, rounded down after adding 127, within the pixel's alpha; alpha stays as
+    // it is.
     static void recolour(uint8_t* rgba, const uint8_t* maskRgba, size_t pixels, engine::Color3B drawn,
                          engine::Color3B colour);
 
@@ -35,8 +36,8 @@ public:
     engine::Texture2D* cached(const Request& request);
     // The recoloured picture, made now when it was not made yet; null (logged) when a file cannot be used.
     engine::Texture2D* now(const Request& request);
-    // Makes the picture on the work queue (at once when it was made already) and hands it to `then` on the game
-    // thread; null (logged) when a file cannot be used.
+    // Makes the picture on the work queue (at once when it was made already) and hands it to `then` on the
+    // game thread; null (logged) when a file cannot be used.
     void later(const Request& request, std::function<void(engine::Texture2D*)> then);
     // Forgets every picture (for tests and the engine's reset).
     void clear();
@@ -44,8 +45,8 @@ public:
 
 private:
     static std::string keyOf(const Request& request);
-    // The picture decoded and recoloured (one reference for the caller), or null after one log line; touches no
-    // reference count of anything shared, so it runs on the worker.
+    // The picture decoded and recoloured (one reference for the caller), or null after one log line; touches
+    // no reference count of anything shared, so it runs on the worker.
     static engine::Texture2D* make(const Request& request);
     engine::Texture2D* keep(const std::string& key, engine::RefPtr<engine::Texture2D> picture);
     void dropUnused();

@@ -1,5 +1,6 @@
-// A look in colours travels whole: kept on the shelf and put back, photographed and opened again from the photo's
-// recipe, it gives the same pixels; and a shelf written before colours existed still opens and dresses her.
+// A look in colours travels whole: kept on the shelf and put back, photographed and opened again from the
+// photo's recipe, it gives the same pixels; and a shelf written before colours existed still opens and
+// dresses her.
 #include "Classes/Layer/LookShelfLayer.h"
 #include "Classes/ShareScene.h"
 #include "Classes/data/LookShelf.h"

@@ -1,6 +1,6 @@
-// Colours in the real dress scene: the swatch row of the category opened last, a tap recolouring what she wears
-// there with stars and praise at the usual spacing, a new item in its drawn colour, and the surprise's colours:
-// the seed's, with at most one strong colour an outfit.
+// Colours in the real dress scene: the swatch row of the category opened last, a tap recolouring what she
+// wears there with stars and praise at the usual spacing, a new item in its drawn colour, and the surprise's
+// colours: the seed's, with at most one strong colour an outfit.
 #include "Classes/data/ItemColours.h"
 #include "engine/base/Random.h"
 #include "engine/base/WorkQueue.h"
@@ -53,8 +53,8 @@ TEST_F(DressColoursTest, ASwatchRecoloursEveryLayerOfWhatSheWearsThereWithStarsA
         ASSERT_NE(layer, nullptr);
         EXPECT_NE(layer->getTexture(), nullptr);
         EXPECT_EQ(layer->getTexture(), shownPicture(scene, info, k));
-        EXPECT_NE(layer->getTexture(), contentTexture(ExtensionScene::modelPicturePath(
-                                           "hair", 2, info.textures[k].ImageName)));
+        EXPECT_NE(layer->getTexture(),
+                  contentTexture(ExtensionScene::modelPicturePath("hair", 2, info.textures[k].ImageName)));
     }
     EXPECT_EQ(wordsPlayed(), words + 1);
     EXPECT_EQ(bursts(scene), stars + 1);
@@ -102,7 +102,8 @@ TEST_F(DressColoursTest, AColourMadeOnTheWorkQueueShowsOnceItIsBackAndOnlyIfStil
     EXPECT_EQ(worn(scene, dress)->getTexture(), drawn) << "nothing waits for the worker during a frame";
     engine::WorkQueue::getInstance().finishAll();
     engine::WorkQueue::getInstance().setInline(true);
-    const ComponentInfo info = DataManager::sharedDataManager()->getComponentInfo(scene->getWornComponents().at(dress));
+    const ComponentInfo info =
+        DataManager::sharedDataManager()->getComponentInfo(scene->getWornComponents().at(dress));
     EXPECT_EQ(worn(scene, dress)->getTexture(), shownPicture(scene, info, 0));
     EXPECT_EQ(scene->getWornColours().at(dress), 3) << "the colour picked last, whatever came back first";
 }
@@ -123,7 +124,8 @@ TEST_F(DressColoursTest, SurprisesPickColoursByTheSeedWithAtMostOneStrongColour)
                 recoloured += name != "hair";
             }
             EXPECT_LE(strong, 1) << "surprise " << n;
-            for (const auto& [category, component] : scene->getWornComponents()) expectWears(scene, component);
+            for (const auto& [category, component] : scene->getWornComponents())
+                expectWears(scene, component);
         }
     }
     EXPECT_EQ(runs[0], runs[1]);

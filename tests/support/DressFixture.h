@@ -77,7 +77,8 @@ protected:
     // The layer's picture in the colour she wears the component in: drawn, or recoloured.
     static engine::Texture2D* shownPicture(DressScene* scene, const ComponentInfo& info, size_t k) {
         const std::string name = categories[info.CategoryID].Name;
-        const std::string path = ExtensionScene::modelPicturePath(name, scene->getModel(), info.textures[k].ImageName);
+        const std::string path =
+            ExtensionScene::modelPicturePath(name, scene->getModel(), info.textures[k].ImageName);
         const auto colour = scene->getWornColours().find(info.CategoryID);
         if (colour == scene->getWornColours().end()) return contentTexture(path);
         const std::optional<Recolouring::Request> request =

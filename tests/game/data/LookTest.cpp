@@ -31,8 +31,8 @@ TEST(LookText, IsOneLineThatComesBackEqual) {
     }
 }
 
-// A look with colours is version 2, each colour after its item; without any it is the version 1 text of before,
-// which this game still reads as it did.
+// A look with colours is version 2, each colour after its item; without any it is the version 1 text of
+// before, which this game still reads as it did.
 TEST(LookText, ColoursMakeVersionTwoAndAVersionOneTextReadsAsBefore) {
     Look coloured = sample();
     coloured.colours = {{3, 4}, {12, 16}};
@@ -41,7 +41,8 @@ TEST(LookText, ColoursMakeVersionTwoAndAVersionOneTextReadsAsBefore) {
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, coloured);
     EXPECT_EQ(back->toText(), coloured.toText());
-    const std::optional<Look> old = Look::fromText("look/1;m=2;w=3:107,5:121,12:179;p=130@459.5,-7.25", "old");
+    const std::optional<Look> old =
+        Look::fromText("look/1;m=2;w=3:107,5:121,12:179;p=130@459.5,-7.25", "old");
     ASSERT_TRUE(old.has_value());
     EXPECT_EQ(*old, sample());
     EXPECT_TRUE(old->colours.empty());

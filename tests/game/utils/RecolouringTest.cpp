@@ -1,10 +1,10 @@
-// Recolouring clothes and hair on the real pictures: every layer of every recolourable item in every colour of
-// its palette keeps its alpha and its outline; the arithmetic moves fabric by its weight and stays within alpha;
-// a picture is made once and kept while shown; files it cannot use leave the item as drawn.
-#include "Classes/data/ItemColours.h"
+// Recolouring clothes and hair on the real pictures: every layer of every recolourable item in every colour
+// of its palette keeps its alpha and its outline; the arithmetic moves fabric by its weight and stays within
+// alpha; a picture is made once and kept while shown; files it cannot use leave the item as drawn.
+#include "Classes/utils/Recolouring.h"
 #include "Classes/ExtensionScene.h"
 #include "Classes/data/DataManager.h"
-#include "Classes/utils/Recolouring.h"
+#include "Classes/data/ItemColours.h"
 #include "engine/base/WorkQueue.h"
 #include "tests/support/GameFixture.h"
 
@@ -30,7 +30,12 @@ struct ArithmeticCase {
 // Each channel moves by floor((weight * (colour - drawn) + 127) / 255), kept within 0 … alpha.
 const ArithmeticCase kArithmetic[] = {
     {"no weight: untouched", {90, 60, 80, 255}, 0, {200, 100, 50}, {10, 250, 90}, {90, 60, 80, 255}},
-    {"whole weight: the new colour", {200, 100, 50, 255}, 255, {200, 100, 50}, {10, 250, 90}, {10, 250, 90, 255}},
+    {"whole weight: the new colour",
+     {200, 100, 50, 255},
+     255,
+     {200, 100, 50},
+     {10, 250, 90},
+     {10, 250, 90, 255}},
     // 128 * -190 = -24320 (+127 -> -24193, /255 -> -94.9, down to -95); 128 * 150 = 19200 -> 75.8 -> 75.
     {"half weight, either way", {150, 120, 70, 255}, 128, {200, 100, 50}, {10, 250, 50}, {55, 195, 70, 255}},
     // Premultiplied at alpha 100: 90 + 255 would pass the alpha, 20 - 255 would pass zero.
@@ -66,9 +71,10 @@ protected:
                 if (ItemColours::shared().paletteOf(category.Name).empty()) continue;
                 for (const ComponentInfo& info : data->getComponentInfos(category.ID))
                     for (const ComponentTexture& texture : info.textures)
-                        layers.push_back({texture.ImageName + " of model " + std::to_string(model), category.Name,
-                                          ExtensionScene::modelPicturePath(category.Name, model, texture.ImageName),
-                                          info.ID});
+                        layers.push_back(
+                            {texture.ImageName + " of model " + std::to_string(model), category.Name,
+                             ExtensionScene::modelPicturePath(category.Name, model, texture.ImageName),
+                             info.ID});
             }
         return layers;
     }
@@ -95,12 +101,12 @@ bool isOutline(const uint8_t* p) {
     return p[3] == 255 && p[0] == 0x5b && p[1] == 0x3a && p[2] == 0x4f;
 }
 
-// A line's edge over fabric lets a little of the fabric through (a pixel 95 % line and 5 % of a dark fabric reads
-// as the outline colour exactly), and that little follows the new colour, as in a drawing. A line keeps at least
-// seven eighths of its colour; a mask that reached over a line would give it the new colour.
+// A line's edge over fabric lets a little of the fabric through (a pixel 95 % line and 5 % of a dark fabric
+// reads as the outline colour exactly), and that little follows the new colour, as in a drawing. A line keeps
+// at least seven eighths of its colour; a mask that reached over a line would give it the new colour.
 int outlineTolerance(engine::Color3B drawn, engine::Color3B colour) {
-    const int change = std::max({std::abs(colour.r - drawn.r), std::abs(colour.g - drawn.g),
-                                 std::abs(colour.b - drawn.b)});
+    const int change =
+        std::max({std::abs(colour.r - drawn.r), std::abs(colour.g - drawn.g), std::abs(colour.b - drawn.b)});
     return std::max(2, change / 8);
 }
 
@@ -137,10 +143,11 @@ TEST_F(RecolouringTest, EveryItemInEveryColourKeepsItsAlphaAndItsOutline) {
                 if (isOutline(&before[i])) outlineMoved = std::max(outlineMoved, moved);
                 fabricChanged += moved > 0;
             }
-            SCOPED_TRACE("colour " + std::to_string(swatch.colour.r) + "," + std::to_string(swatch.colour.g) + "," +
-                         std::to_string(swatch.colour.b));
+            SCOPED_TRACE("colour " + std::to_string(swatch.colour.r) + "," + std::to_string(swatch.colour.g) +
+                         "," + std::to_string(swatch.colour.b));
             EXPECT_EQ(alphaChanged, 0u);
-            EXPECT_LE(outlineMoved, outlineTolerance(*ItemColours::shared().drawnColour(layer.component), swatch.colour));
+            EXPECT_LE(outlineMoved,
+                      outlineTolerance(*ItemColours::shared().drawnColour(layer.component), swatch.colour));
             if (!(swatch.colour == *ItemColours::shared().drawnColour(layer.component))) {
                 EXPECT_GT(fabricChanged, 0u) << "a colour that changes nothing";
             }
@@ -153,7 +160,8 @@ TEST_F(RecolouringTest, APictureIsMadeOnceOnTheWorkQueueAndKeptWhileShown) {
     const engine::Color3B cherry{228, 71, 95};
     engine::Texture2D* fromQueue = nullptr;
     engine::WorkQueue::getInstance().setInline(false);
-    Recolouring::getInstance().later(request(layer, cherry), [&](engine::Texture2D* made) { fromQueue = made; });
+    Recolouring::getInstance().later(request(layer, cherry),
+                                     [&](engine::Texture2D* made) { fromQueue = made; });
     EXPECT_EQ(fromQueue, nullptr) << "handed over before the worker was done";
     engine::WorkQueue::getInstance().finishAll();
     engine::WorkQueue::getInstance().setInline(true);
@@ -170,12 +178,15 @@ TEST_F(RecolouringTest, APictureIsMadeOnceOnTheWorkQueueAndKeptWhileShown) {
     const engine::Texture2D& made = *fromQueue;
     const engine::Texture2D& want = *expected;
     ASSERT_EQ(made.getPixelsWide(), want.getPixelsWide());
-    EXPECT_EQ(std::vector<uint8_t>(made.getPixels(), made.getPixels() + size_t(made.getStride()) * made.getPixelsHigh()),
-              std::vector<uint8_t>(want.getPixels(), want.getPixels() + size_t(want.getStride()) * want.getPixelsHigh()));
+    EXPECT_EQ(std::vector<uint8_t>(made.getPixels(),
+                                   made.getPixels() + size_t(made.getStride()) * made.getPixelsHigh()),
+              std::vector<uint8_t>(want.getPixels(),
+                                   want.getPixels() + size_t(want.getStride()) * want.getPixelsHigh()));
     // Shown by a sprite, it outlives many others asked for since; unshown ones beyond the kept few go.
     engine::RefPtr<engine::Texture2D> shown(fromQueue);
     const std::vector<Layer> layers = everyLayer();
-    for (size_t i = 1; i <= Recolouring::kKeptUnused + 8; ++i) Recolouring::getInstance().now(request(layers[i], cherry));
+    for (size_t i = 1; i <= Recolouring::kKeptUnused + 8; ++i)
+        Recolouring::getInstance().now(request(layers[i], cherry));
     EXPECT_EQ(Recolouring::getInstance().cached(request(layer, cherry)), fromQueue);
     EXPECT_EQ(Recolouring::getInstance().count(), Recolouring::kKeptUnused + 1);
 }
