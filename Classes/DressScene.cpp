@@ -699,18 +699,7 @@ void DressScene::keepLook() {
 
 // The shelf has logged why; the child sees the hanger shake its head and hears a falling note.
 void DressScene::shakeKeepButton() {
-    SoundUtil::getInstance()->playSound("Sounds/button_previous.mp3", false);
-    auto* item = dynamic_cast<engine::MenuItemSprite*>(_keepButton);
-    engine::Node* picture = item ? item->getNormalImage() : nullptr;
-    if (!picture) return;
-    picture->stopAllActions();
-    picture->setPosition(0, 0);
-    constexpr float kStep = 0.06f, kReach = 8;
-    picture->runAction(
-        engine::Sequence::create({engine::MoveBy::create(kStep, engine::Vec2(-kReach, 0)),
-                                  engine::MoveBy::create(kStep * 2, engine::Vec2(2 * kReach, 0)),
-                                  engine::MoveBy::create(kStep * 2, engine::Vec2(-2 * kReach, 0)),
-                                  engine::MoveBy::create(kStep, engine::Vec2(kReach, 0))}));
+    if (_keepButton) _keepButton->refuse();
 }
 
 LookShelf::Keeping DressScene::keepLookIn(int place, const std::optional<Look>& replacing) {
