@@ -90,9 +90,11 @@ constexpr float kBlinkPauseSeconds = 4;
 const engine::Vec2 kSurpriseDesignPoint(15, 506);
 const engine::Vec2 kShelfDesignPoint(625, 506);
 const engine::Vec2 kKeepDesignPoint(625, 610);
-// The swatch row's centre this far below the page dots, never closer to the bottom edge than kSwatchLowest.
+// The swatch row's centre this far below the page dots, never closer to the bottom edge than kSwatchLowest and
+// on tall screens still on the counter (dress/tool_table.png, 212 high from the bottom edge).
 constexpr float kSwatchDrop = 60;
 constexpr float kSwatchLowest = 38;
+constexpr float kSwatchHighest = 150;
 constexpr int kSwatchZOrder = kPageDotZOrder;
 // The part of the layout a look's picture shows: her from the shadow to above the hair, and the pets' places.
 const engine::Rect kLookPictureLayout(150, 200, 480, 840);
@@ -220,7 +222,7 @@ void DressScene::addSwatches() {
     engine::Node* probe = engine::Node::create();
     adjustPos(probe, pageDotPosition(0).x, pageDotPosition(0).y);
     _swatches->setPosition(screenSize.width / 2,
-                           std::max(kSwatchLowest, probe->getPosition().y - kSwatchDrop));
+                           std::clamp(probe->getPosition().y - kSwatchDrop, kSwatchLowest, kSwatchHighest));
     _uiLayer->addChild(_swatches, kSwatchZOrder);
 }
 

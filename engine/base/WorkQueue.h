@@ -34,6 +34,9 @@ public:
     void deliverFinished();
     // Waits until all posted work is done, then delivers it: for quitting and for tests.
     void finishAll();
+    // Waits until all posted work is done and leaves what follows to the next deliverFinished (a benchmark
+    // times the frame that runs it).
+    void waitForWork();
     // Jobs posted whose `then` has not run yet.
     size_t pending() const { return _then.size(); }
 
@@ -43,7 +46,6 @@ private:
         std::function<void()> work;
     };
     void runWorker();
-    void waitForWork();
 
     bool _inline;
     uint64_t _nextId = 0;
