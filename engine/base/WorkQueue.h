@@ -34,8 +34,8 @@ public:
     void deliverFinished();
     // Waits until all posted work is done, then delivers it: for quitting and for tests.
     void finishAll();
-    // Waits until all posted work is done and leaves what follows to the next deliverFinished (a benchmark
-    // times the frame that runs it).
+    // Waits until the worker has done all posted work, leaving what follows it to the next frame: for
+    // benchmarks that stand in for the frames a device draws meanwhile.
     void waitForWork();
     // Jobs posted whose `then` has not run yet.
     size_t pending() const { return _then.size(); }
