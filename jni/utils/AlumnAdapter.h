@@ -29,7 +29,10 @@ private:
     struct Photo {
         std::function<std::string(int attempt)> names;
         std::string folder;
+        // The first name free when saving began, logged before the outcome is known.
+        std::string expected;
     };
+    // Chooses the name and logs where the photo is going.
     static Photo nextPhoto();
     // The path the complete photo settled under, or "". Runs on any thread.
     static std::string write(const engine::Image* image, const Photo& photo);
