@@ -103,7 +103,7 @@ TEST_F(ColouredLooksTest, APhotoInColoursOpensAgainFromItsRecipeWithTheSamePixel
         tapNext(scene);
         app->advance(0.6);
     }
-    app->advance(engine::Director::kTouchSettleSeconds);
+    app->advance(kSettleSeconds);
     ShareScene* share = running<ShareScene>();
     TakenPhoto taken;
     taken.listenTo(share);
@@ -120,7 +120,7 @@ TEST_F(ColouredLooksTest, APhotoInColoursOpensAgainFromItsRecipeWithTheSamePixel
     ASSERT_TRUE(reopened);
     engine::Director::getInstance()->pushScene(reopened.get());
     app->step();
-    app->advance(engine::Director::kTouchSettleSeconds);
+    app->advance(kSettleSeconds);
     for (int frame = 0; frame < 100 && reopened->isReplaying(); ++frame) app->step();
     taken.listenTo(reopened.get());
     press(reopened.get(), ShareScene::kPhoto);
