@@ -40,11 +40,11 @@
 #include "engine/ui/TableViewCell.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace {
 
@@ -502,7 +502,8 @@ engine::Rect worldBox(const engine::Node* node) {
 } // namespace
 
 void DressScene::slideClearOfSideButtons(DragSprite* pet) {
-    const std::initializer_list<const engine::MenuItem*> buttons = {_surpriseButton, _shelfButton, _keepButton};
+    const std::initializer_list<const engine::MenuItem*> buttons = {_surpriseButton, _shelfButton,
+                                                                    _keepButton};
     // Only a pet whose middle lies under a button is out of reach; one that shows beside a button stays.
     const engine::Rect dropped = worldBox(pet);
     const engine::Vec2 centre(dropped.getMidX(), dropped.getMidY());

@@ -499,8 +499,8 @@ AlumnAdapter::Settled ShareScene::recipeWriter() const {
         // Encoding the snapshot and hashing the photo are work queue jobs: the worker reads the pixels
         // through a plain pointer while the reference stays with the game thread's half.
         const engine::Image* pixels = snapshot.get();
-        engine::WorkQueue::getInstance().post([photoPath, recipe, pixels] { RecipeFile::write(photoPath, recipe, pixels); },
-                                              [snapshot] {});
+        engine::WorkQueue::getInstance().post(
+            [photoPath, recipe, pixels] { RecipeFile::write(photoPath, recipe, pixels); }, [snapshot] {});
     };
 }
 

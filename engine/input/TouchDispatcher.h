@@ -37,7 +37,7 @@ public:
     void setDispatchEvents(bool on);
     bool isDispatchEvents() const { return _dispatchEvents; }
     // A second touch that begins within this time of a touch's end, and this close to where it ended, is the
-    // second tap of a double tap: Android's double-tap timeout and about its slop on a phone, in design units.
+    // second tap of a double tap: Android's double-tap timeout, and about its slop on a phone (design units).
     static constexpr double kDoubleTapSeconds = 0.3;
     static constexpr float kDoubleTapDistance = 100;
     // While on, a touch that begins is offered to nobody; the touches already held go on.
