@@ -111,7 +111,7 @@ void BM_ReopenPhoto(benchmark::State& state) {
     // One photo of it, saved with its recipe, for the peer and the size.
     std::string photo;
     {
-        engine::RefPtr<ShareScene> share = ShareScene::reopen(recipe);
+        engine::RefPtr<ShareScene> share = DressScene::reopen(recipe);
         if (!share) {
             state.SkipWithError("the recipe could not be opened");
             return;
@@ -129,7 +129,7 @@ void BM_ReopenPhoto(benchmark::State& state) {
     for (auto _ : state) {
         engine::RefPtr<ShareScene> share;
         timing.work(state, [&] {
-            share = ShareScene::reopen(recipe);
+            share = DressScene::reopen(recipe);
             showReady(share.get(), &longestFrame);
         });
         benchmark::DoNotOptimize(share->getHistory()->getUndoDepth());
@@ -163,7 +163,7 @@ void BM_PhotographLook(benchmark::State& state) {
     engine::Director::getInstance()->replaceScene(DressScene::scene(2));
     stage.game.app().step();
     auto* shown = dynamic_cast<DressScene*>(engine::Director::getInstance()->getRunningScene());
-    if (!look || !shown || !look->putOn(*shown)) {
+    if (!look || !shown || !shown->putOn(*look)) {
         state.SkipWithError("no dress scene in the look");
         return;
     }

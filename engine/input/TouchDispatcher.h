@@ -12,6 +12,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -95,8 +96,8 @@ private:
     // Keeps count of the fingers down and of the last lift; false for a touch that reaches nobody.
     bool follow(Touch* touch, Phase phase);
     bool isSecondTapOf(const std::optional<Lift>& lift, const Touch* touch) const;
-    std::vector<Handler*> _handlers; // sorted by priority, then order
-    std::vector<Handler*> _toAdd;
+    std::vector<std::unique_ptr<Handler>> _handlers; // sorted by priority, then order
+    std::vector<std::unique_ptr<Handler>> _toAdd;
     unsigned _nextOrder = 0;
     int _dispatching = 0;
     bool _dispatchEvents = true;

@@ -68,7 +68,7 @@ protected:
 
 TEST_F(ColouredLooksTest, KeptAndPutBackTheLookInColoursGivesTheSamePixels) {
     DressScene* scene = dressInColours();
-    const Look look = Look::of(*scene);
+    const Look look = scene->currentLook();
     ASSERT_EQ(look.colours.size(), 2u);
     EXPECT_EQ(look.toText().rfind("look/2;", 0), 0u);
     const std::vector<uint8_t> her = pixelsOf(DressScene::photograph(look));
@@ -84,21 +84,21 @@ TEST_F(ColouredLooksTest, KeptAndPutBackTheLookInColoursGivesTheSamePixels) {
     // Another outfit, then the card puts the kept one back.
     pick(scene, kDress, 1);
     app->advance(2.5);
-    ASSERT_NE(Look::of(*scene), look);
+    ASSERT_NE(scene->currentLook(), look);
     tap(centreOf(scene->getShelfButton()));
     app->advance(0.1);
     ASSERT_NE(shelfOn(scene), nullptr);
     tap(centreOf(shelfOn(scene)->getCard(0)));
     app->advance(0.1);
-    EXPECT_EQ(Look::of(*scene), look);
+    EXPECT_EQ(scene->currentLook(), look);
     for (const auto& [category, component] : look.worn) expectWears(scene, component);
     EXPECT_EQ(scene->lookPicture(), places[0]->picture) << "the card's picture is hers, pixel for pixel";
-    EXPECT_TRUE(pixelsOf(DressScene::photograph(Look::of(*scene))) == her);
+    EXPECT_TRUE(pixelsOf(DressScene::photograph(scene->currentLook())) == her);
 }
 
 TEST_F(ColouredLooksTest, APhotoInColoursOpensAgainFromItsRecipeWithTheSamePixels) {
     DressScene* scene = dressInColours();
-    const Look look = Look::of(*scene);
+    const Look look = scene->currentLook();
     while (!running<ShareScene>()) {
         tapNext(scene);
         app->advance(0.6);
@@ -116,7 +116,7 @@ TEST_F(ColouredLooksTest, APhotoInColoursOpensAgainFromItsRecipeWithTheSamePixel
     press(share, ShareScene::kPrevious);
     app->step(2);
 
-    engine::RefPtr<ShareScene> reopened = ShareScene::reopen(*recipe);
+    engine::RefPtr<ShareScene> reopened = DressScene::reopen(*recipe);
     ASSERT_TRUE(reopened);
     engine::Director::getInstance()->pushScene(reopened.get());
     app->step();
@@ -133,7 +133,7 @@ TEST_F(ColouredLooksTest, AShelfWrittenBeforeColoursStillOpensAndDressesHer) {
     // What the game wrote before version 2: model 2's default hair, dress and shoes but another dress.
     const std::string old = "look/1;m=2;w=21:107,22:125,27:179";
     {
-        ASSERT_TRUE(LookShelf().keep(3, Look::of(*scene), {}));
+        ASSERT_TRUE(LookShelf().keep(3, scene->currentLook(), {}));
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(LookShelf().path().c_str(), &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, ("UPDATE looks SET look = '" + old + "' WHERE place = 3").c_str(), nullptr,
@@ -146,7 +146,7 @@ TEST_F(ColouredLooksTest, AShelfWrittenBeforeColoursStillOpensAndDressesHer) {
     ASSERT_NE(shelfOn(scene), nullptr);
     tap(centreOf(shelfOn(scene)->getCard(3)));
     app->advance(0.1);
-    const Look worn = Look::of(*scene);
+    const Look worn = scene->currentLook();
     EXPECT_EQ(worn.toText(), old);
     EXPECT_TRUE(worn.colours.empty());
     for (const auto& [category, component] : worn.worn) expectWears(scene, component);
