@@ -334,12 +334,16 @@ void DressScene::setIconPanelVisible(bool visible) {
     updateIconBarTouch();
 }
 
+Dialog* DressScene::openDialog() const {
+    for (engine::Node* child : _uiLayer->getChildren()) {
+        if (auto* dialog = dynamic_cast<Dialog*>(child)) return dialog;
+    }
+    return nullptr;
+}
+
 void DressScene::updateIconBarTouch() {
     if (!_iconBar) return;
-    bool dialogOpen = false;
-    for (engine::Node* child : _uiLayer->getChildren())
-        dialogOpen = dialogOpen || dynamic_cast<Dialog*>(child);
-    _iconBar->setTouchEnabled(_iconPanel->isVisible() && !dialogOpen);
+    _iconBar->setTouchEnabled(_iconPanel->isVisible() && !openDialog());
 }
 
 void DressScene::eyeAction() {
@@ -1052,7 +1056,11 @@ void DressScene::showDialog(Dialog* dialog, int zOrder, int tag) {
 }
 
 void DressScene::backPreScene() {
-    if (_uiLayer->getChildByTag(_dialogTag)) return;
+    // Back answers an open question with "no" before it asks one of its own.
+    if (Dialog* open = openDialog()) {
+        open->dismiss();
+        return;
+    }
     if (Dialog* dialog = makeDialog(kBackDialog, "cancel", "return_txt", true))
         showDialog(dialog, kBackDialogZOrder, _dialogTag);
 }

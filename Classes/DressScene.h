@@ -219,6 +219,8 @@ private:
     // A confirmation with this scene as listener, texts in the device's language; null when it cannot be
     // built.
     Dialog* makeDialog(DialogCode code, const char* negativeKey, const char* contentKey, bool oneLineBreak);
+    // The confirmation on stage, if any.
+    Dialog* openDialog() const;
     float pageWidth() const;
 
     bool _blinking = false;

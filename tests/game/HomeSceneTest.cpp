@@ -179,12 +179,16 @@ TEST_F(HomeTest, ThePlayButtonPulses) {
     EXPECT_NEAR(button(0)->getScale(), 0.9f, 0.001);
 }
 
-TEST_F(HomeTest, BackTwiceOpensOneQuitDialog) {
-    app->key(engine::Key::Back);
+TEST_F(HomeTest, BackOpensOneQuitDialogAndASecondBackClosesIt) {
     app->key(engine::Key::Back);
     app->step();
     EXPECT_EQ(dialogs(), 1u);
     EXPECT_TRUE(running<HomeScene>()->isQuitDialogOpen());
+    app->key(engine::Key::Back);
+    app->step();
+    EXPECT_EQ(dialogs(), 0u);
+    EXPECT_FALSE(running<HomeScene>()->isQuitDialogOpen());
+    EXPECT_FALSE(engine::Director::getInstance()->isEnded());
 }
 
 TEST_F(HomeTest, TheNegativeAnswerClosesAndBackAsksAgain) {
