@@ -7,7 +7,6 @@
 #include "Classes/Layer/Dialog.h"
 #include "Classes/SelectScene.h"
 #include "Classes/data/DataManager.h"
-#include "Classes/utils/STFileUtility.h"
 #include "Classes/utils/SoundUtil.h"
 #include "Classes/utils/Util.h"
 #include "engine/actions/CompositeActions.h"
@@ -57,8 +56,6 @@ HomeScene* HomeScene::scene(int) {
 }
 
 void HomeScene::initHome() {
-    // An existing folder is fine; a failure shows later, when a photo is saved.
-    STFileUtility::createDirectory(STFileUtility::getStoragePath() + "/mirthvale");
     _quitDialogOpen = false;
     addCentredBackdrop(kBackdrop);
     loadCatalogue();

@@ -159,9 +159,11 @@ protected:
     }
 };
 
-TEST_F(HomeTest, TheGameStartsOnTheTitleWithItsMusicAndStorageFolder) {
+// The album folder is made by the first photo saved, and no other folder beside it (a lowercase twin).
+TEST_F(HomeTest, TheGameStartsOnTheTitleWithItsMusicAndNoFolderInThePictures) {
     ASSERT_NE(running<HomeScene>(), nullptr);
-    EXPECT_TRUE(std::filesystem::is_directory(scratch.path() + "/mirthvale"));
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() + "/mirthvale"));
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() + "/Mirthvale"));
     EXPECT_FALSE(categories.empty());
     EXPECT_EQ(SoundUtil::getInstance()->getCurrentMusic(), "Sounds/menu.mp3");
 }

@@ -13,7 +13,7 @@ const {test, before, after} = require('node:test');
 const h = require('./harness');
 
 const kFolder = '/games/mirthvale/';
-const kSaved = 'alert: Your image was saved to your Camera Roll!';
+const kSaved = 'alert: Saved in the album! The button at the top downloads it.';
 const kFailed = 'alert: Your image was unable to be saved.';
 
 let server;
