@@ -105,6 +105,29 @@ ACCESSORIES = [
     ("wand", "pink"), ("balloon", "sky"),
 ]
 
+# The colours every garment, pair of shoes, necklace and accessory can be given besides its drawn one: soft
+# pastels and a few strong colours, (name, colour, strong). A surprise outfit takes at most one strong colour.
+CLOTHES_COLOURS = [
+    ("blush", "#f9b4cc", False), ("lemon", "#ffe680", False), ("mint", "#a3e6c8", False), ("sky", "#a6caf7", False),
+    ("lilac", "#cbb3f3", False), ("cherry", "#e4475f", True), ("royal", "#4c6fd6", True),
+    ("emerald", "#27a875", True),
+]
+# Hair: the natural colours and the fantasy ones.
+HAIR_COLOURS = [
+    ("blonde", "#f4cd68", False), ("brown", "#8a5a3c", False), ("black", "#3a3139", False), ("red", "#d65f3a", False),
+    ("pink", "#f6a5c8", False), ("lilac", "#b9a0f0", False), ("blue", "#8fb8f0", False), ("mint", "#8fd9c0", False),
+]
+# Every category but the pets can be recoloured.
+RECOLOURABLE = [name for name in CATEGORY_NAMES if name != "pet"]
+
+
+def colours_of(category):
+    """The palette of a recolourable category (empty for the pets)."""
+    if category not in RECOLOURABLE:
+        return []
+    return HAIR_COLOURS if category == "hair" else CLOTHES_COLOURS
+
+
 # Which z-order slot each accessory kind lives in, and how many pictures it has.
 ACCESSORY_LAYERS = {
     "wings": ["wings"], "bag": ["held"], "wand": ["held"], "balloon": ["held"], "glasses": ["glasses"],

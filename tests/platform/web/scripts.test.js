@@ -79,7 +79,7 @@ async function playInPage(script) {
 const kOwnWords = new Set(['share.txt/08_saved.png']);
 
 const only = process.env.MV_WEB_SCRIPTS ? process.env.MV_WEB_SCRIPTS.split(',') : null;
-for (const script of only || ['title.txt', 'dress.txt', 'share.txt', 'undo.txt', 'surprise.txt', 'gate.txt', 'looks.txt']) {
+for (const script of only || ['title.txt', 'dress.txt', 'share.txt', 'undo.txt', 'surprise.txt', 'gate.txt', 'looks.txt', 'colours.txt']) {
   test(`${script} gives the same pictures in the page as natively`, async () => {
     const ours = await playInPage(script);
     const theirs = playNatively(script);
