@@ -74,7 +74,8 @@
     booting = false;
     if (scripted) return playScript(module, lang);
 
-    const storage = new MirthvaleStorage(FS);
+    let game = null;
+    const storage = new MirthvaleStorage(FS, () => game && game.yieldToOtherTab());
     await storage.open();
     storage.persist();
     api.storage = storage;
@@ -82,7 +83,7 @@
     api.settled = () => storage.settled();
     const audio = new MirthvaleAudio(FS, loader);
     api.audio = audio;
-    const game = new Game(module, loader, audio, storage, groups);
+    game = new Game(module, loader, audio, storage, groups);
     module.page = game;
     game.start(lang);
     // The rest arrives in the background in the manifest's order; the scenes wait for what they need.
@@ -180,6 +181,9 @@
     start(lang) {
       const [width, height] = this.outputSize();
       this.module.ccall('mv_start', null, ['number', 'number', 'string'], [width, height, lang]);
+      document.getElementById('photo-download').textContent = this.text('page_save_photo');
+      document.getElementById('photo-share').textContent = this.text('page_share');
+      if (this.storage.taken) this.yieldToOtherTab();
       this.listen();
       // The browser's Back goes to this entry first; the game consumes it and it is put back.
       history.pushState({mirthvale: true}, '');
@@ -189,6 +193,22 @@
     outputSize() {
       const ratio = window.devicePixelRatio || 1;
       return [Math.round(window.innerWidth * ratio), Math.round(window.innerHeight * ratio)];
+    }
+
+    // The game's words for the page's own messages, in the game's language.
+    text(key) {
+      return this.module.ccall('mv_text', 'string', ['string'], [key]);
+    }
+
+    // Another tab keeps the files now: this one stops and offers to play here again, afresh.
+    yieldToOtherTab() {
+      this.running = false;
+      this.audio.setHidden(true);
+      offer.hidden = true;
+      const notice = document.getElementById('elsewhere');
+      notice.textContent = this.text('page_other_tab');
+      notice.hidden = false;
+      notice.onclick = () => location.reload();
     }
 
     frame(time) {
@@ -241,8 +261,6 @@
 
     sceneChanged(name) {
       api.scene = name;
-      // A photo may follow: whether the browser still keeps one is checked afresh.
-      if (name === 'ShareScene') this.storage.checkRoom();
       this.updateHold();
     }
 
@@ -318,11 +336,11 @@
         this.module._mv_resize(width, height);
       });
       document.addEventListener('visibilitychange', () => {
+        if (!this.running) return;
         this.audio.setHidden(document.hidden);
         if (document.hidden) this.pointers.clear();
         this.lastTime = null;
         this.module._mv_visible(document.hidden ? 0 : 1);
-        if (document.hidden) this.storage.changed();
       });
     }
 
@@ -331,7 +349,8 @@
       if (!opened) console.log(`page: the browser did not open ${address}`);
     }
 
-    // The album lives in the browser; the parent gets the file as a download or through the share sheet.
+    // The album lives in the browser; the parent gets the file as a download or through the share sheet (also
+    // a photo the browser could not keep, with a word, once, where it keeps nothing at all).
     photoSaved(path) {
       const FS = this.module.FS;
       let bytes;
@@ -340,7 +359,10 @@
       } catch (error) {
         return;
       }
-      this.storage.changed();
+      const note = document.getElementById('photo-note');
+      note.hidden = this.storage.available || this.saidNoStorage;
+      if (!note.hidden) note.textContent = this.text('page_no_storage');
+      this.saidNoStorage = !this.storage.available;
       const name = path.slice(path.lastIndexOf('/') + 1);
       const file = new File([bytes], name, {type: 'image/jpeg'});
       const download = document.getElementById('photo-download');

@@ -97,9 +97,10 @@ function distDir() {
   return path.resolve(dist);
 }
 
-// Debian's chromium, headless; a profile of its own so storage starts empty and survives reloads.
-async function launch() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'mirthvale-chromium-'));
+// Debian's chromium, headless; a profile of its own (in `folder`, an empty folder of the caller's, or a fresh
+// one) so storage starts empty and survives reloads.
+async function launch(folder = null) {
+  const profile = folder || fs.mkdtempSync(path.join(os.tmpdir(), 'mirthvale-chromium-'));
   const args = ['--headless=new', '--disable-gpu', '--no-first-run', '--mute-audio',
                 '--autoplay-policy=user-gesture-required', `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -108,7 +109,7 @@ async function launch() {
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
-    fs.rmSync(profile, {recursive: true, force: true});
+    if (!folder) fs.rmSync(profile, {recursive: true, force: true});
   };
   return browser;
 }

@@ -1,8 +1,7 @@
 // The game as an installed web app, in Debian's chromium, served from a sub-folder of the host: the manifest
 // and icons pass the browser's installability check; after one visit the game starts and plays to a saved
-// photo with no network; a full storage makes the save say so and keeps the album; a new build is stored in
-// the background while the running game plays on and starts next time; an update cut off half-way leaves
-// the build before it whole.
+// photo with no network; a new build is stored in the background while the running game plays on and starts
+// next time; an update cut off half-way leaves the build before it whole. (A full storage: storage.test.js.)
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -14,7 +13,6 @@ const h = require('./harness');
 
 const kFolder = '/games/mirthvale/';
 const kSaved = 'alert: Your image was saved to your Camera Roll!';
-const kFailed = 'alert: Your image was unable to be saved.';
 
 let server;
 let browser;
@@ -111,13 +109,6 @@ async function takeThePhoto() {
   await page.evaluate(() => window.mirthvale.settled());
 }
 
-// Waits for the page to log `text`, or fails after `limit` frames.
-async function waitForLine(text, limit = 3000) {
-  const said = () => page.consoleLines.some((line) => line.includes(text));
-  for (let i = 0; i < limit && !said(); i += 10) await h.frames(page, 10);
-  assert.ok(said(), `the page never said "${text}"`);
-}
-
 before(async () => {
   // A page of the same site outside the game's folder, to watch the game's worker from while no game runs.
   const outside = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'mirthvale-outside-')), 'outside.html');
@@ -161,29 +152,6 @@ test('with no network the game starts and plays to a saved photo', async () => {
   await saveAPhoto();
   assert.deepEqual(alerts(), [kSaved]);
   assert.equal(await page.evaluate(() => window.mirthvale.album().length), 1);
-});
-
-test('with the storage full a photo is refused, said so, and the album keeps what it had', async () => {
-  const origin = new URL(server.url).origin;
-  const before = await page.evaluate((p) => Array.from(window.mirthvale.fs.readFile(p)),
-                                     (await page.evaluate(() => window.mirthvale.album()))[0]);
-  const {usage} = await page.evaluate(() => navigator.storage.estimate());
-  await page.cdp.send('Storage.overrideQuotaForOrigin', {origin, quotaSize: usage + 32768});
-  // Back to the dress scene and into the share scene again: the room left is measured there.
-  await h.tap(page, 565, 1062);
-  await h.waitForScene(page, 'DressScene');
-  await h.frames(page, 60);
-  await intoTheShareScene();
-  // The room is measured while the scene opens; a loaded machine may take longer than the frames above.
-  await waitForLine("storage: the browser's storage is full");
-  await takeThePhoto();
-  assert.ok(alerts().at(-1).startsWith(kFailed), alerts().at(-1));
-  await page.cdp.send('Storage.overrideQuotaForOrigin', {origin});
-  await page.reload({waitUntil: 'load'});
-  await h.waitForScene(page, 'HomeScene');
-  const album = await page.evaluate(() => window.mirthvale.album());
-  assert.equal(album.length, 1);
-  assert.deepEqual(await page.evaluate((p) => Array.from(window.mirthvale.fs.readFile(p)), album[0]), before);
 });
 
 test('a new build is stored while the game plays on, and starts next time', async () => {
