@@ -540,48 +540,33 @@ void DressScene::surpriseMe() {
 }
 
 void DressScene::keepLook() {
-    bool unusable = false;
-    const LookShelf::Places places = LookShelf().read("the look is not kept", &unusable);
-    if (unusable) {
+    const std::vector<uint8_t> picture = lookPicture();
+    switch (LookShelf().keepInFreePlace(Look::of(*this), picture).outcome) {
+    case LookShelf::Outcome::Kept:
+    // A double tap, or a look kept before: it is on the shelf already.
+    case LookShelf::Outcome::AlreadyKept:
+        showKept(picture);
+        return;
+    case LookShelf::Outcome::NoFreePlace:
+        openLookShelf(LookShelfLayer::Mode::Replace);
+        return;
+    case LookShelf::Outcome::PlaceChanged:
+    case LookShelf::Outcome::Failed:
         shakeKeepButton();
         return;
     }
-    const Look look = Look::of(*this);
-    for (const std::optional<LookShelf::Kept>& kept : places) {
-        if (kept && kept->look == look) {
-            // A double tap, or a look kept before: it is on the shelf already.
-            showKept(kept->picture);
-            return;
-        }
-    }
-    const int place = LookShelf::firstFree(places);
-    if (place < 0)
-        openLookShelf(LookShelfLayer::Mode::Replace);
-    else if (!keepLookIn(place))
-        shakeKeepButton();
 }
 
 // The shelf has logged why; the child sees the hanger shake its head and hears a falling note.
 void DressScene::shakeKeepButton() {
-    SoundUtil::getInstance()->playSound("Sounds/button_previous.mp3", false);
-    auto* item = dynamic_cast<engine::MenuItemSprite*>(_keepButton);
-    engine::Node* picture = item ? item->getNormalImage() : nullptr;
-    if (!picture) return;
-    picture->stopAllActions();
-    picture->setPosition(0, 0);
-    constexpr float kStep = 0.06f, kReach = 8;
-    picture->runAction(
-        engine::Sequence::create({engine::MoveBy::create(kStep, engine::Vec2(-kReach, 0)),
-                                  engine::MoveBy::create(kStep * 2, engine::Vec2(2 * kReach, 0)),
-                                  engine::MoveBy::create(kStep * 2, engine::Vec2(-2 * kReach, 0)),
-                                  engine::MoveBy::create(kStep, engine::Vec2(kReach, 0))}));
+    if (_keepButton) _keepButton->refuse();
 }
 
-bool DressScene::keepLookIn(int place) {
+LookShelf::Keeping DressScene::keepLookIn(int place, const std::optional<Look>& replacing) {
     const std::vector<uint8_t> picture = lookPicture();
-    if (!LookShelf().keep(place, Look::of(*this), picture)) return false;
-    showKept(picture);
-    return true;
+    const LookShelf::Keeping keeping = LookShelf().keep(place, Look::of(*this), picture, replacing);
+    if (keeping) showKept(picture);
+    return keeping;
 }
 
 void DressScene::showKept(const std::vector<uint8_t>& picture) {
@@ -604,10 +589,13 @@ void DressScene::openLookShelf(LookShelfLayer::Mode mode) {
     if (_uiLayer->getChildByTag(kShelfTag)) return;
     LookShelfLayer::Actions actions;
     actions.wear = [this](const Look& look) { wearLook(look); };
-    actions.keepHere = [this](int place) { return keepLookIn(place); };
+    actions.keepHere = [this](int place, const std::optional<Look>& replacing) {
+        return keepLookIn(place, replacing);
+    };
+    actions.read = [] { return LookShelf().read(); };
     actions.closed = [this] { lockLookButtons(); };
-    LookShelfLayer* shelf =
-        LookShelfLayer::create(LookShelf().read(), lookPicture(), mode, std::move(actions));
+    LookShelfLayer* shelf = LookShelfLayer::create(LookShelf().read(), LookShelf::Kept{Look::of(*this), lookPicture()},
+                                                   mode, std::move(actions));
     if (!shelf) return;
     setIconPanelVisible(false);
     SoundUtil::getInstance()->playSound("Sounds/look_shelf.mp3", false);

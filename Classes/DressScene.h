@@ -97,8 +97,9 @@ public:
     // Kept looks. The keep button keeps the look she wears in the first free place of the shelf (a look kept
     // already is not kept twice); on a full shelf it opens the shelf to choose the look to replace.
     void keepLook();
-    // Keeps the look she wears in the place, over what was there; false (logged) when it cannot be kept.
-    bool keepLookIn(int place);
+    // Keeps the look she wears in the place, over `replacing` (nothing: into a free place); anything but Kept
+    // is logged by the shelf.
+    LookShelf::Keeping keepLookIn(int place, const std::optional<Look>& replacing);
     void openLookShelf(LookShelfLayer::Mode mode);
     // Puts a kept look on, with stars and a word of praise as a pick has; a look of another model replaces
     // this scene with hers.

@@ -11,6 +11,7 @@
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
+#include "engine/ui/MenuItem.h"
 #include "jni/utils/AlumnAdapter.h"
 #include "jni/utils/STSystemFunction.h"
 
@@ -19,6 +20,10 @@
 void GameDelegate::onStart() {
     engine::Director::getInstance()->getKeypadDispatcher()->addDelegate(KeypadDispatchCenter::getInstance());
     removeStaleTemporaries();
+    // A faded button answers a tap with the falling note the hanger gives when it cannot keep a look.
+    engine::MenuItem::setRefusalHook([](engine::MenuItem*) {
+        SoundUtil::getInstance()->playSound("Sounds/button_previous.mp3", false);
+    });
     soundOn = engine::UserDefault::getInstance().getBoolForKey("sound", true);
     DataManager::sharedDataManager()->setDBFile(DataManager::kContentDatabase);
     setupVisibleArea();

@@ -58,7 +58,7 @@ intptr_t MyScene::commandOf(engine::Ref* item) {
 }
 
 engine::Sprite* MyScene::getGray(const std::string& name, int kind) {
-    return ShrinkMenu::getGray(name, kind);
+    return grayButtonPicture(name, kind);
 }
 
 void MyScene::initToolMenu() {

@@ -1,5 +1,6 @@
 // The game on fresh folders under the temporary folder: the data folder and the photos' storage are set up at
-// once, and start() runs the game headless at 720 x 1280, so photos or data can be put in place before.
+// once, and start() runs the game headless (at 720 x 1280 unless told), so photos or data can be put in place
+// before.
 #pragma once
 
 #include "Classes/AppEntry.h"
@@ -38,9 +39,9 @@ public:
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;
 
-    void start() {
-        _app = std::make_unique<platform::HeadlessApp>(720, 1280);
-        onSurfaceCreated(720, 1280);
+    void start(int width = 720, int height = 1280) {
+        _app = std::make_unique<platform::HeadlessApp>(width, height);
+        onSurfaceCreated(width, height);
         _app->step();
     }
     const std::filesystem::path& folder() const { return _folder; }

@@ -103,3 +103,9 @@ engine::Sprite* buttonPicture(const std::string& name) {
 engine::Sprite* quietButtonPicture(const std::string& name) {
     return pictureOrShape(name, false);
 }
+
+engine::Sprite* grayButtonPicture(const std::string& name, int kind) {
+    engine::Sprite* sprite = kind == 1 ? quietButtonPicture(name) : Util::getContentSprite(name);
+    if (sprite) sprite->setColor(engine::Color3B{166, 166, 166});
+    return sprite;
+}

@@ -3,7 +3,6 @@
 #include "Classes/Depends/ButtonPicture.h"
 #include "Classes/Global.h"
 #include "Classes/Layer/DialogCallback.h"
-#include "Classes/Layer/ShrinkMenu.h"
 #include "Classes/utils/Util.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -78,7 +77,7 @@ bool Dialog::build(const engine::Size& size, void* userData, int type) {
 }
 
 engine::MenuItem* Dialog::makeButton(const char* picture, intptr_t tag, engine::Label*& label) {
-    auto* item = engine::MenuItemImage::create(buttonPicture(picture), ShrinkMenu::getGray(picture, 1),
+    auto* item = engine::MenuItemImage::create(buttonPicture(picture), grayButtonPicture(picture, 1),
                                                [this](engine::Ref* sender) { onClick(sender); });
     item->setUserData(reinterpret_cast<void*>(tag));
     item->setAnchorPoint(engine::Vec2(0.5f, 0.5f));

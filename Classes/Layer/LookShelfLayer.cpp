@@ -40,6 +40,9 @@ const engine::Vec2 kOldPicture(135, 255), kNewPicture(405, 255), kArrow(270, 255
 const engine::Vec2 kYesButton(175, 72), kNoButton(365, 72);
 const engine::Color3B kTextColour{255, 255, 218};
 constexpr float kMargin = 20;
+constexpr int kCardPictureTag = 31;
+constexpr int kCardActionTag = 32;
+constexpr const char* kRereadKey = "LookShelfLayer.reread";
 
 std::string text(const char* key) {
     std::string value = DataManager::sharedDataManager()->getLanguage(key, Util::getLanguageType());
@@ -89,13 +92,13 @@ engine::Sprite* LookShelfLayer::pictureSprite(const std::vector<uint8_t>& png) {
     return engine::Sprite::createWithTexture(texture.get());
 }
 
-LookShelfLayer::LookShelfLayer(const LookShelf::Places& places, std::vector<uint8_t> current, Mode mode,
+LookShelfLayer::LookShelfLayer(const LookShelf::Contents& contents, LookShelf::Kept current, Mode mode,
                                Actions actions)
-    : _places(places), _currentPicture(std::move(current)), _mode(mode), _actions(std::move(actions)) {}
+    : _contents(contents), _current(std::move(current)), _mode(mode), _actions(std::move(actions)) {}
 
-LookShelfLayer* LookShelfLayer::create(const LookShelf::Places& places, std::vector<uint8_t> current,
-                                       Mode mode, Actions actions) {
-    auto shelf = engine::adopt(new LookShelfLayer(places, std::move(current), mode, std::move(actions)));
+LookShelfLayer* LookShelfLayer::create(const LookShelf::Contents& contents, LookShelf::Kept current, Mode mode,
+                                       Actions actions) {
+    auto shelf = engine::adopt(new LookShelfLayer(contents, std::move(current), mode, std::move(actions)));
     if (!shelf->build()) {
         engine::log("LookShelfLayer: the shelf could not be built");
         return nullptr;
@@ -147,24 +150,40 @@ engine::Node* LookShelfLayer::addPanel(float width, float height) {
 }
 
 engine::MenuItem* LookShelfLayer::addCard(int place) {
-    const bool kept = _places[size_t(place)].has_value();
-    engine::MenuItemImage* card = button(kept ? "looks/card.png" : "looks/empty.png", [this, place] {
+    engine::MenuItemImage* card = button("looks/empty.png", [this, place] {
         playButtonSound();
         tapPlace(place);
     });
     card->setPosition(kCardColumns[place % 3], kCardRows[place / 3]);
     const engine::Size size = card->getContentSize();
-    if (kept)
-        fitInto(card, pictureSprite(_places[size_t(place)]->picture), {size.width * 0.5f, size.height * 0.5f},
-                {size.width - 24, size.height - 20});
     if (engine::Sprite* badge = Util::getUISprite("looks/badge.png")) {
         badge->setPosition(size.width - 18, size.height - 18);
         badge->setVisible(false);
-        card->addChild(badge);
+        card->addChild(badge, 1);
         _swapBadges[size_t(place)] = badge;
     }
     _cards[size_t(place)] = card;
+    dressCard(place);
     return card;
+}
+
+void LookShelfLayer::dressCard(int place) {
+    auto* card = dynamic_cast<engine::MenuItemImage*>(_cards[size_t(place)]);
+    if (!card) return;
+    card->removeChildByTag(kCardPictureTag, true);
+    const std::optional<LookShelf::Kept>& kept = _contents.places[size_t(place)];
+    // An unknown place shows a faded card: something may be kept there, so it is not offered as empty.
+    const bool unknown = _contents.unknown[size_t(place)];
+    const char* picture = kept || unknown ? "looks/card.png" : "looks/empty.png";
+    if (engine::Sprite* normal = unknown ? MyScene::getGray(picture, 1) : Util::getUISprite(picture)) {
+        card->setNormalImage(normal);
+        card->setSelectedImage(MyScene::getGray(picture, 1));
+    }
+    if (!kept) return;
+    const engine::Size size = card->getContentSize();
+    engine::Sprite* look = pictureSprite(kept->picture);
+    fitInto(card, look, {size.width * 0.5f, size.height * 0.5f}, {size.width - 24, size.height - 20});
+    if (look) look->setTag(kCardPictureTag);
 }
 
 void LookShelfLayer::addQuestion() {
@@ -183,7 +202,7 @@ void LookShelfLayer::addQuestion() {
     words->setPosition(kQuestionSize.width * 0.5f, 410);
     box->addChild(words);
     const engine::Size pictureBox(150, 230);
-    fitInto(box, pictureSprite(_currentPicture), kNewPicture, pictureBox);
+    fitInto(box, pictureSprite(_current.picture), kNewPicture, pictureBox);
     // The old picture changes with the card asked about; a plain sprite holds its place.
     _oldPicture = engine::Sprite::create();
     _oldPicture->setPosition(kOldPicture);
@@ -203,7 +222,7 @@ void LookShelfLayer::showMode() {
     _title->setString(text(replacing ? "looks_swap_title" : "looks_title"));
     for (int place = 0; place < LookShelf::kPlaces; ++place)
         if (_swapBadges[size_t(place)])
-            _swapBadges[size_t(place)]->setVisible(replacing && _places[size_t(place)]);
+            _swapBadges[size_t(place)]->setVisible(replacing && _contents.places[size_t(place)]);
     if (auto* swap = dynamic_cast<engine::MenuItemImage*>(_swapButton)) {
         const char* picture = replacing ? "looks/swap_on.png" : "looks/swap.png";
         if (engine::Sprite* normal = Util::getUISprite(picture)) swap->setNormalImage(normal);
@@ -212,20 +231,86 @@ void LookShelfLayer::showMode() {
 
 void LookShelfLayer::tapPlace(int place) {
     if (_finished || _askedPlace >= 0 || place < 0 || place >= LookShelf::kPlaces) return;
-    const std::optional<LookShelf::Kept>& kept = _places[size_t(place)];
-    if (!kept) {
-        // Nothing is lost by filling an empty place, so it needs no question.
-        if (_actions.keepHere && _actions.keepHere(place)) finish(nullptr);
+    if (_contents.unknown[size_t(place)]) {
+        refuse(place);
         return;
     }
-    if (_mode == Mode::Replace) {
+    const std::optional<LookShelf::Kept>& kept = _contents.places[size_t(place)];
+    if (kept && _mode == Mode::Wear) {
+        const Look look = kept->look;
+        finish([wear = _actions.wear, look] {
+            if (wear) wear(look);
+        });
+        return;
+    }
+    // Keeping, into this place or over its look: never a second copy of a look on the shelf.
+    if (const int there = _contents.find(_current.look); there >= 0) {
+        showWhere(there);
+        return;
+    }
+    if (kept)
         ask(place);
+    else
+        // Nothing is lost by filling an empty place, so it needs no question.
+        keepHere(place, std::nullopt);
+}
+
+void LookShelfLayer::keepHere(int place, const std::optional<Look>& replacing) {
+    if (!_actions.keepHere) return;
+    const LookShelf::Keeping keeping = _actions.keepHere(place, replacing);
+    switch (keeping.outcome) {
+    case LookShelf::Outcome::Kept:
+        finish(nullptr);
+        return;
+    case LookShelf::Outcome::AlreadyKept:
+        // Another game kept it meanwhile.
+        reread();
+        showWhere(keeping.place);
+        return;
+    case LookShelf::Outcome::PlaceChanged:
+    case LookShelf::Outcome::NoFreePlace:
+        reread();
+        refuse(place);
+        return;
+    case LookShelf::Outcome::Failed:
+        refuse(place);
         return;
     }
-    const Look look = kept->look;
-    finish([wear = _actions.wear, look] {
-        if (wear) wear(look);
-    });
+}
+
+void LookShelfLayer::reread() {
+    if (!_actions.read || _finished) return;
+    _contents = _actions.read();
+    for (int place = 0; place < LookShelf::kPlaces; ++place) dressCard(place);
+    showMode();
+    if (!_contents.incomplete) unschedule(kRereadKey);
+}
+
+void LookShelfLayer::showWhere(int place) {
+    SoundUtil::getInstance()->playSound("Sounds/look_keep.mp3", false);
+    constexpr float kStep = 0.12f, kGrown = 1.15f;
+    animateCard(place, engine::Sequence::create({engine::ScaleTo::create(kStep, kGrown),
+                                                 engine::ScaleTo::create(kStep, 1),
+                                                 engine::ScaleTo::create(kStep, kGrown),
+                                                 engine::ScaleTo::create(kStep, 1)}));
+}
+
+void LookShelfLayer::refuse(int place) {
+    SoundUtil::getInstance()->playSound("Sounds/button_previous.mp3", false);
+    constexpr float kStep = 0.06f, kReach = 8;
+    animateCard(place, engine::Sequence::create({engine::MoveBy::create(kStep, engine::Vec2(-kReach, 0)),
+                                                 engine::MoveBy::create(kStep * 2, engine::Vec2(2 * kReach, 0)),
+                                                 engine::MoveBy::create(kStep * 2, engine::Vec2(-2 * kReach, 0)),
+                                                 engine::MoveBy::create(kStep, engine::Vec2(kReach, 0))}));
+}
+
+void LookShelfLayer::animateCard(int place, engine::Action* action) {
+    engine::MenuItem* card = getCard(place);
+    card->stopActionByTag(kCardActionTag);
+    card->setScale(1);
+    card->setPosition(kCardColumns[place % 3], kCardRows[place / 3]);
+    action->setTag(kCardActionTag);
+    card->runAction(action);
 }
 
 void LookShelfLayer::toggleReplace() {
@@ -236,7 +321,7 @@ void LookShelfLayer::toggleReplace() {
 
 void LookShelfLayer::ask(int place) {
     _askedPlace = place;
-    if (engine::Sprite* old = pictureSprite(_places[size_t(place)]->picture)) {
+    if (engine::Sprite* old = pictureSprite(_contents.places[size_t(place)]->picture)) {
         _oldPicture->setTexture(old->getTexture());
         _oldPicture->setTextureRect(engine::Rect(engine::Vec2(), old->getContentSize()));
         const engine::Size size = old->getContentSize();
@@ -258,7 +343,7 @@ void LookShelfLayer::answer(bool replace) {
     _question->setVisible(false);
     _shelfMenu->setEnabled(true);
     setForwardMenu(_shelfMenu);
-    if (replace && _actions.keepHere && _actions.keepHere(place)) finish(nullptr);
+    if (replace) keepHere(place, _contents.places[size_t(place)]->look);
 }
 
 void LookShelfLayer::close() {
@@ -285,6 +370,12 @@ void LookShelfLayer::finish(const std::function<void()>& then) {
 void LookShelfLayer::onEnter() {
     ExtensionLayer::onEnter();
     KeypadDispatchCenter::getInstance()->addDelegate(this);
+    if (_contents.incomplete)
+        schedule(
+            [this](float) {
+                if (_askedPlace < 0) reread();
+            },
+            kRereadKey, kRereadSeconds);
 }
 
 void LookShelfLayer::onExit() {

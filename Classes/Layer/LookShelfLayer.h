@@ -1,7 +1,9 @@
 // The shelf of kept looks over the dress scene, made for children who cannot read yet: twelve big cards, each
-// the picture of a kept look or an empty hanger. A look's card puts it on; an empty card keeps the look she
-// wears there. Replacing a kept look takes three deliberate taps: the swap button, the card, and the tick
-// under the old and the new picture side by side. Back closes the question first, then the shelf.
+// the picture of a kept look, an empty hanger, or a faded card for a place that could not be read (read again
+// every second until it can). A look's card puts it on; an empty card keeps the look she wears there.
+// Replacing a kept look takes three deliberate taps: the swap button, the card, and the tick under the old and
+// the new picture side by side. A look already on the shelf is not kept again: its card bounces instead.
+// Back closes the question first, then the shelf.
 #pragma once
 
 #include "Classes/ExtensionLayer.h"
@@ -13,6 +15,7 @@
 #include <vector>
 
 namespace engine {
+class Action;
 class Label;
 class Menu;
 class MenuItem;
@@ -26,18 +29,23 @@ public:
     static constexpr int kZOrder = 9000;
     enum class Mode { Wear, Replace };
 
+    // How often a shelf that could not be read whole is read again while it shows.
+    static constexpr float kRereadSeconds = 1;
+
     struct Actions {
         // Puts a kept look on; the shelf has closed by then.
         std::function<void(const Look&)> wear;
-        // Keeps the look she wears in the place; false when it could not be kept.
-        std::function<bool(int place)> keepHere;
+        // Keeps the look she wears in the place, which holds `replacing` (nothing: the place is free).
+        std::function<LookShelf::Keeping(int place, const std::optional<Look>& replacing)> keepHere;
+        // Reads the shelf again.
+        std::function<LookShelf::Contents()> read;
         // The shelf has left, whatever closed it; runs before `wear`.
         std::function<void()> closed;
     };
 
-    // `current` is the PNG picture of the look she wears, shown beside the old one before a replacement.
+    // `current` is the look she wears and its PNG picture, shown beside the old one before a replacement.
     // Not added to any parent; null when it cannot be built.
-    static LookShelfLayer* create(const LookShelf::Places& places, std::vector<uint8_t> current, Mode mode,
+    static LookShelfLayer* create(const LookShelf::Contents& contents, LookShelf::Kept current, Mode mode,
                                   Actions actions);
 
     // The PNG as a sprite; null when there is none or it cannot be decoded (the decoder logs that line).
@@ -57,6 +65,7 @@ public:
     Mode getMode() const { return _mode; }
     // The place the question is about, or -1 while none is asked.
     int getAskedPlace() const { return _askedPlace; }
+    const LookShelf::Contents& getContents() const { return _contents; }
     engine::MenuItem* getCard(int place) const { return _cards[size_t(place)]; }
     engine::MenuItem* getCloseButton() const { return _closeButton; }
     engine::MenuItem* getSwapButton() const { return _swapButton; }
@@ -64,18 +73,28 @@ public:
     engine::MenuItem* getNoButton() const { return _noButton; }
 
 private:
-    LookShelfLayer(const LookShelf::Places& places, std::vector<uint8_t> current, Mode mode, Actions actions);
+    LookShelfLayer(const LookShelf::Contents& contents, LookShelf::Kept current, Mode mode, Actions actions);
     bool build();
     engine::Node* addPanel(float width, float height);
     engine::MenuItem* addCard(int place);
+    // Gives the card the picture of what its place holds now.
+    void dressCard(int place);
+    void keepHere(int place, const std::optional<Look>& replacing);
+    void reread();
+    // The card of the place bounces: the look she wears is there already.
+    void showWhere(int place);
+    // A falling note and a shake of the card: nothing could be done there.
+    void refuse(int place);
+    // Runs the action on the card from its place at rest, stopping the one it ran before.
+    void animateCard(int place, engine::Action* action);
     void addQuestion();
     void showMode();
     void ask(int place);
     // Leaves the stage; `then` runs after it has left.
     void finish(const std::function<void()>& then);
 
-    LookShelf::Places _places;
-    std::vector<uint8_t> _currentPicture;
+    LookShelf::Contents _contents;
+    LookShelf::Kept _current;
     Mode _mode;
     Actions _actions;
     int _askedPlace = -1;

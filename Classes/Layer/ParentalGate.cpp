@@ -2,9 +2,9 @@
 // come from the language table; the keys show digits, which read the same in every language.
 #include "Classes/Layer/ParentalGate.h"
 
+#include "Classes/Depends/ButtonPicture.h"
 #include "Classes/KeypadDispatchCenter.h"
 #include "Classes/Layer/Dialog.h"
-#include "Classes/MyScene.h"
 #include "Classes/data/DataManager.h"
 #include "Classes/utils/SoundUtil.h"
 #include "Classes/utils/Util.h"
@@ -131,7 +131,7 @@ void ParentalGate::addKeypad(engine::Node* panel) {
     if (!_resting) {
         for (int digit = 0; digit <= 9; ++digit) {
             auto* key = engine::MenuItemImage::create(
-                Util::getUISprite("gate/key.png"), MyScene::getGray("gate/key.png", 1),
+                Util::getUISprite("gate/key.png"), grayButtonPicture("gate/key.png", 1),
                 [this, digit](engine::Ref*) {
                     SoundUtil::getInstance()->playSound("Sounds/button_common1.mp3", false);
                     typeDigit(digit);

@@ -1,7 +1,6 @@
 #include "Classes/Layer/PhotoViewer.h"
 
 #include "Classes/Depends/ButtonPicture.h"
-#include "Classes/MyScene.h"
 #include "Classes/data/RecipeFile.h"
 #include "Classes/utils/SoundUtil.h"
 #include "Classes/utils/ThumbnailCache.h"
@@ -127,7 +126,7 @@ bool PhotoViewer::build() {
 
 engine::MenuItem* PhotoViewer::addButton(const char* picture, engine::Vec2 anchor, engine::Vec2 position,
                                          std::function<void()> action) {
-    auto* item = engine::MenuItemImage::create(buttonPicture(picture), MyScene::getGray(picture, 1),
+    auto* item = engine::MenuItemImage::create(buttonPicture(picture), grayButtonPicture(picture, 1),
                                                [action = std::move(action)](engine::Ref*) { action(); });
     item->setAnchorPoint(anchor);
     item->setPosition(position);

@@ -37,9 +37,7 @@ ShrinkMenu* ShrinkMenu::create(int orientation) {
 }
 
 engine::Sprite* ShrinkMenu::getGray(const std::string& name, int kind) {
-    engine::Sprite* sprite = kind == 1 ? quietButtonPicture(name) : Util::getContentSprite(name);
-    if (sprite) sprite->setColor(engine::Color3B{166, 166, 166});
-    return sprite;
+    return grayButtonPicture(name, kind);
 }
 
 void ShrinkMenu::createMenu(int count, ...) {

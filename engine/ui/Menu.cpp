@@ -111,12 +111,27 @@ MenuItem* Menu::itemForTouch(Touch* touch) {
     return nullptr;
 }
 
+MenuItem* Menu::restingItemForTouch(Touch* touch) const {
+    const Vec2 world = touch->getLocation();
+    for (MenuItem* item : items())
+        if (item->isVisible() && item->containsWorldPoint(world)) return item;
+    return nullptr;
+}
+
 bool Menu::touchBegan(Touch* touch) {
-    if (_state != State::Waiting || !_enabled || !isVisibleOnStage()) return false;
-    _selectedItem = itemForTouch(touch);
-    if (!_selectedItem) return false;
-    _state = State::Tracking;
-    _selectedItem->selected();
+    if (_state != State::Waiting || !isVisibleOnStage()) return false;
+    _selectedItem = _enabled ? itemForTouch(touch) : nullptr;
+    if (_selectedItem) {
+        _state = State::Tracking;
+        _selectedItem->selected();
+        return true;
+    }
+    // Under a faded button lies the stage: a touch that fell through would draw or drag there.
+    MenuItem* resting = restingItemForTouch(touch);
+    if (!resting) return false;
+    _state = State::Refusing;
+    // A resting menu is busy for a moment (a lock after a tap); only a faded item has nothing to do.
+    if (_enabled) resting->refuse();
     return true;
 }
 
@@ -126,8 +141,14 @@ bool Menu::checkTracking(const char* phase) const {
     return false;
 }
 
+bool Menu::endRefusal() {
+    if (_state != State::Refusing) return false;
+    _state = State::Waiting;
+    return true;
+}
+
 void Menu::touchMoved(Touch* touch) {
-    if (!checkTracking("moved")) return;
+    if (_state == State::Refusing || !checkTracking("moved")) return;
     MenuItem* current = itemForTouch(touch);
     if (current == _selectedItem) return;
     if (_selectedItem) _selectedItem->unselected();
@@ -136,7 +157,7 @@ void Menu::touchMoved(Touch* touch) {
 }
 
 void Menu::touchEnded(Touch*) {
-    if (!checkTracking("ended")) return;
+    if (endRefusal() || !checkTracking("ended")) return;
     RefPtr<Menu> keepAlive(this);
     if (MenuItem* item = _selectedItem) {
         RefPtr<MenuItem> keepItem(item);
@@ -147,17 +168,15 @@ void Menu::touchEnded(Touch*) {
 }
 
 void Menu::touchCancelled(Touch*) {
-    if (!checkTracking("cancelled")) return;
+    if (endRefusal() || !checkTracking("cancelled")) return;
     if (_selectedItem) _selectedItem->unselected();
     _state = State::Waiting;
 }
 
 void Menu::onExit() {
-    if (_state == State::Tracking) {
-        if (_selectedItem) _selectedItem->unselected();
-        _selectedItem = nullptr;
-        _state = State::Waiting;
-    }
+    if (_state == State::Tracking && _selectedItem) _selectedItem->unselected();
+    _selectedItem = nullptr;
+    _state = State::Waiting;
     Layer::onExit();
 }
 

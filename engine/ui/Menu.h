@@ -1,5 +1,7 @@
 // A layer of menu items that tracks one touch: a press on an enabled item selects it, moving off unselects
-// it, lifting the finger on it activates it. Registers at kDefaultPriority, swallowing, unless its touch
+// it, lifting the finger on it activates it. A press on a visible item that cannot act (the item disabled,
+// or the whole menu resting) is held and dropped, never passed on to what lies beneath; a disabled item in a
+// working menu is told (MenuItem::refuse). Registers at kDefaultPriority, swallowing, unless its touch
 // handling is switched off (setTouchEnabled(false)); a parent widget may then call the touch methods itself.
 #pragma once
 
@@ -16,7 +18,8 @@ class MenuItem;
 class Menu : public Layer {
 public:
     static constexpr int kDefaultPriority = -128;
-    enum class State { Waiting, Tracking };
+    // Refusing: holding a touch that landed on an item that could not act.
+    enum class State { Waiting, Tracking, Refusing };
 
     static Menu* create();
     static Menu* create(std::initializer_list<MenuItem*> items);
@@ -48,17 +51,25 @@ public:
 
     // The first visible, enabled item in child order whose rectangle holds the touch.
     virtual MenuItem* itemForTouch(Touch* touch);
+    // The first visible item, enabled or not, whose rectangle holds the touch.
+    MenuItem* restingItemForTouch(Touch* touch) const;
 
     bool touchBegan(Touch* touch) override;
     void touchMoved(Touch* touch) override;
     void touchEnded(Touch* touch) override;
     void touchCancelled(Touch* touch) override;
-    bool isTouchReachable() const override { return _enabled && Layer::isTouchReachable(); }
+    // A press being tracked is cancelled when the menu is disabled; a resting menu still takes new touches
+    // on its items, to drop them.
+    bool isTouchReachable() const override {
+        return (_enabled || _state != State::Tracking) && Layer::isTouchReachable();
+    }
     void onExit() override;
 
 protected:
     static constexpr float kDefaultPadding = 5;
     bool checkTracking(const char* phase) const;
+    // Lets go of a refused touch; false when none was held.
+    bool endRefusal();
     std::vector<MenuItem*> items() const;
 
     bool _enabled = true;

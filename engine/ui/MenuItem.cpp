@@ -2,6 +2,23 @@
 
 namespace engine {
 
+namespace {
+
+MenuItem::RefusalHook& refusalHook() {
+    static MenuItem::RefusalHook hook;
+    return hook;
+}
+
+} // namespace
+
+void MenuItem::setRefusalHook(RefusalHook hook) {
+    refusalHook() = std::move(hook);
+}
+
+void MenuItem::refuse() {
+    if (refusalHook()) refusalHook()(this);
+}
+
 MenuItem* MenuItem::create(Callback callback) {
     return createAutoreleased<MenuItem>(std::move(callback));
 }

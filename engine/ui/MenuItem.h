@@ -11,6 +11,9 @@ class MenuItem : public Node {
 public:
     // Receives the activated item.
     using Callback = std::function<void(Ref* sender)>;
+    // Hears every refused item, process-wide (the game plays its "nothing to do" sound there).
+    using RefusalHook = std::function<void(MenuItem* item)>;
+    static void setRefusalHook(RefusalHook hook);
 
     static MenuItem* create(Callback callback = nullptr);
     bool init() override;
@@ -20,6 +23,9 @@ public:
     const Callback& getCallback() const { return _callback; }
     // Runs the callback when enabled; the item stays alive during the call.
     virtual void activate();
+    // A touch came to the item while it could not act: it says no (the hook hears it; pictured items also
+    // shake their head).
+    virtual void refuse();
     virtual void selected() { _selected = true; }
     virtual void unselected() { _selected = false; }
     bool isSelected() const { return _selected; }

@@ -1,5 +1,8 @@
 #include "engine/ui/MenuItemSprite.h"
 
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/IntervalActions.h"
+
 namespace engine {
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Callback callback) {
@@ -45,6 +48,21 @@ void MenuItemSprite::setSelectedImage(Node* image) {
 void MenuItemSprite::setDisabledImage(Node* image) {
     replaceImage(_disabled, image);
     updateImagesVisibility();
+}
+
+void MenuItemSprite::refuse() {
+    constexpr float kStep = 0.06f, kReach = 8;
+    for (Node* image : {_normal, _selectedImage, _disabled}) {
+        if (!image || !image->isVisible()) continue;
+        // From rest every time: taps in quick succession must not walk the picture away.
+        image->stopAllActions();
+        image->setPosition(Vec2(0, 0));
+        image->runAction(Sequence::create({MoveBy::create(kStep, Vec2(-kReach, 0)),
+                                           MoveBy::create(kStep * 2, Vec2(2 * kReach, 0)),
+                                           MoveBy::create(kStep * 2, Vec2(-2 * kReach, 0)),
+                                           MoveBy::create(kStep, Vec2(kReach, 0))}));
+    }
+    MenuItem::refuse();
 }
 
 void MenuItemSprite::selected() {

@@ -22,6 +22,8 @@ public:
     Node* getSelectedImage() const { return _selectedImage; }
     Node* getDisabledImage() const { return _disabled; }
 
+    // Shakes the picture shown from side to side, then tells the refusal hook.
+    void refuse() override;
     void selected() override;
     void unselected() override;
     void setEnabled(bool enabled) override;

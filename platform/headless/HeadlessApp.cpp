@@ -12,6 +12,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace platform {
@@ -39,9 +40,22 @@ void HeadlessApp::setFrameSize() {
 
 void HeadlessApp::step(int frames) {
     for (int i = 0; i < frames; ++i) {
-        Director::getInstance()->mainLoop(_frameSeconds);
+        timed([this] { Director::getInstance()->mainLoop(_frameSeconds); });
         Clock::advance(_frameSeconds);
+        if (!_frameWorkObserver) continue;
+        _frameWorkObserver(_frameWork);
+        _frameWork = 0;
     }
+}
+
+void HeadlessApp::timed(const std::function<void()>& work) {
+    if (!_frameWorkObserver) {
+        work();
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    _frameWork += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void HeadlessApp::advance(double seconds) {
@@ -71,14 +85,14 @@ void HeadlessApp::touchDown(int finger, Vec2 world) {
     }
     Touch* touch = Touch::create(finger, world);
     _touches[finger] = touch;
-    touches()->touchesBegan({touch});
+    timed([touch] { touches()->touchesBegan({touch}); });
 }
 
 void HeadlessApp::touchMove(int finger, Vec2 world) {
     Touch* touch = fingerTouch(finger, "move");
     if (!touch) return;
     touch->setLocation(world);
-    touches()->touchesMoved({touch});
+    timed([touch] { touches()->touchesMoved({touch}); });
 }
 
 void HeadlessApp::touchUp(int finger, Vec2 world) {
@@ -87,7 +101,7 @@ void HeadlessApp::touchUp(int finger, Vec2 world) {
     RefPtr<Touch> keep = touch;
     _touches.erase(finger);
     if (!(touch->getLocation() == world)) touch->setLocation(world);
-    touches()->touchesEnded({touch});
+    timed([touch] { touches()->touchesEnded({touch}); });
 }
 
 void HeadlessApp::touchCancel(int finger) {
@@ -95,7 +109,7 @@ void HeadlessApp::touchCancel(int finger) {
     if (!touch) return;
     RefPtr<Touch> keep = touch;
     _touches.erase(finger);
-    touches()->touchesCancelled({touch});
+    timed([touch] { touches()->touchesCancelled({touch}); });
 }
 
 void HeadlessApp::tap(Vec2 world, int finger) {
@@ -113,7 +127,7 @@ void HeadlessApp::drag(Vec2 from, Vec2 to, int moves, int finger) {
 }
 
 void HeadlessApp::key(Key key) {
-    Director::getInstance()->getKeypadDispatcher()->dispatchKey(key);
+    timed([key] { Director::getInstance()->getKeypadDispatcher()->dispatchKey(key); });
 }
 
 void HeadlessApp::enterBackground() {

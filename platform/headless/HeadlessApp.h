@@ -8,6 +8,7 @@
 #include "engine/input/Touch.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,6 +39,11 @@ public:
     // Runs as many whole frames as come nearest to `seconds`.
     void advance(double seconds);
     void setFrameSeconds(double seconds);
+    // Told after every frame how many seconds of wall-clock time the game spent on it: the frame itself and
+    // the input given since the frame before, which is what a device's frame holds. Benchmarks only; unset,
+    // nothing is timed.
+    using FrameWorkObserver = std::function<void(double seconds)>;
+    void setFrameWorkObserver(FrameWorkObserver observer) { _frameWorkObserver = std::move(observer); }
     double getFrameSeconds() const { return _frameSeconds; }
 
     // Fingers by id, at world positions (design units, y up).
@@ -61,10 +67,14 @@ public:
 
 private:
     engine::Touch* fingerTouch(int finger, const char* phase);
+    // Runs `work`, adding its wall-clock time to the frame's when an observer is set.
+    void timed(const std::function<void()>& work);
 
     int _width, _height;
     double _frameSeconds = kFrameSeconds;
     std::map<int, engine::RefPtr<engine::Touch>> _touches;
+    FrameWorkObserver _frameWorkObserver;
+    double _frameWork = 0;
 };
 
 } // namespace platform

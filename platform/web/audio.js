@@ -1,16 +1,32 @@
 // Web Audio for the game: one music track and effects by handle, decoded from the virtual file system.
 // Browsers start sound only after a touch, so until then the music request is kept and effects are
 // dropped; a file still downloading is waited for (music) or skipped (effects).
-'use strict';
 
-class MirthvaleAudio {
+/** @import {MirthvaleLoader} from './loader.js' */
+
+/**
+ * @typedef {{path: string, loop: boolean, source: AudioBufferSourceNode | null, startedAt: number,
+ *            offset: number, paused: boolean}} Music
+ * @typedef {{source: AudioBufferSourceNode, path: string, loop: boolean}} Effect
+ */
+
+export class MirthvaleAudio {
+  /**
+   * @param {typeof FS} FS
+   * @param {MirthvaleLoader} loader
+   */
   constructor(FS, loader) {
     this.FS = FS;
     this.loader = loader;
+    /** @type {AudioContext | null} */
     this.context = null;
-    this.buffers = new Map(); // path -> Promise<AudioBuffer|null>
-    this.music = null; // {path, loop, source, startedAt, offset, paused}
-    this.effects = new Map(); // handle -> {source, path, loop}
+    /** @type {Map<string, Promise<AudioBuffer | null>>} */
+    this.buffers = new Map();
+    /** @type {Music | null} */
+    this.music = null;
+    /** @type {Map<number, Effect>} by handle */
+    this.effects = new Map();
+    /** @type {Array<[number, string]>} handle and path */
     this.pausedLoops = [];
     this.hidden = false;
   }
@@ -21,12 +37,14 @@ class MirthvaleAudio {
       if (this.context.state === 'suspended' && !this.hidden) this.context.resume();
       return;
     }
-    const Context = window.AudioContext || window.webkitAudioContext;
+    const Context = window.AudioContext ||
+        /** @type {typeof AudioContext | undefined} */ (/** @type {any} */ (window).webkitAudioContext);
     if (!Context) return;
     this.context = new Context();
     if (this.music && !this.music.paused) this.startMusic();
   }
 
+  /** @param {boolean} hidden */
   setHidden(hidden) {
     this.hidden = hidden;
     if (!this.context) return;
@@ -34,25 +52,38 @@ class MirthvaleAudio {
     else this.context.resume();
   }
 
-  // The file's group in the manifest ('/assets/Sounds/menu.mp3' -> group of 'Sounds/menu.mp3').
+  /**
+   * The file's group in the manifest ('/assets/Sounds/menu.mp3' -> group of 'Sounds/menu.mp3').
+   * @param {string} path
+   */
   assetPath(path) {
     return path.startsWith('/assets/') ? path.slice('/assets/'.length) : path;
   }
 
-  // The engine hands over a path it could not find as the game named it: a file still downloading.
+  /**
+   * The engine hands over a path it could not find as the game named it: a file still downloading.
+   * @param {string} path
+   */
   fullPath(path) {
     return path.startsWith('/') ? path : '/assets/' + path;
   }
 
+  /**
+   * @param {string} name
+   * @returns {Promise<AudioBuffer | null>}
+   */
   decode(name) {
     const path = this.fullPath(name);
-    if (!this.context) return Promise.resolve(null);
-    if (!this.buffers.has(path)) {
+    const context = this.context;
+    if (!context) return Promise.resolve(null);
+    let promise = this.buffers.get(path);
+    if (!promise) {
       const group = this.loader.groupOf.get(this.assetPath(path));
-      const promise = (group ? this.loader.whenLoaded(group) : Promise.resolve())
+      promise = (group ? this.loader.whenLoaded(group) : Promise.resolve())
         .then(() => {
           const bytes = this.FS.readFile(path);
-          return this.context.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length));
+          // A copy: decoding takes the buffer over, and the file's bytes stay in the file system.
+          return context.decodeAudioData(bytes.slice().buffer);
         })
         .catch((error) => {
           console.error(`audio: cannot play ${path}: ${error}`);
@@ -60,19 +91,25 @@ class MirthvaleAudio {
         });
       this.buffers.set(path, promise);
     }
-    return this.buffers.get(path);
+    return promise;
   }
 
+  /** @param {string} name */
   isReady(name) {
     const path = this.fullPath(name);
     const group = this.loader.groupOf.get(this.assetPath(path));
     return !group || this.loader.isLoaded(group);
   }
 
+  /** @param {string} path */
   preload(path) {
     this.decode(path);
   }
 
+  /**
+   * @param {string} path
+   * @param {boolean} loop
+   */
   playMusic(path, loop) {
     this.stopMusic();
     this.music = {path: this.fullPath(path), loop, source: null, startedAt: 0, offset: 0, paused: false};
@@ -81,15 +118,16 @@ class MirthvaleAudio {
 
   startMusic() {
     const music = this.music;
-    if (!music || !this.context) return;
+    const context = this.context;
+    if (!music || !context) return;
     this.decode(music.path).then((buffer) => {
       if (!buffer || this.music !== music || music.paused || music.source) return;
-      const source = this.context.createBufferSource();
+      const source = context.createBufferSource();
       source.buffer = buffer;
       source.loop = music.loop;
-      source.connect(this.context.destination);
+      source.connect(context.destination);
       source.start(0, music.offset % buffer.duration);
-      music.startedAt = this.context.currentTime - music.offset;
+      music.startedAt = context.currentTime - music.offset;
       music.source = source;
       source.onended = () => {
         if (music.source === source && !music.loop) this.music = null;
@@ -105,11 +143,12 @@ class MirthvaleAudio {
     this.music = null;
   }
 
+  /** @param {boolean} paused */
   pauseMusic(paused) {
     const music = this.music;
     if (!music || music.paused === paused) return;
     music.paused = paused;
-    if (paused && music.source) {
+    if (paused && music.source && this.context) {
       music.offset = this.context.currentTime - music.startedAt;
       music.source.onended = null;
       music.source.stop();
@@ -119,20 +158,27 @@ class MirthvaleAudio {
     }
   }
 
+  /**
+   * @param {string} path
+   * @param {boolean} loop
+   * @param {number} handle
+   */
   playEffect(path, loop, handle) {
-    if (!this.context || !this.isReady(path)) return;
+    const context = this.context;
+    if (!context || !this.isReady(path)) return;
     this.decode(path).then((buffer) => {
       if (!buffer) return;
-      const source = this.context.createBufferSource();
+      const source = context.createBufferSource();
       source.buffer = buffer;
       source.loop = loop;
-      source.connect(this.context.destination);
+      source.connect(context.destination);
       source.onended = () => this.effects.delete(handle);
       source.start();
       this.effects.set(handle, {source, path, loop});
     });
   }
 
+  /** @param {number} handle 0 stops every effect */
   stopEffect(handle) {
     const handles = handle === 0 ? [...this.effects.keys()] : [handle];
     for (const h of handles) {
@@ -145,9 +191,13 @@ class MirthvaleAudio {
     if (handle === 0) this.pausedLoops = [];
   }
 
-  // Effects are short: pausing stops them, and the looping ones start again on resume.
+  /**
+   * Effects are short: pausing stops them, and the looping ones start again on resume.
+   * @param {boolean} paused
+   */
   pauseEffects(paused) {
     if (paused) {
+      /** @type {Array<[number, string]>} */
       const loops = [...this.effects.entries()].filter(([, e]) => e.loop).map(([h, e]) => [h, e.path]);
       this.stopEffect(0);
       this.pausedLoops = loops;

@@ -1,27 +1,39 @@
 // Fetches the game's files in the groups the manifest gives, in its order, into the virtual file system
 // under /assets/. Every address is relative to the page, so the folder can be served from any path.
-'use strict';
 
-class MirthvaleLoader {
+/** @import {Manifest} from './manifest.js' */
+
+export class MirthvaleLoader {
+  /**
+   * @param {Manifest} manifest
+   * @param {(bytesDone: number) => void} onProgress
+   */
   constructor(manifest, onProgress) {
     this.manifest = manifest;
     this.onProgress = onProgress;
+    /** @type {Set<string>} */
     this.loaded = new Set();
-    this.waiting = new Map(); // group -> [resolve]
+    /** @type {Map<string, Array<() => void>>} */
+    this.waiting = new Map();
     this.bytesDone = 0;
+    /** @type {Map<string, string>} path -> group */
     this.groupOf = new Map();
     for (const [group, files] of Object.entries(manifest.groups)) {
       for (const [path] of files) this.groupOf.set(path, group);
     }
   }
 
+  /** @returns {Promise<Manifest>} */
   static async fetchManifest() {
     const response = await fetch('manifest.json', {cache: 'no-cache'});
     if (!response.ok) throw new Error(`manifest.json: ${response.status}`);
     return response.json();
   }
 
-  // The groups this page loads, in order: the language's own groups only for that language.
+  /**
+   * The groups this page loads, in order: the language's own groups only for that language.
+   * @param {string} language
+   */
   groupsFor(language) {
     return this.manifest.order.filter((group) => {
       const languages = this.manifest.languages[group];
@@ -29,6 +41,7 @@ class MirthvaleLoader {
     });
   }
 
+  /** @param {string[]} groups */
   bytesOf(groups) {
     let bytes = 0;
     for (const group of groups) {
@@ -37,20 +50,29 @@ class MirthvaleLoader {
     return bytes;
   }
 
+  /** @param {string} group */
   isLoaded(group) {
     return this.loaded.has(group);
   }
 
-  // Resolves once the group is in the file system (at once for a group that is not in the manifest).
+  /**
+   * Resolves once the group is in the file system (at once for a group that is not in the manifest).
+   * @param {string} group
+   * @returns {Promise<void>}
+   */
   whenLoaded(group) {
     if (this.loaded.has(group) || !this.manifest.groups[group]) return Promise.resolve();
     return new Promise((resolve) => {
       if (!this.waiting.has(group)) this.waiting.set(group, []);
-      this.waiting.get(group).push(resolve);
+      this.waiting.get(group)?.push(resolve);
     });
   }
 
-  // Loads the groups one after the other; files of one group in parallel.
+  /**
+   * Loads the groups one after the other; files of one group in parallel.
+   * @param {typeof FS} FS
+   * @param {string[]} groups
+   */
   async load(FS, groups) {
     for (const group of groups) {
       if (this.loaded.has(group)) continue;
@@ -61,6 +83,10 @@ class MirthvaleLoader {
     }
   }
 
+  /**
+   * @param {typeof FS} FS
+   * @param {string} group
+   */
   async loadGroup(FS, group) {
     const files = this.manifest.groups[group].slice();
     const worker = async () => {
@@ -69,6 +95,10 @@ class MirthvaleLoader {
     await Promise.all(Array.from({length: 6}, worker));
   }
 
+  /**
+   * @param {typeof FS} FS
+   * @param {string} path
+   */
   async loadFile(FS, path) {
     const url = 'assets/' + path.split('/').map(encodeURIComponent).join('/');
     let lastError;

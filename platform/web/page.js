@@ -1,382 +1,482 @@
 // Starts the game in the page: files, storage, canvas, input, sound and the page's lifecycle. With
 // ?script=URL[&seed=N][&lang=xx] it plays that script on the virtual clock instead and publishes the shots.
 // window.mirthvale is the page's face to tests and to the parent's buttons.
-'use strict';
+import {MirthvaleAudio} from './audio.js';
+import {MirthvaleLoader} from './loader.js';
+import createMirthvale from './mirthvale.js';
+import {MirthvaleStorage} from './storage.js';
 
-(function () {
-  const params = new URLSearchParams(location.search);
-  const started = performance.now();
-  const bar = document.getElementById('progress');
-  const fill = document.getElementById('progress-fill');
-  const canvas = document.getElementById('game');
-  const offer = document.getElementById('photo-offer');
-  let resolveDone;
-  const api = {
-    done: new Promise((resolve) => (resolveDone = resolve)),
-    shots: {},
-    scene: '',
-    firstFrameMs: null,
-    inputHeld: true,
-    log: [],
-  };
-  window.mirthvale = api;
+/** @import {MirthvaleModule} from './mirthvale.js' */
 
-  function language() {
-    const asked = params.get('lang') || (navigator.language || 'en');
-    const code = asked.slice(0, 2).toLowerCase();
-    return /^[a-z]{2}$/.test(code) ? code : 'en';
-  }
+/**
+ * @typedef {object} PageFace
+ * @property {Promise<number>} done the exit status once the game or the script has ended
+ * @property {Record<string, string>} shots a script's shots as data: URLs, by name
+ * @property {string} scene the running scene's name
+ * @property {number | null} firstFrameMs
+ * @property {boolean} inputHeld touches wait for files
+ * @property {string[]} log the program's error lines
+ * @property {number} [bytesBeforeTitle] bytes transferred when the title took touches
+ * @property {number} [scriptSeconds]
+ * @property {typeof FS} [fs]
+ * @property {MirthvaleStorage} [storage]
+ * @property {MirthvaleAudio} [audio]
+ * @property {() => string[]} [album]
+ * @property {() => Promise<void>} [settled]
+ * @property {string} [version]
+ * @property {Promise<string | null>} [offline]
+ */
 
-  // null hides the bar.
-  function showProgress(fraction) {
-    bar.hidden = fraction === null;
-    if (fraction !== null) fill.style.width = `${Math.round(Math.min(1, fraction) * 100)}%`;
-  }
+/**
+ * The element of that id; the page holds every one it asks for.
+ * @template {HTMLElement} T
+ * @param {string} id
+ * @param {new () => T} type
+ * @returns {T}
+ */
+function element(id, type) {
+  const found = document.getElementById(id);
+  if (!(found instanceof type)) throw new Error(`the page has no ${type.name} #${id}`);
+  return found;
+}
 
-  // Bytes over the network so far: the page and everything it fetched, headers included.
-  function transferred() {
-    const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
-    return entries.reduce((sum, entry) => sum + (entry.transferSize || 0), 0);
-  }
+const params = new URLSearchParams(location.search);
+const started = performance.now();
+const bar = element('progress', HTMLElement);
+const fill = element('progress-fill', HTMLElement);
+const canvas = element('game', HTMLCanvasElement);
+const offer = element('photo-offer', HTMLElement);
+/** @type {(status: number) => void} */
+let resolveDone = () => {};
+/** @type {PageFace} */
+const api = {
+  done: new Promise((resolve) => (resolveDone = resolve)),
+  shots: {},
+  scene: '',
+  firstFrameMs: null,
+  inputHeld: true,
+  log: [],
+};
+window.mirthvale = api;
 
-  function fail(message) {
-    console.error(`page: ${message}`);
-    document.getElementById('failure').hidden = false;
-    showProgress(null);
-    resolveDone(2);
-  }
+function language() {
+  const asked = params.get('lang') || (navigator.language || 'en');
+  const code = asked.slice(0, 2).toLowerCase();
+  return /^[a-z]{2}$/.test(code) ? code : 'en';
+}
 
-  async function boot() {
-    const manifest = await MirthvaleLoader.fetchManifest();
-    const lang = language();
-    const scripted = params.has('script');
-    let booting = true;
-    const loader = new MirthvaleLoader(manifest, (bytes) => {
-      if (booting) showProgress(bytes / total);
+/**
+ * null hides the bar.
+ * @param {number | null} fraction
+ */
+function showProgress(fraction) {
+  bar.hidden = fraction === null;
+  if (fraction !== null) fill.style.width = `${Math.round(Math.min(1, fraction) * 100)}%`;
+}
+
+// Bytes over the network so far: the page and everything it fetched, headers included.
+function transferred() {
+  const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
+  return entries.reduce((sum, entry) => sum + (/** @type {PerformanceResourceTiming} */ (entry).transferSize || 0), 0);
+}
+
+/** @param {string} message */
+function fail(message) {
+  console.error(`page: ${message}`);
+  element('failure', HTMLElement).hidden = false;
+  showProgress(null);
+  resolveDone(2);
+}
+
+async function boot() {
+  const manifest = await MirthvaleLoader.fetchManifest();
+  const lang = language();
+  const scripted = params.has('script');
+  let booting = true;
+  const loader = new MirthvaleLoader(manifest, (bytes) => {
+    if (booting) showProgress(bytes / total);
+  });
+  const groups = loader.groupsFor(lang);
+  // A scripted run needs every file from the first frame, as the desktop has them.
+  const needed = scripted ? groups : groups.filter((g) => manifest.scenes[''].includes(g));
+  const total = loader.bytesOf(needed);
+  showProgress(0);
+  const module = await createMirthvale({
+    locateFile: (name) => name,
+    print: (text) => console.log(text),
+    printErr: (text) => {
+      api.log.push(text);
+      console.log(text);
+    },
+  });
+  const FS = module.FS;
+  api.fs = FS;
+  FS.mkdirTree('/assets');
+  await loader.load(FS, needed);
+  booting = false;
+  if (scripted) return playScript(module, lang);
+
+  /** @type {Game | null} */
+  let game = null;
+  const storage = new MirthvaleStorage(FS, () => game && game.yieldToOtherTab());
+  await storage.open();
+  storage.persist();
+  api.storage = storage;
+  api.album = () => storage.album();
+  api.settled = () => storage.settled();
+  const audio = new MirthvaleAudio(FS, loader);
+  api.audio = audio;
+  const playing = new Game(module, loader, audio, storage, groups);
+  game = playing;
+  module.page = playing;
+  playing.start(lang);
+  // The rest arrives in the background in the manifest's order; the scenes wait for what they need.
+  const loaded = loader.load(FS, groups).then(() => playing.updateHold());
+  api.version = manifest.version;
+  api.offline = keepOffline(groups, loaded);
+}
+
+// Registers the worker that keeps this build for offline play; it stores the files on their way to the
+// page, and once the page has them all it is asked for what it still lacks of the groups of this page's
+// language. Resolves with the build's version once they are all stored, null where the browser keeps
+// nothing (no service workers, or a page not served from a secure origin).
+/**
+ * @param {string[]} groups
+ * @param {Promise<void>} loaded
+ * @returns {Promise<string | null>}
+ */
+function keepOffline(groups, loaded) {
+  if (!('serviceWorker' in navigator)) return Promise.resolve(null);
+  return new Promise((resolve) => {
+    navigator.serviceWorker.addEventListener('message', (event) => {
+      if (!event.data || !event.data.offline) return;
+      console.log(`page: build ${event.data.offline} plays offline`);
+      resolve(event.data.offline);
     });
-    const groups = loader.groupsFor(lang);
-    // A scripted run needs every file from the first frame, as the desktop has them.
-    const needed = scripted ? groups : groups.filter((g) => manifest.scenes[''].includes(g));
-    const total = loader.bytesOf(needed);
-    showProgress(0);
-    const module = await createMirthvale({
-      locateFile: (name) => name,
-      print: (text) => console.log(text),
-      printErr: (text) => {
-        api.log.push(text);
-        console.log(text);
-      },
-    });
-    const FS = module.FS;
-    api.fs = FS;
-    FS.mkdirTree('/assets');
-    await loader.load(FS, needed);
-    booting = false;
-    if (scripted) return playScript(module, lang);
-
-    let game = null;
-    const storage = new MirthvaleStorage(FS, () => game && game.yieldToOtherTab());
-    await storage.open();
-    storage.persist();
-    api.storage = storage;
-    api.album = () => storage.album();
-    api.settled = () => storage.settled();
-    const audio = new MirthvaleAudio(FS, loader);
-    api.audio = audio;
-    game = new Game(module, loader, audio, storage, groups);
-    module.page = game;
-    game.start(lang);
-    // The rest arrives in the background in the manifest's order; the scenes wait for what they need.
-    const loaded = loader.load(FS, groups).then(() => game.updateHold());
-    api.version = manifest.version;
-    api.offline = keepOffline(groups, loaded);
-  }
-
-  // Registers the worker that keeps this build for offline play; it stores the files on their way to the
-  // page, and once the page has them all it is asked for what it still lacks of the groups of this page's
-  // language. Resolves with the build's version once they are all stored, null where the browser keeps
-  // nothing (no service workers, or a page not served from a secure origin).
-  function keepOffline(groups, loaded) {
-    if (!('serviceWorker' in navigator)) return Promise.resolve(null);
-    return new Promise((resolve) => {
-      navigator.serviceWorker.addEventListener('message', (event) => {
-        if (!event.data || !event.data.offline) return;
-        console.log(`page: build ${event.data.offline} plays offline`);
-        resolve(event.data.offline);
-      });
-      navigator.serviceWorker.register('sw.js').then(async (registration) => {
-        registration.addEventListener('updatefound', () => {
-          const next = registration.installing;
-          next.addEventListener('statechange', () => {
-            if (next.state === 'installed' && navigator.serviceWorker.controller) {
-              console.log('page: a new build is stored and starts next time');
-            }
-          });
+    navigator.serviceWorker.register('sw.js').then(async (registration) => {
+      registration.addEventListener('updatefound', () => {
+        const next = registration.installing;
+        next?.addEventListener('statechange', () => {
+          if (next.state === 'installed' && navigator.serviceWorker.controller) {
+            console.log('page: a new build is stored and starts next time');
+          }
         });
-        registration.update().catch(() => {});
-        const ready = await navigator.serviceWorker.ready;
-        await loaded;
-        ready.active.postMessage({fill: groups});
-      }).catch((error) => {
-        console.log(`page: the game cannot be kept for offline play: ${error.message}`);
-        resolve(null);
       });
+      registration.update().catch(() => {});
+      const ready = await navigator.serviceWorker.ready;
+      await loaded;
+      ready.active?.postMessage({fill: groups});
+    }).catch((error) => {
+      console.log(`page: the game cannot be kept for offline play: ${error.message}`);
+      resolve(null);
+    });
+  });
+}
+
+/**
+ * @param {MirthvaleModule} module
+ * @param {string} lang
+ */
+async function playScript(module, lang) {
+  const FS = module.FS;
+  const response = await fetch(params.get('script') || '');
+  if (!response.ok) return fail(`cannot fetch the script: ${response.status}`);
+  FS.writeFile('/script.play', new Uint8Array(await response.arrayBuffer()));
+  FS.mkdirTree('/shots');
+  FS.mkdirTree('/data/photos');
+  // As on the desktop, scripted play opens no pages and offers no photos; it has no sound device either.
+  module.page = {
+    openUrl: (/** @type {string} */ address) => console.log(`page: scripted play leaves ${address} closed`),
+    photoSaved: () => {},
+  };
+  const seed = params.has('seed') ? Number(params.get('seed')) : -1;
+  showProgress(null);
+  const begun = performance.now();
+  const status = module.ccall('mv_play_script', 'number', ['string', 'number', 'string', 'string'],
+                              ['/script.play', seed, '/shots', lang]);
+  api.scriptSeconds = (performance.now() - begun) / 1000;
+  collectShots(FS, '/shots', '');
+  resolveDone(status);
+}
+
+/**
+ * @param {typeof FS} FS
+ * @param {string} folder
+ * @param {string} prefix
+ */
+function collectShots(FS, folder, prefix) {
+  for (const name of FS.readdir(folder)) {
+    if (name === '.' || name === '..') continue;
+    const path = `${folder}/${name}`;
+    if (FS.isDir(FS.stat(path).mode)) {
+      collectShots(FS, path, `${prefix}${name}/`);
+    } else if (name.endsWith('.png')) {
+      let binary = '';
+      const bytes = FS.readFile(path);
+      for (let i = 0; i < bytes.length; i += 0x8000) {
+        binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      }
+      api.shots[prefix + name] = 'data:image/png;base64,' + btoa(binary);
+    }
+  }
+}
+
+class Game {
+  /**
+   * @param {MirthvaleModule} module
+   * @param {MirthvaleLoader} loader
+   * @param {MirthvaleAudio} audio
+   * @param {MirthvaleStorage} storage
+   * @param {string[]} groups
+   */
+  constructor(module, loader, audio, storage, groups) {
+    this.module = module;
+    this.groups = groups;
+    this.loader = loader;
+    this.audio = audio;
+    this.storage = storage;
+    const context = canvas.getContext('2d');
+    if (!context) throw new Error('the browser draws no 2D canvas');
+    this.context = context;
+    /** @type {ImageData | null} */
+    this.image = null;
+    this.area = '';
+    /** @type {Set<number>} */
+    this.pointers = new Set();
+    /** @type {number | null} */
+    this.lastTime = null;
+    this.running = true;
+    /** @type {number | undefined} */
+    this.offerTimer = undefined;
+    // Where the browser keeps nothing, the first photo offered says so.
+    this.saidNoStorage = false;
+  }
+
+  /** @param {string} lang */
+  start(lang) {
+    const [width, height] = this.outputSize();
+    this.module.ccall('mv_start', null, ['number', 'number', 'string'], [width, height, lang]);
+    element('photo-download', HTMLAnchorElement).textContent = this.text('page_save_photo');
+    element('photo-share', HTMLButtonElement).textContent = this.text('page_share');
+    if (this.storage.taken) this.yieldToOtherTab();
+    this.listen();
+    // The browser's Back goes to this entry first; the game consumes it and it is put back.
+    history.pushState({mirthvale: true}, '');
+    requestAnimationFrame((t) => this.frame(t));
+  }
+
+  outputSize() {
+    const ratio = window.devicePixelRatio || 1;
+    return [Math.round(window.innerWidth * ratio), Math.round(window.innerHeight * ratio)];
+  }
+
+  /**
+   * The game's words for the page's own messages, in the game's language.
+   * @param {string} key
+   * @returns {string}
+   */
+  text(key) {
+    return this.module.ccall('mv_text', 'string', ['string'], [key]);
+  }
+
+  // Another tab keeps the files now: this one stops and offers to play here again, afresh.
+  yieldToOtherTab() {
+    this.running = false;
+    this.audio.setHidden(true);
+    offer.hidden = true;
+    const notice = element('elsewhere', HTMLElement);
+    notice.textContent = this.text('page_other_tab');
+    notice.hidden = false;
+    notice.onclick = () => location.reload();
+  }
+
+  /** @param {number} time */
+  frame(time) {
+    if (!this.running) return;
+    // A stall (a hidden tab, a debugger) advances the game by at most a quarter second.
+    const dt = this.lastTime === null ? 1 / 60 : Math.min(0.25, Math.max(0, (time - this.lastTime) / 1000));
+    this.lastTime = time;
+    if (!document.hidden && !this.module._mv_frame(dt)) {
+      this.running = false;
+      console.log('page: the game has ended');
+      resolveDone(0);
+      return;
+    }
+    requestAnimationFrame((t) => this.frame(t));
+  }
+
+  /**
+   * @param {Uint8Array} pixels
+   * @param {number} width
+   * @param {number} height
+   * @param {number[]} damage x, y, width, height in frame pixels
+   * @param {number[]} area x, y, width, height in output pixels
+   */
+  present(pixels, width, height, damage, area) {
+    let [dx, dy, dw, dh] = damage;
+    let image = this.image;
+    if (canvas.width !== width || canvas.height !== height || !image) {
+      canvas.width = width;
+      canvas.height = height;
+      image = this.image = this.context.createImageData(width, height);
+      [dx, dy, dw, dh] = [0, 0, width, height];
+    }
+    // Only the rows and columns the frame changed are copied and drawn.
+    if (dw > 0 && dh > 0) {
+      const stride = width * 4;
+      for (let row = dy; row < dy + dh; ++row) {
+        const start = row * stride + dx * 4;
+        image.data.set(pixels.subarray(start, start + dw * 4), start);
+      }
+      this.context.putImageData(image, 0, 0, dx, dy, dw, dh);
+    }
+    this.place(area);
+    if (api.firstFrameMs === null) {
+      api.firstFrameMs = performance.now() - started;
+      console.log(`page: first frame ${Math.round(api.firstFrameMs)} ms after the page started`);
+    }
+  }
+
+  /**
+   * The canvas keeps the frame's own size and is placed where the letterbox puts it.
+   * @param {number[]} area
+   */
+  place(area) {
+    const ratio = window.devicePixelRatio || 1;
+    const [left, top, width, height] = area.map((v) => `${v / ratio}px`);
+    const key = [left, top, width, height].join(' ');
+    if (key === this.area) return;
+    this.area = key;
+    Object.assign(canvas.style, {left, top, width, height});
+  }
+
+  /** @param {string} name */
+  sceneChanged(name) {
+    api.scene = name;
+    this.updateHold();
+  }
+
+  // Touches wait while a file the running scene leads to is still downloading.
+  updateHold() {
+    const needs = (this.loader.manifest.scenes[api.scene] || []).filter((g) => this.groups.includes(g));
+    const missing = needs.filter((g) => !this.loader.isLoaded(g));
+    const held = missing.length > 0;
+    if (held && !api.inputHeld) this.module._mv_pointer(3, 0, 0, 0);
+    if (held) this.pointers.clear();
+    api.inputHeld = held;
+    if (!held) {
+      showProgress(null);
+      if (api.scene === 'HomeScene' && api.bytesBeforeTitle === undefined) api.bytesBeforeTitle = transferred();
+      return;
+    }
+    const bytes = this.loader.bytesOf(missing);
+    const before = this.loader.bytesDone;
+    const step = () => {
+      if (!api.inputHeld) return;
+      showProgress(Math.max(0, 1 - (bytes - (this.loader.bytesDone - before)) / bytes));
+      requestAnimationFrame(step);
+    };
+    step();
+    Promise.all(missing.map((g) => this.loader.whenLoaded(g))).then(() => this.updateHold());
+  }
+
+  /** @param {PointerEvent} event */
+  toOutput(event) {
+    const ratio = window.devicePixelRatio || 1;
+    return [event.clientX * ratio, event.clientY * ratio];
+  }
+
+  /**
+   * @param {number} kind
+   * @param {PointerEvent} event
+   */
+  pointer(kind, event) {
+    if (event.target instanceof Element && event.target.closest('#photo-offer')) return;
+    if (event.pointerType === 'mouse' && event.button !== 0 && kind !== 1) return;
+    if (kind === 0) {
+      this.audio.unlock();
+      if (api.inputHeld) return;
+      this.pointers.add(event.pointerId);
+    } else if (!this.pointers.has(event.pointerId)) {
+      return;
+    }
+    if (kind >= 2) this.pointers.delete(event.pointerId);
+    const [x, y] = this.toOutput(event);
+    this.module._mv_pointer(kind, event.pointerId, x, y);
+    event.preventDefault();
+  }
+
+  listen() {
+    const options = {passive: false};
+    window.addEventListener('pointerdown', (e) => this.pointer(0, e), options);
+    window.addEventListener('pointermove', (e) => this.pointer(1, e), options);
+    window.addEventListener('pointerup', (e) => this.pointer(2, e), options);
+    window.addEventListener('pointercancel', (e) => this.pointer(3, e), options);
+    for (const name of ['touchstart', 'touchmove', 'gesturestart', 'contextmenu', 'selectstart', 'dblclick']) {
+      window.addEventListener(name, (e) => {
+        if (e.target === canvas || e.target === document.body) e.preventDefault();
+      }, options);
+    }
+    window.addEventListener('keydown', (e) => {
+      this.audio.unlock();
+      if ((e.key === 'Escape' || e.key === 'Backspace') && !e.repeat) {
+        e.preventDefault();
+        this.module._mv_back();
+      }
+    });
+    window.addEventListener('popstate', () => {
+      history.pushState({mirthvale: true}, '');
+      this.module._mv_back();
+    });
+    window.addEventListener('resize', () => {
+      const [width, height] = this.outputSize();
+      this.module._mv_resize(width, height);
+    });
+    document.addEventListener('visibilitychange', () => {
+      if (!this.running) return;
+      this.audio.setHidden(document.hidden);
+      if (document.hidden) this.pointers.clear();
+      this.lastTime = null;
+      this.module._mv_visible(document.hidden ? 0 : 1);
     });
   }
 
-  async function playScript(module, lang) {
-    const FS = module.FS;
-    const response = await fetch(params.get('script'));
-    if (!response.ok) return fail(`cannot fetch the script: ${response.status}`);
-    FS.writeFile('/script.play', new Uint8Array(await response.arrayBuffer()));
-    FS.mkdirTree('/shots');
-    FS.mkdirTree('/data/photos');
-    // As on the desktop, scripted play opens no pages and offers no photos; it has no sound device either.
-    module.page = {
-      openUrl: (address) => console.log(`page: scripted play leaves ${address} closed`),
-      photoSaved: () => {},
-    };
-    const seed = params.has('seed') ? Number(params.get('seed')) : -1;
-    showProgress(null);
-    const begun = performance.now();
-    const status = module.ccall('mv_play_script', 'number', ['string', 'number', 'string', 'string'],
-                                ['/script.play', seed, '/shots', lang]);
-    api.scriptSeconds = (performance.now() - begun) / 1000;
-    collectShots(FS, '/shots', '');
-    resolveDone(status);
+  /** @param {string} address */
+  openUrl(address) {
+    const opened = window.open(address, '_blank', 'noopener');
+    if (!opened) console.log(`page: the browser did not open ${address}`);
   }
 
-  function collectShots(FS, folder, prefix) {
-    for (const name of FS.readdir(folder)) {
-      if (name === '.' || name === '..') continue;
-      const path = `${folder}/${name}`;
-      if (FS.isDir(FS.stat(path).mode)) {
-        collectShots(FS, path, `${prefix}${name}/`);
-      } else if (name.endsWith('.png')) {
-        let binary = '';
-        const bytes = FS.readFile(path);
-        for (let i = 0; i < bytes.length; i += 0x8000) {
-          binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-        }
-        api.shots[prefix + name] = 'data:image/png;base64,' + btoa(binary);
-      }
+  // The album lives in the browser; the parent gets the file as a download or through the share sheet (also
+  // a photo the browser could not keep, with a word, once, where it keeps nothing at all).
+  /** @param {string} path */
+  photoSaved(path) {
+    const FS = this.module.FS;
+    // A copy of the file in memory of its own, never shared.
+    /** @type {Uint8Array<ArrayBuffer>} */
+    let bytes;
+    try {
+      bytes = /** @type {Uint8Array<ArrayBuffer>} */ (FS.readFile(path));
+    } catch {
+      return;
     }
+    const note = element('photo-note', HTMLElement);
+    note.hidden = this.storage.available || this.saidNoStorage;
+    if (!note.hidden) note.textContent = this.text('page_no_storage');
+    this.saidNoStorage = !this.storage.available;
+    const name = path.slice(path.lastIndexOf('/') + 1);
+    const file = new File([bytes], name, {type: 'image/jpeg'});
+    const download = element('photo-download', HTMLAnchorElement);
+    const share = element('photo-share', HTMLButtonElement);
+    if (download.href) URL.revokeObjectURL(download.href);
+    download.href = URL.createObjectURL(file);
+    download.download = name;
+    share.hidden = !(navigator.canShare && navigator.canShare({files: [file]}));
+    share.onclick = () => navigator.share({files: [file]}).catch(() => {});
+    offer.hidden = false;
+    clearTimeout(this.offerTimer);
+    this.offerTimer = window.setTimeout(() => (offer.hidden = true), 15000);
   }
+}
 
-  class Game {
-    constructor(module, loader, audio, storage, groups) {
-      this.module = module;
-      this.groups = groups;
-      this.loader = loader;
-      this.audio = audio;
-      this.storage = storage;
-      this.context = canvas.getContext('2d');
-      this.image = null;
-      this.area = '';
-      this.pointers = new Set();
-      this.lastTime = null;
-      this.running = true;
-    }
-
-    start(lang) {
-      const [width, height] = this.outputSize();
-      this.module.ccall('mv_start', null, ['number', 'number', 'string'], [width, height, lang]);
-      document.getElementById('photo-download').textContent = this.text('page_save_photo');
-      document.getElementById('photo-share').textContent = this.text('page_share');
-      if (this.storage.taken) this.yieldToOtherTab();
-      this.listen();
-      // The browser's Back goes to this entry first; the game consumes it and it is put back.
-      history.pushState({mirthvale: true}, '');
-      requestAnimationFrame((t) => this.frame(t));
-    }
-
-    outputSize() {
-      const ratio = window.devicePixelRatio || 1;
-      return [Math.round(window.innerWidth * ratio), Math.round(window.innerHeight * ratio)];
-    }
-
-    // The game's words for the page's own messages, in the game's language.
-    text(key) {
-      return this.module.ccall('mv_text', 'string', ['string'], [key]);
-    }
-
-    // Another tab keeps the files now: this one stops and offers to play here again, afresh.
-    yieldToOtherTab() {
-      this.running = false;
-      this.audio.setHidden(true);
-      offer.hidden = true;
-      const notice = document.getElementById('elsewhere');
-      notice.textContent = this.text('page_other_tab');
-      notice.hidden = false;
-      notice.onclick = () => location.reload();
-    }
-
-    frame(time) {
-      if (!this.running) return;
-      // A stall (a hidden tab, a debugger) advances the game by at most a quarter second.
-      const dt = this.lastTime === null ? 1 / 60 : Math.min(0.25, Math.max(0, (time - this.lastTime) / 1000));
-      this.lastTime = time;
-      if (!document.hidden && !this.module._mv_frame(dt)) {
-        this.running = false;
-        console.log('page: the game has ended');
-        resolveDone(0);
-        return;
-      }
-      requestAnimationFrame((t) => this.frame(t));
-    }
-
-    present(pixels, width, height, damage, area) {
-      let [dx, dy, dw, dh] = damage;
-      if (canvas.width !== width || canvas.height !== height || !this.image) {
-        canvas.width = width;
-        canvas.height = height;
-        this.image = this.context.createImageData(width, height);
-        [dx, dy, dw, dh] = [0, 0, width, height];
-      }
-      // Only the rows and columns the frame changed are copied and drawn.
-      if (dw > 0 && dh > 0) {
-        const stride = width * 4;
-        for (let row = dy; row < dy + dh; ++row) {
-          const start = row * stride + dx * 4;
-          this.image.data.set(pixels.subarray(start, start + dw * 4), start);
-        }
-        this.context.putImageData(this.image, 0, 0, dx, dy, dw, dh);
-      }
-      this.place(area);
-      if (api.firstFrameMs === null) {
-        api.firstFrameMs = performance.now() - started;
-        console.log(`page: first frame ${Math.round(api.firstFrameMs)} ms after the page started`);
-      }
-    }
-
-    // The canvas keeps the frame's own size and is placed where the letterbox puts it.
-    place(area) {
-      const ratio = window.devicePixelRatio || 1;
-      const [left, top, width, height] = area.map((v) => `${v / ratio}px`);
-      const key = [left, top, width, height].join(' ');
-      if (key === this.area) return;
-      this.area = key;
-      Object.assign(canvas.style, {left, top, width, height});
-    }
-
-    sceneChanged(name) {
-      api.scene = name;
-      this.updateHold();
-    }
-
-    // Touches wait while a file the running scene leads to is still downloading.
-    updateHold() {
-      const needs = (this.loader.manifest.scenes[api.scene] || []).filter((g) => this.groups.includes(g));
-      const missing = needs.filter((g) => !this.loader.isLoaded(g));
-      const held = missing.length > 0;
-      if (held && !api.inputHeld) this.module._mv_pointer(3, 0, 0, 0);
-      if (held) this.pointers.clear();
-      api.inputHeld = held;
-      if (!held) {
-        showProgress(null);
-        if (api.scene === 'HomeScene' && api.bytesBeforeTitle === undefined) api.bytesBeforeTitle = transferred();
-        return;
-      }
-      const bytes = this.loader.bytesOf(missing);
-      const before = this.loader.bytesDone;
-      const step = () => {
-        if (!api.inputHeld) return;
-        showProgress(Math.max(0, 1 - (bytes - (this.loader.bytesDone - before)) / bytes));
-        requestAnimationFrame(step);
-      };
-      step();
-      Promise.all(missing.map((g) => this.loader.whenLoaded(g))).then(() => this.updateHold());
-    }
-
-    toOutput(event) {
-      const ratio = window.devicePixelRatio || 1;
-      return [event.clientX * ratio, event.clientY * ratio];
-    }
-
-    pointer(kind, event) {
-      if (event.target.closest && event.target.closest('#photo-offer')) return;
-      if (event.pointerType === 'mouse' && event.button !== 0 && kind !== 1) return;
-      if (kind === 0) {
-        this.audio.unlock();
-        if (api.inputHeld) return;
-        this.pointers.add(event.pointerId);
-      } else if (!this.pointers.has(event.pointerId)) {
-        return;
-      }
-      if (kind >= 2) this.pointers.delete(event.pointerId);
-      const [x, y] = this.toOutput(event);
-      this.module._mv_pointer(kind, event.pointerId, x, y);
-      event.preventDefault();
-    }
-
-    listen() {
-      const options = {passive: false};
-      window.addEventListener('pointerdown', (e) => this.pointer(0, e), options);
-      window.addEventListener('pointermove', (e) => this.pointer(1, e), options);
-      window.addEventListener('pointerup', (e) => this.pointer(2, e), options);
-      window.addEventListener('pointercancel', (e) => this.pointer(3, e), options);
-      for (const name of ['touchstart', 'touchmove', 'gesturestart', 'contextmenu', 'selectstart', 'dblclick']) {
-        window.addEventListener(name, (e) => {
-          if (e.target === canvas || e.target === document.body) e.preventDefault();
-        }, options);
-      }
-      window.addEventListener('keydown', (e) => {
-        this.audio.unlock();
-        if ((e.key === 'Escape' || e.key === 'Backspace') && !e.repeat) {
-          e.preventDefault();
-          this.module._mv_back();
-        }
-      });
-      window.addEventListener('popstate', () => {
-        history.pushState({mirthvale: true}, '');
-        this.module._mv_back();
-      });
-      window.addEventListener('resize', () => {
-        const [width, height] = this.outputSize();
-        this.module._mv_resize(width, height);
-      });
-      document.addEventListener('visibilitychange', () => {
-        if (!this.running) return;
-        this.audio.setHidden(document.hidden);
-        if (document.hidden) this.pointers.clear();
-        this.lastTime = null;
-        this.module._mv_visible(document.hidden ? 0 : 1);
-      });
-    }
-
-    openUrl(address) {
-      const opened = window.open(address, '_blank', 'noopener');
-      if (!opened) console.log(`page: the browser did not open ${address}`);
-    }
-
-    // The album lives in the browser; the parent gets the file as a download or through the share sheet (also
-    // a photo the browser could not keep, with a word, once, where it keeps nothing at all).
-    photoSaved(path) {
-      const FS = this.module.FS;
-      let bytes;
-      try {
-        bytes = FS.readFile(path);
-      } catch (error) {
-        return;
-      }
-      const note = document.getElementById('photo-note');
-      note.hidden = this.storage.available || this.saidNoStorage;
-      if (!note.hidden) note.textContent = this.text('page_no_storage');
-      this.saidNoStorage = !this.storage.available;
-      const name = path.slice(path.lastIndexOf('/') + 1);
-      const file = new File([bytes], name, {type: 'image/jpeg'});
-      const download = document.getElementById('photo-download');
-      const share = document.getElementById('photo-share');
-      if (download.href) URL.revokeObjectURL(download.href);
-      download.href = URL.createObjectURL(file);
-      download.download = name;
-      share.hidden = !(navigator.canShare && navigator.canShare({files: [file]}));
-      share.onclick = () => navigator.share({files: [file]}).catch(() => {});
-      offer.hidden = false;
-      clearTimeout(this.offerTimer);
-      this.offerTimer = setTimeout(() => (offer.hidden = true), 15000);
-    }
-  }
-
-  boot().catch((error) => fail(error && error.stack ? error.stack : String(error)));
-})();
+boot().catch((error) => fail(error && error.stack ? error.stack : String(error)));

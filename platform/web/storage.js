@@ -9,7 +9,6 @@
 // by reloading, which reads everything afresh. Two tabs writing side by side could only be merged file by
 // file, and the kept looks are one database file: the copy of the tab that wrote last would undo the other
 // tab's looks.
-'use strict';
 
 const kDatabase = '/data';
 const kDatabaseVersion = 21;
@@ -21,6 +20,11 @@ const kChannel = 'mirthvale-storage';
 // byte this chromium's IndexedDB stops answering, and the game must still tell the child the photo's fate.
 const kWriteBoundMs = 15000;
 
+/**
+ * @template T
+ * @param {IDBRequest<T>} request
+ * @returns {Promise<T>}
+ */
 function answer(request) {
   return new Promise((resolve, reject) => {
     request.onsuccess = () => resolve(request.result);
@@ -28,6 +32,12 @@ function answer(request) {
   });
 }
 
+/**
+ * A kept file as earlier builds stored it.
+ * @typedef {{timestamp: Date, mode: number, contents: Uint8Array}} FileRecord
+ */
+
+/** @returns {Promise<IDBDatabase>} */
 async function openDatabase() {
   if (!self.indexedDB) throw new Error('this browser has no IndexedDB');
   const request = indexedDB.open(kDatabase, kDatabaseVersion);
@@ -37,20 +47,36 @@ async function openDatabase() {
   return answer(request);
 }
 
-class MirthvaleStorage {
-  // `onTaken` runs once when another tab has taken the storage over.
+/**
+ * @param {unknown} error
+ * @returns {string}
+ */
+function describe(error) {
+  return error instanceof Error ? `${error.name}: ${error.message}` : String(error);
+}
+
+export class MirthvaleStorage {
+  /**
+   * @param {typeof FS} FS
+   * @param {() => void} onTaken runs once when another tab has taken the storage over
+   */
   constructor(FS, onTaken) {
     this.FS = FS;
     this.folder = '/data';
     this.onTaken = onTaken;
     this.id = `${Date.now()}-${Math.random().toString(36).slice(2)}`;
+    /** @type {IDBDatabase | null} */
     this.db = null;
+    /** @type {BroadcastChannel | null} */
+    this.channel = null;
     this.taken = false;
     this.claimed = false;
     // No storage at all (no IndexedDB, site data blocked): said once, and nothing is kept.
     this.blocked = false;
     // The latest write or removal of each path, and every one not finished yet: promises of true when kept.
+    /** @type {Map<string, Promise<boolean>>} */
     this.latest = new Map();
+    /** @type {Set<Promise<boolean>>} */
     this.pending = new Set();
   }
 
@@ -60,12 +86,12 @@ class MirthvaleStorage {
     try {
       this.db = await this.connect();
       await this.claim();
-      await this.load();
+      await this.load(this.db);
       this.listen();
     } catch (error) {
       this.db = null;
       this.blocked = true;
-      console.error(`storage: the browser keeps no files for this page (${error.name || 'Error'}: ${error.message}); ` +
+      console.error(`storage: the browser keeps no files for this page (${describe(error)}); ` +
                     'photos, looks and settings last until the page closes');
     }
     // The album's parent folder, as the desktop makes the pictures folder.
@@ -87,11 +113,12 @@ class MirthvaleStorage {
 
   // Makes this tab the owner and tells the other tabs. A claim the browser refuses (no room even for that)
   // is made again before the next write.
+  /** @returns {Promise<boolean>} */
   async claim() {
     const error = await this.transaction((store) => store.put(this.id, kOwnerKey));
     this.claimed = !error;
     if (error) {
-      console.error(`storage: this tab cannot take the saved files over yet: ${error.name}: ${error.message}`);
+      console.error(`storage: this tab cannot take the saved files over yet: ${describe(error)}`);
       return false;
     }
     if (this.channel) this.channel.postMessage({owner: this.id});
@@ -115,15 +142,20 @@ class MirthvaleStorage {
     this.onTaken();
   }
 
-  async load() {
-    const store = this.db.transaction(kStore, 'readonly').objectStore(kStore);
+  /** @param {IDBDatabase} db */
+  async load(db) {
+    const store = db.transaction(kStore, 'readonly').objectStore(kStore);
     const [paths, records] = await Promise.all([answer(store.getAllKeys()), answer(store.getAll())]);
     let files = 0;
     paths.forEach((path, i) => (files += this.place(path, records[i]) ? 1 : 0));
     console.log(`storage: ${files} saved files read`);
   }
 
-  // Puts one kept record into the folder; true for a file.
+  /**
+   * Puts one kept record into the folder; true for a file.
+   * @param {IDBValidKey} path
+   * @param {FileRecord | undefined} record
+   */
   place(path, record) {
     if (!this.inFolder(path) || !record) return false;
     const FS = this.FS;
@@ -144,49 +176,72 @@ class MirthvaleStorage {
     }
   }
 
-  // The game completed `path` (written whole, or a database committed): its bytes as they are now.
+  /**
+   * The game completed `path` (written whole, or a database committed): its bytes as they are now.
+   * @param {string} path
+   */
   written(path) {
     if (!this.inFolder(path)) return;
+    /** @type {FileRecord | null} */
     let record = null;
     try {
       const stat = this.FS.stat(path);
-      record = {timestamp: stat.mtime, mode: stat.mode, contents: this.FS.readFile(path)};
+      record = {timestamp: new Date(stat.mtime), mode: stat.mode, contents: this.FS.readFile(path)};
     } catch (error) {
       console.error(`storage: ${path} cannot be read to be kept: ${error}`);
     }
-    this.track(path, record ? this.change(path, (store) => store.put(record, path)) : Promise.resolve(false));
+    const kept = record;
+    this.track(path, kept ? this.change(path, (store) => store.put(kept, path)) : Promise.resolve(false));
   }
 
+  /** @param {string} path */
   removed(path) {
     if (this.inFolder(path)) this.track(path, this.change(path, (store) => store.delete(path)));
   }
 
-  // Resolves true once the latest write of `path` is in the browser's storage, false when it was refused.
+  /**
+   * Resolves true once the latest write of `path` is in the browser's storage, false when it was refused.
+   * @param {string} path
+   * @returns {Promise<boolean>}
+   */
   whenKept(path) {
     return this.latest.get(path) || Promise.resolve(false);
   }
 
-  // Resolves once every write and removal so far is kept or refused.
+  /**
+   * Resolves once every write and removal so far is kept or refused.
+   * @returns {Promise<void>}
+   */
   settled() {
     // A kept photo makes the game write its recipe: that is waited for too.
     return this.pending.size ? Promise.all([...this.pending]).then(() => this.settled()) : Promise.resolve();
   }
 
+  /**
+   * @param {string} path
+   * @param {Promise<boolean>} kept
+   */
   track(path, kept) {
     this.latest.set(path, kept);
     this.pending.add(kept);
     kept.then(() => this.pending.delete(kept));
   }
 
-  // One change in a transaction of its own, made only while this tab owns the storage. True once the
-  // browser has it on disk; false, with one line, when it refused it (no room, storage gone) or another tab
-  // has taken over.
+  /**
+   * One change in a transaction of its own, made only while this tab owns the storage. True once the browser
+   * has it on disk; false, with one line, when it refused it (no room, storage gone) or another tab has taken
+   * over.
+   * @param {string} path
+   * @param {(store: IDBObjectStore) => void} body
+   * @returns {Promise<boolean>}
+   */
   async change(path, body) {
     if (this.taken || this.blocked || (!this.claimed && !(await this.claim()))) return false;
     let foreign = false;
     const error = await this.transaction((store, transaction) => {
-      store.get(kOwnerKey).onsuccess = (event) => {
-        if (event.target.result === this.id) {
+      const owner = store.get(kOwnerKey);
+      owner.onsuccess = () => {
+        if (owner.result === this.id) {
           body(store);
         } else {
           foreign = true;
@@ -198,17 +253,23 @@ class MirthvaleStorage {
       this.lose();
       return false;
     }
-    if (error) console.error(`storage: ${path} is not kept: ${error.name || 'Error'}: ${error.message}`);
+    if (error) console.error(`storage: ${path} is not kept: ${describe(error)}`);
     return !error;
   }
 
-  // Runs `body(store, transaction)` in one read-write transaction; resolves with null once it is on disk, or
-  // with the error that stopped it. Every transaction completes or aborts, so this always resolves.
+  /**
+   * Runs `body(store, transaction)` in one read-write transaction; resolves with null once it is on disk, or
+   * with the error that stopped it (at the latest after kWriteBoundMs).
+   * @param {(store: IDBObjectStore, transaction: IDBTransaction) => void} body
+   * @returns {Promise<unknown>}
+   */
   async transaction(body) {
     try {
       if (!this.db) this.db = await this.connect();
       const transaction = this.db.transaction(kStore, 'readwrite', {durability: 'strict'});
+      /** @type {Promise<unknown>} */
       const done = new Promise((resolve) => {
+        /** @param {unknown} error */
         const finish = (error) => {
           clearTimeout(bound);
           resolve(error);
@@ -239,11 +300,18 @@ class MirthvaleStorage {
     return kept;
   }
 
+  /**
+   * @param {unknown} path
+   * @returns {path is string}
+   */
   inFolder(path) {
     return typeof path === 'string' && path.startsWith(this.folder + '/');
   }
 
-  // The photos in the album, oldest first by name.
+  /**
+   * The photos in the album, oldest first by name.
+   * @returns {string[]}
+   */
   album() {
     const folder = this.folder + '/photos/Mirthvale';
     try {

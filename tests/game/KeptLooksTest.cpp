@@ -1,6 +1,7 @@
 // Kept looks in the real dress scene: a look read from the scene comes back on a fresh one, pet in place;
 // items gone from the catalogue are left out; the keep button and the shelf, with stars and praise; replacing
-// takes the swap button, the card and the tick; damaged and unreadable shelves still open.
+// takes the swap button, the card and the tick; damaged, unreadable and locked shelves still open and lose
+// nothing; games on one data folder keeping at once lose no look.
 #include "Classes/Layer/DragSprite.h"
 #include "Classes/Layer/LookShelfLayer.h"
 #include "Classes/data/LookShelf.h"
@@ -12,10 +13,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,7 +64,13 @@ protected:
         return n;
     }
 
-    LookShelf::Places shelf() const { return LookShelf().read(); }
+    LookShelf::Places shelf() const { return LookShelf().read().places; }
+
+    // Another look of the same girl: the pet moved along.
+    static Look movedPet(Look look, float by) {
+        look.pet->place.x += by;
+        return look;
+    }
 
     void fillShelf(const Look& look) {
         for (int i = 0; i < LookShelf::kPlaces; ++i) {
@@ -308,7 +318,7 @@ TEST_F(KeptLooksTest, InTheWearingModeNoTapReplacesAKeptLook) {
 TEST_F(KeptLooksTest, TheShelfOpensOverADamagedRecordAndOverAFileThatIsNoDatabase) {
     DressScene* scene = dressUp();
     ASSERT_TRUE(LookShelf().keep(0, Look::of(*scene), {}));
-    ASSERT_TRUE(LookShelf().keep(1, Look::of(*scene), {0x89, 'P', 'N', 'G'}));
+    ASSERT_TRUE(LookShelf().keep(1, movedPet(Look::of(*scene), 40), {0x89, 'P', 'N', 'G'}));
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(LookShelf().path().c_str(), &db), SQLITE_OK);
     ASSERT_EQ(
@@ -329,6 +339,114 @@ TEST_F(KeptLooksTest, TheShelfOpensOverADamagedRecordAndOverAFileThatIsNoDatabas
     EXPECT_EQ(linesWith("set aside as " + LookShelf().path() + ".bad"), 1u);
     tapItem(shelfOn(scene)->getCard(0));
     EXPECT_EQ(shelf()[0]->look, Look::of(*scene));
+}
+
+TEST_F(KeptLooksTest, AShelfThatCannotBeReadOffersNoPlaceAndIsReadAgainWhenItCan) {
+    DressScene* scene = dressUp();
+    const Look kept = movedPet(Look::of(*scene), 40);
+    ASSERT_TRUE(LookShelf().keep(0, kept, {}));
+    // Another game in the middle of its write.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(LookShelf().path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    tapItem(scene->getShelfButton());
+    LookShelfLayer* opened = shelfOn(scene);
+    ASSERT_NE(opened, nullptr);
+    const Look wearing = Look::of(*scene);
+    const size_t refusals = requestsOf("effect", "Sounds/button_previous.mp3");
+    tapItem(opened->getCard(0));
+    tapItem(opened->getCard(5));
+    EXPECT_EQ(requestsOf("effect", "Sounds/button_previous.mp3"), refusals + 2);
+    EXPECT_EQ(shelfOn(scene), opened);
+    EXPECT_EQ(Look::of(*scene), wearing);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(shelf()[0]->look, kept);
+    EXPECT_FALSE(shelf()[5]);
+
+    app->advance(LookShelfLayer::kRereadSeconds);
+    ASSERT_TRUE(opened->getContents().places[0]);
+    EXPECT_FALSE(opened->getContents().incomplete);
+    // Now the first card is the kept look and puts it on; nothing was written over it.
+    tapItem(opened->getCard(0));
+    EXPECT_EQ(shelfOn(scene), nullptr);
+    EXPECT_EQ(Look::of(*scene), kept);
+    EXPECT_EQ(shelf()[0]->look, kept);
+}
+
+TEST_F(KeptLooksTest, GamesOnOneDataFolderKeepingAtOnceLoseNoLook) {
+    DressScene* scene = dressUp();
+    const Look base = Look::of(*scene);
+    constexpr int kGames = 8;
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> games;
+    for (int i = 0; i < kGames; ++i) {
+        const pid_t game = fork();
+        ASSERT_GE(game, 0);
+        if (game == 0) {
+            close(start[1]);
+            movedPet(base, 10.0f * (i + 1)).putOn(*scene);
+            // Every game taps the hanger as soon as the last one is ready.
+            char nothing;
+            const ssize_t ended = read(start[0], &nothing, 1);
+            scene->keepLook();
+            _exit(ended == 0 ? 0 : 2);
+        }
+        games.push_back(game);
+    }
+    close(start[0]);
+    close(start[1]);
+    for (pid_t game : games) {
+        int status = 0;
+        ASSERT_EQ(waitpid(game, &status, 0), game);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const LookShelf::Places places = shelf();
+    for (int i = 0; i < kGames; ++i) {
+        const Look look = movedPet(base, 10.0f * (i + 1));
+        EXPECT_EQ(std::count_if(places.begin(), places.end(), [&](const auto& p) { return p && p->look == look; }),
+                  1)
+            << "the look of game " << i;
+    }
+}
+
+TEST_F(KeptLooksTest, NoWayOntoTheShelfKeepsALookThatIsThereAlready) {
+    const struct {
+        const char* way;
+        LookShelfLayer::Mode mode;
+        int card;
+    } ways[] = {
+        {"an empty card", LookShelfLayer::Mode::Wear, 5},
+        {"replacing another look", LookShelfLayer::Mode::Replace, 0},
+        {"replacing the look by itself", LookShelfLayer::Mode::Replace, 2},
+    };
+    for (const auto& way : ways) {
+        DressScene* scene = dressUp();
+        const Look look = Look::of(*scene);
+        ASSERT_TRUE(LookShelf().keep(0, movedPet(look, 40), {}));
+        ASSERT_TRUE(LookShelf().keep(2, look, {}));
+        const LookShelf::Places before = shelf();
+        tapItem(scene->getShelfButton());
+        LookShelfLayer* opened = shelfOn(scene);
+        ASSERT_NE(opened, nullptr) << way.way;
+        if (way.mode == LookShelfLayer::Mode::Replace) tapItem(opened->getSwapButton());
+        ASSERT_EQ(opened->getMode(), way.mode);
+        tapItem(opened->getCard(way.card));
+        ASSERT_EQ(shelfOn(scene), opened) << way.way << ": the shelf closed, the look was kept";
+        EXPECT_EQ(opened->getAskedPlace(), -1) << way.way << ": no question with the same look twice";
+        // The card of the look bounces where it is.
+        EXPECT_GT(opened->getCard(2)->getScale(), 1.0f) << way.way;
+        tapItem(opened->getCloseButton());
+        const LookShelf::Places after = shelf();
+        for (int i = 0; i < LookShelf::kPlaces; ++i) {
+            EXPECT_EQ(after[i].has_value(), before[i].has_value()) << way.way << ", place " << i;
+            if (after[i] && before[i]) {
+                EXPECT_EQ(after[i]->look, before[i]->look) << way.way << ", place " << i;
+            }
+        }
+        std::filesystem::remove(LookShelf().path());
+    }
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "tests/support/GameFixture.h"
 #include "tests/support/TakenPhoto.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -447,6 +448,35 @@ TEST_F(ShareSceneTest, UndoAndRedoSitClearOfEveryOtherControlAndSleepWithNothing
     }
 }
 
+// Over the beach's sun a see-through faded button looks broken: a resting one is as solid as the awake one,
+// in light greys.
+TEST_F(ShareSceneTest, AFadedUndoOrRedoIsAsSolidAsTheAwakeOneAndLightGrey) {
+    for (const char* name : {"undo", "redo"}) {
+        SCOPED_TRACE(name);
+        const engine::Texture2D* awake = uiTexture(std::string("share/") + name + ".png");
+        const engine::Texture2D* resting = uiTexture(std::string("share/") + name + "_off.png");
+        ASSERT_TRUE(awake && resting);
+        ASSERT_EQ(awake->getContentSize(), resting->getContentSize());
+        int solid = 0, mismatched = 0, coloured = 0, dark = 0;
+        for (int y = 0; y < awake->getPixelsHigh(); ++y) {
+            for (int x = 0; x < awake->getPixelsWide(); ++x) {
+                const uint8_t* a = awake->getPixels() + y * awake->getStride() + x * 4;
+                const uint8_t* r = resting->getPixels() + y * resting->getStride() + x * 4;
+                mismatched += a[3] != r[3];
+                if (r[3] != 255) continue;
+                ++solid;
+                const auto [lo, hi] = std::minmax({r[0], r[1], r[2]});
+                coloured += hi - lo > 40;
+                dark += (r[0] + r[1] + r[2]) / 3 < 90;
+            }
+        }
+        EXPECT_EQ(mismatched, 0) << "the faded picture has the awake one's shape and opacity";
+        EXPECT_GT(solid, 5000);
+        EXPECT_EQ(coloured, 0) << "its colours are drained";
+        EXPECT_LT(dark, solid / 10) << "light, not muddy (the outline and the arrow may stay darker)";
+    }
+}
+
 TEST_F(ShareSceneTest, UndoAndRedoStepThroughStrokesAndBackdropsAndSavingKeepsThem) {
     choosePen(0);
     const std::vector<uint32_t> blank = basePixels(canvas());
@@ -513,7 +543,7 @@ TEST_F(ShareSceneTest, EveryPenAndTheEraserStepBackAndForthToThePixel) {
     const Stroke strokes[] = {{0, 0, 100, {60, 1010}, {300, 1050}},  {1, 2, 100, {60, 960}, {310, 920}},
                               {2, 6, 100, {60, 860}, {90, 420}},     {3, 4, 40, {580, 840}, {550, 420}},
                               {4, 8, 100, {40, 330}, {600, 360}},    {5, 4, 100, {150, 780}, {500, 780}},
-                              {-1, 0, 100, {170, 1080}, {190, 300}}, {0, 0, 100, {20, 20}, {620, 1100}}};
+                              {-1, 0, 100, {250, 1100}, {190, 300}}, {0, 0, 100, {20, 20}, {620, 1100}}};
     std::vector<std::vector<uint32_t>> states{basePixels(canvas())};
     for (const Stroke& stroke : strokes) {
         if (stroke.pen < 0) {

@@ -8,8 +8,10 @@ import cairo
 from . import ui
 from .paint import OUTLINE, circle, fill, heart_path, pixel_canvas, rounded_rect, star_path, stroke
 
-# How much of a switched-off button still shows: enough to see it is there, faint enough to read as asleep.
-OFF_ALPHA = 0.45
+# A switched-off button rests: as solid as the others (nothing of the backdrop shows through it), its colours
+# drained to a light grey, with this much of its own colour kept so it is still the same button.
+OFF_COLOUR_KEPT = 0.15
+OFF_LIGHTEN = 0.35
 
 
 def icon_undo(ctx, cx, cy, r):
@@ -40,7 +42,7 @@ def icon_redo(ctx, cx, cy, r):
 
 
 def switched_off(picture):
-    """The same button in greys and faded, for when it has nothing to do."""
+    """The same button, opaque where it was, in light greys: for when it has nothing to do."""
     w, h = picture.get_width(), picture.get_height()
     picture.flush()
     stride = picture.get_stride()
@@ -48,12 +50,16 @@ def switched_off(picture):
     for y in range(h):
         for x in range(w):
             i = y * stride + x * 4
-            b, g, r, a = data[i], data[i + 1], data[i + 2], data[i + 3]
-            grey = (r * 299 + g * 587 + b * 114) // 1000
-            # Premultiplied: the grey and the alpha fade together.
-            v = grey * 0.85 + a * 0.15 * 0.9
-            data[i] = data[i + 1] = data[i + 2] = int(min(v, a) * OFF_ALPHA)
-            data[i + 3] = int(a * OFF_ALPHA)
+            a = data[i + 3]
+            if a == 0:
+                continue
+            # Premultiplied: the colour is taken back to straight values, drained, then multiplied again.
+            b, g, r = (data[i + k] * 255 / a for k in range(3))
+            grey = (r * 299 + g * 587 + b * 114) / 1000
+            rest = grey + (255 - grey) * OFF_LIGHTEN
+            for k, c in enumerate((b, g, r)):
+                v = rest * (1 - OFF_COLOUR_KEPT) + c * OFF_COLOUR_KEPT
+                data[i + k] = min(a, int(round(v * a / 255)))
     out = cairo.ImageSurface.create_for_data(data, cairo.FORMAT_ARGB32, w, h, stride)
     copy, ctx = pixel_canvas(w, h)
     ctx.set_source_surface(out, 0, 0)

@@ -88,8 +88,6 @@ TEST_F(MenuTest, RefusesTouchesItMustNotTake) {
     };
     const Case cases[] = {
         {"outside every item", [](MenuTest&) {}, Vec2(251, 300)},
-        {"menu disabled", [](MenuTest& t) { t.menu->setEnabled(false); }, Vec2(200, 300)},
-        {"item disabled", [](MenuTest& t) { t.item->setEnabled(false); }, Vec2(200, 300)},
         {"item invisible", [](MenuTest& t) { t.item->setVisible(false); }, Vec2(200, 300)},
         {"menu invisible", [](MenuTest& t) { t.menu->setVisible(false); }, Vec2(200, 300)},
         {"ancestor invisible",
@@ -116,6 +114,68 @@ TEST_F(MenuTest, RefusesTouchesItMustNotTake) {
         EXPECT_EQ(menu->getState(), Menu::State::Waiting);
         EXPECT_EQ(backstop.began, 1) << "the touch went on to the next delegate";
     }
+}
+
+// What lies under a faded or resting button (a drawing canvas, the stage) must never get its touch: the menu
+// holds it, fires nothing, and only a faded item in a working menu says no (shakes, and the hook hears it).
+TEST_F(MenuTest, HoldsTouchesOnItemsThatCannotActAndOnlyAFadedItemSaysNo) {
+    struct Case {
+        const char* name;
+        bool menuEnabled, itemEnabled;
+        bool saysNo;
+    };
+    const Case cases[] = {
+        {"item disabled", true, false, true},
+        {"menu disabled (resting after a tap)", false, true, false},
+        {"both disabled", false, false, false},
+    };
+    std::vector<MenuItem*> refused;
+    MenuItem::setRefusalHook([&](MenuItem* who) { refused.push_back(who); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        menu->removeFromParent();
+        item = makeItem();
+        menu = Menu::create({item});
+        menu->setPosition(0, 0);
+        scene->addChild(menu);
+        backstop.began = 0;
+        refused.clear();
+        menu->setEnabled(c.menuEnabled);
+        item->setEnabled(c.itemEnabled);
+
+        app.touchDown(1, Vec2(200, 300));
+        EXPECT_EQ(menu->getState(), Menu::State::Refusing);
+        app.step();
+        const float shaken = item->getNormalImage()->getPositionX();
+        // Enabled again while the finger is down: lifting it still fires nothing.
+        menu->setEnabled(true);
+        item->setEnabled(true);
+        app.touchMove(1, Vec2(210, 300));
+        app.touchUp(1, Vec2(210, 300));
+        EXPECT_TRUE(fired.empty());
+        EXPECT_EQ(backstop.began, 0) << "the touch stayed with the menu";
+        EXPECT_EQ(menu->getState(), Menu::State::Waiting);
+        EXPECT_EQ(refused, c.saysNo ? std::vector<MenuItem*>{item} : std::vector<MenuItem*>{});
+        EXPECT_EQ(shaken != 0, c.saysNo) << "the picture moved " << shaken;
+        app.advance(1);
+        EXPECT_EQ(item->getNormalImage()->getPosition(), Vec2(0, 0)) << "it comes back to rest";
+        tap(Vec2(200, 300));
+        EXPECT_EQ(fired.size(), 1u) << "a working item fires as before";
+        fired.clear();
+    }
+    MenuItem::setRefusalHook(nullptr);
+}
+
+TEST_F(MenuTest, APressIsCancelledWhenTheMenuRestsAndTheTouchDiesWithIt) {
+    app.touchDown(1, Vec2(200, 300));
+    ASSERT_EQ(menu->getState(), Menu::State::Tracking);
+    menu->setEnabled(false);
+    app.touchMove(1, Vec2(201, 300));
+    EXPECT_EQ(menu->getState(), Menu::State::Waiting);
+    EXPECT_FALSE(item->isSelected());
+    app.touchUp(1, Vec2(201, 300));
+    EXPECT_TRUE(fired.empty());
+    EXPECT_EQ(backstop.began, 0);
 }
 
 TEST_F(MenuTest, RegistersAtTheDefaultPriorityWhileOnStage) {
