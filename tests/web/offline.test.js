@@ -144,13 +144,17 @@ test('the first visit stores the whole game and the browser finds it installable
   assert.deepEqual(manifestErrors, []);
 });
 
-test('with no network the game starts and plays to a saved photo', async () => {
+test('with no network the game starts and plays to a saved photo, which a new start keeps', async () => {
   server.offline = true;
   await page.setOfflineMode(true);
   await page.reload({waitUntil: 'load'});
   await h.waitForScene(page, 'HomeScene');
   await saveAPhoto();
   assert.deepEqual(alerts(), [kSaved]);
+  assert.equal(await page.evaluate(() => window.mirthvale.album().length), 1);
+  // Still with no network, a new start keeps it.
+  await page.reload({waitUntil: 'load'});
+  await h.waitForScene(page, 'HomeScene');
   assert.equal(await page.evaluate(() => window.mirthvale.album().length), 1);
 });
 
