@@ -1,6 +1,9 @@
 // Every frame of the real game, timed as a device would hold it: the input given since the frame before plus
 // the frame itself (HeadlessApp's frame-work observer). Each play script of tests/scripts/plays runs on fresh
-// folders at its surface size, and a random play of 20,000 events at 720 x 1280. Reported per play: frames,
+// folders at its surface size, and a random play of 20,000 events at 720 x 1280: "play/..." with the work
+// queue inline, as the tests and a browser without threads run it, "worker/..." with the work queue on its
+// own thread, as the window runs it (what the worker finished is waited for between frames, untimed, as a
+// device's frames go on meanwhile). Reported per play: frames,
 // frames over the 4 ms budget, the median, 95th percentile and worst frame, and the worst frame in frame
 // copies (one memcpy of the frame buffer, the floor of any frame). The ten worst frames of the whole run are
 // printed at the end with the scene and what the play was doing.
@@ -10,7 +13,7 @@
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
-#include "engine/base/Random.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "src/Monkey.h"
@@ -52,11 +55,15 @@ std::string currentScene() {
 // Collects the frames of one play and reports them as the benchmark's counters.
 class FrameLog {
 public:
-    FrameLog(platform::HeadlessApp& app, std::string play) : _play(std::move(play)) {
-        app.setFrameWorkObserver([this](double seconds) {
+    // With `worker`, the work queue runs on its own thread and the worker's work is done between frames.
+    FrameLog(platform::HeadlessApp& app, std::string play, bool worker) : _play(std::move(play)) {
+        engine::WorkQueue::getInstance().setInline(!worker);
+        app.setFrameWorkObserver([this, worker](double seconds) {
             _frames.push_back({seconds, _play, currentScene(), _doing});
+            if (worker) engine::WorkQueue::getInstance().waitForWork();
         });
     }
+    ~FrameLog() { engine::WorkQueue::getInstance().setInline(true); }
     void doing(std::string what) { _doing = std::move(what); }
     size_t count() const { return _frames.size(); }
     // Names what the frames from `first` on were doing, once that is known.
@@ -123,7 +130,8 @@ std::vector<ScriptCommand> readPlay(const std::filesystem::path& file) {
     return parsed.ok() ? parsed.commands : std::vector<ScriptCommand>{};
 }
 
-void BM_Play(benchmark::State& state, const std::filesystem::path& file) {
+
+void BM_Play(benchmark::State& state, const std::filesystem::path& file, bool worker) {
     const std::vector<ScriptCommand> commands = readPlay(file);
     int width = 720, height = 1280;
     std::string lang = "en";
@@ -135,7 +143,7 @@ void BM_Play(benchmark::State& state, const std::filesystem::path& file) {
         engine::Application::setLanguageCode(lang);
         HeadlessGame game("frames");
         game.start(width, height);
-        FrameLog frames(game.app(), file.stem().string());
+        FrameLog frames(game.app(), file.stem().string(), worker);
         // Shots go to the game's own temporary folder, which the game removes.
         ScriptRunner runner(game.app(), game.folder().string());
         for (const ScriptCommand& c : commands) {
@@ -146,12 +154,12 @@ void BM_Play(benchmark::State& state, const std::filesystem::path& file) {
     }
 }
 
-void BM_RandomPlay(benchmark::State& state) {
+void BM_RandomPlay(benchmark::State& state, bool worker) {
     for (auto _ : state) {
         engine::Application::setLanguageCode("en");
         HeadlessGame game("monkey");
         game.start(720, 1280);
-        FrameLog frames(game.app(), "random play");
+        FrameLog frames(game.app(), worker ? "random/worker" : "random play", worker);
         Monkey monkey(game.app(), kMonkeySeed, false, true);
         for (long i = 0; i < kMonkeyEvents; ++i) {
             frames.doing("event " + std::to_string(i));
@@ -180,11 +188,16 @@ int main(int argc, char** argv) {
     for (const auto& entry : std::filesystem::directory_iterator(MV_PLAYS_DIR))
         if (entry.path().extension() == ".txt" && !readPlay(entry.path()).empty()) plays.push_back(entry.path());
     std::sort(plays.begin(), plays.end());
-    for (const std::filesystem::path& play : plays)
-        benchmark::RegisterBenchmark(("play/" + play.stem().string()).c_str(), BM_Play, play)
+    for (const bool worker : {false, true}) {
+        const std::string kind = worker ? "worker/" : "play/";
+        for (const std::filesystem::path& play : plays)
+            benchmark::RegisterBenchmark((kind + play.stem().string()).c_str(), BM_Play, play, worker)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((kind + "random_play_20000").c_str(), BM_RandomPlay, worker)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("random_play/20000", BM_RandomPlay)->Iterations(1)->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,6 +2,8 @@
 // the base canvas once, when the finger lifts, so the eraser only ever cuts finished strokes.
 #include "Classes/Depends/WriteNode.h"
 
+#include "Classes/Depends/SegmentClip.h"
+
 #include "Classes/utils/Util.h"
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
@@ -177,7 +179,8 @@ void WriteNode::touchMoved(const engine::Vec2& current, const engine::Vec2& prev
     }
     const engine::Vec2 p = convertToNodeSpace(previous);
     if (c.distance(p) <= 1) return;
-    const std::vector<engine::Vec2> points = interpolate(c, p, stampStep());
+    // Only what reaches the canvas: a segment far off it costs nothing more than one across it.
+    const std::vector<engine::Vec2> points = interpolate(c, p, stampStep(), reach());
     drawLine(_secondBrush.get(), _secondCanvas, points);
     drawLine(_mainBrush.get(), _mainCanvas, points);
     drawLine(_eraserBrush.get(), _baseCanvas, points);
@@ -255,6 +258,16 @@ void WriteNode::mergeStroke() {
 
 std::vector<engine::Vec2> WriteNode::interpolate(const engine::Vec2& from, const engine::Vec2& to,
                                                  float step) {
+    return walk(from, to, step, nullptr);
+}
+
+std::vector<engine::Vec2> WriteNode::interpolate(const engine::Vec2& from, const engine::Vec2& to, float step,
+                                                 const engine::Rect& within) {
+    return walk(from, to, step, &within);
+}
+
+std::vector<engine::Vec2> WriteNode::walk(const engine::Vec2& from, const engine::Vec2& to, float step,
+                                          const engine::Rect* within) {
     std::vector<engine::Vec2> points;
     const float d = from.distance(to);
     if (!(d < kLongestSegment)) {
@@ -262,13 +275,32 @@ std::vector<engine::Vec2> WriteNode::interpolate(const engine::Vec2& from, const
         return points;
     }
     const int n = static_cast<int>(d);
-    const double advance = std::max(static_cast<double>(step), 1.0);
-    points.reserve(static_cast<size_t>(n / advance) + 1);
-    const engine::Vec2 delta = to - from;
-    for (int i = 0; i < n; i = static_cast<int>(i + advance)) {
-        points.push_back(from + delta * (static_cast<float>(i) / d));
+    // The walk has always advanced by the whole part of the step: i := trunc(i + step) for whole i.
+    const int stride = static_cast<int>(std::min(std::max(static_cast<double>(step), 1.0), d + 1.0));
+    int first = 0, last = n - 1;
+    if (within) {
+        const std::optional<SegmentSpan> span = clipSegment(from, to, *within);
+        if (!span) return points;
+        // Whole strides, one more either side, so the points near the edges are those of the whole walk.
+        first = std::max(0, (static_cast<int>(std::floor(span->first * d)) / stride - 1) * stride);
+        last = std::min(last, static_cast<int>(std::ceil(span->last * d)) + stride);
     }
+    if (last < first) return points;
+    points.reserve(static_cast<size_t>((last - first) / stride) + 1);
+    const engine::Vec2 delta = to - from;
+    for (int i = first; i <= last; i += stride) points.push_back(from + delta * (static_cast<float>(i) / d));
     return points;
+}
+
+engine::Rect WriteNode::reach() const {
+    float radius = 1;
+    for (const engine::Sprite* brush : {_mainBrush.get(), _secondBrush.get(), _eraserBrush.get()}) {
+        if (!brush) continue;
+        const engine::Size size = brush->getContentSize();
+        const float scale = std::max(std::abs(brush->getScaleX()), std::abs(brush->getScaleY()));
+        radius = std::max(radius, 0.5f * std::hypot(size.width, size.height) * scale + 1);
+    }
+    return engine::Rect(-radius, -radius, _size.width + 2 * radius, _size.height + 2 * radius);
 }
 
 void WriteNode::keepBaseRows(const engine::PixelRect& box) {

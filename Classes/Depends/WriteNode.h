@@ -56,6 +56,10 @@ public:
     // counts as 1 so that the walk always ends.
     static std::vector<engine::Vec2> interpolate(const engine::Vec2& from, const engine::Vec2& to,
                                                  float step);
+    // The points of interpolate(from, to, step) that fall within the rectangle (and a step either side of
+    // it), each exactly as the whole walk gives it: a segment far off the canvas costs what it crosses.
+    static std::vector<engine::Vec2> interpolate(const engine::Vec2& from, const engine::Vec2& to, float step,
+                                                 const engine::Rect& within);
     using engine::Node::draw;
 
     // Applied to the brushes when the next stroke begins.
@@ -82,6 +86,10 @@ private:
     // Far beyond any screen; longer (or not finite) segments come from bad input and draw nothing.
     static constexpr float kLongestSegment = 1 << 20;
 
+    static std::vector<engine::Vec2> walk(const engine::Vec2& from, const engine::Vec2& to, float step,
+                                          const engine::Rect* within);
+    // The canvas and as far around it as a stamp of the largest brush reaches into it.
+    engine::Rect reach() const;
     bool addCanvas();
     engine::RenderTexture* makeCanvas(int zOrder);
     static engine::Sprite* makeBrush(const std::string& path, const char* defaultName);

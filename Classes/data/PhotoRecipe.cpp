@@ -3,6 +3,8 @@
 // anywhere in it is caught before a single value is believed.
 #include "Classes/data/PhotoRecipe.h"
 
+#include "Classes/Depends/SegmentClip.h"
+
 #include <zstd.h>
 
 #include <cmath>
@@ -18,6 +20,8 @@ constexpr int kLevel = 3;
 constexpr float kLargestScale = 16;
 // Beyond every screen and every canvas the engine makes.
 constexpr uint32_t kLargestSide = 16384;
+
+static_assert(kHeaderBytes + ZSTD_COMPRESSBOUND(PhotoRecipe::kMaxBodyBytes) <= PhotoRecipe::kMaxFileBytes);
 
 enum class Kind : uint8_t { Stroke = 0, Backdrop = 1 };
 
@@ -203,7 +207,21 @@ int readBackdrop(Reader& in) {
     return number;
 }
 
-DoodleAction readAction(Reader& in) {
+// Counts the points of every stroke read so far against the bounds, before any is allocated.
+class PointBudget {
+public:
+    bool take(Reader& in, uint32_t points) {
+        _points += points;
+        if (points > PhotoRecipe::kMaxStrokePoints) in.fail("a stroke longer than the game makes");
+        else if (_points > PhotoRecipe::kMaxPoints) in.fail("more points than the game makes");
+        return !in.fault();
+    }
+
+private:
+    uint64_t _points = 0;
+};
+
+DoodleAction readAction(Reader& in, PointBudget& budget) {
     const uint8_t kind = in.u8();
     if (kind == uint8_t(Kind::Backdrop)) {
         const int from = readBackdrop(in);
@@ -215,12 +233,16 @@ DoodleAction readAction(Reader& in) {
     const uint32_t points = in.count(8);
     // A stroke starts where the finger went down.
     if (points == 0) in.fail("a stroke without points");
+    if (!budget.take(in, points)) return stroke;
     stroke.points.reserve(points);
     for (uint32_t i = 0; i < points; ++i) {
         const float x = in.f32();
         stroke.points.emplace_back(x, in.f32());
     }
     const uint32_t scales = in.count(4);
+    // The magic pen stamps at most once a move.
+    if (scales > points) in.fail("more magic stamps than moves");
+    if (in.fault()) return stroke;
     stroke.stampScales.reserve(scales);
     for (uint32_t i = 0; i < scales; ++i) stroke.stampScales.push_back(readScale(in));
     return stroke;
@@ -310,12 +332,39 @@ std::optional<PhotoRecipe> PhotoRecipe::decode(const uint8_t* data, size_t size,
     recipe.look = in.text();
     // The smallest action, a change of backdrop, takes three bytes.
     const uint32_t actions = in.count(3);
-    recipe.actions.reserve(actions);
-    for (uint32_t i = 0; i < actions && !in.fault(); ++i) recipe.actions.push_back(readAction(in));
+    if (actions > kMaxActions) in.fail("more actions than the game makes");
+    if (!in.fault()) recipe.actions.reserve(actions);
+    PointBudget budget;
+    for (uint32_t i = 0; i < actions && !in.fault(); ++i) recipe.actions.push_back(readAction(in, budget));
     if (!in.fault() && !in.atEnd()) in.fail("bytes after the last action");
     if (in.fault()) {
         fault = in.fault();
         return std::nullopt;
     }
+    fault = recipe.excess();
+    if (!fault.empty()) return std::nullopt;
     return recipe;
+}
+
+std::string PhotoRecipe::excess() const {
+    if (actions.size() > kMaxActions) return "more actions than the game makes";
+    const engine::Rect frame(0, 0, float(frameWidth), float(frameHeight));
+    const double budget = kMaxTravelDiagonals * std::hypot(double(frameWidth), double(frameHeight));
+    double travel = 0;
+    size_t points = 0;
+    for (const DoodleAction& action : actions) {
+        points += action.points.size();
+        if (action.points.size() > kMaxStrokePoints) return "a stroke longer than the game makes";
+        if (points > kMaxPoints) return "more points than the game makes";
+        if (action.stampScales.size() > action.points.size()) return "more magic stamps than moves";
+        // Magic stamps are drawn one a move, however far apart.
+        if (action.pen.type == PenTypeMagic) continue;
+        for (size_t i = 1; i < action.points.size(); ++i) {
+            const engine::Vec2 &from = action.points[i - 1], &to = action.points[i];
+            if (const std::optional<SegmentSpan> span = clipSegment(from, to, frame))
+                travel += (span->last - span->first) * std::hypot(double(to.x) - from.x, double(to.y) - from.y);
+        }
+        if (travel > budget) return "more drawing than the game makes";
+    }
+    return "";
 }

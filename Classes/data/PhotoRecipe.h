@@ -13,9 +13,20 @@
 
 struct PhotoRecipe {
     static constexpr uint32_t kVersion = 1;
-    // Far beyond the longest afternoon of doodling; a larger declared size is refused before anything is
-    // unpacked.
-    static constexpr uint32_t kMaxBodyBytes = 64u << 20;
+    // What the game makes in a sitting, far beyond the longest afternoon of doodling. A recipe holding more is
+    // refused before it is unpacked into memory, and the game writes none that would be (see excess()).
+    static constexpr uint32_t kMaxActions = 20000;
+    // A finger held down for minutes, with a mouse that reports a thousand moves a second.
+    static constexpr uint32_t kMaxStrokePoints = 200000;
+    static constexpr uint32_t kMaxPoints = 1000000;
+    // Drawing a recipe again walks its strokes where they cross the frame: at most this many of the frame's
+    // diagonals in all.
+    static constexpr double kMaxTravelDiagonals = 2000;
+    // Every action and point above with room to spare; a larger declared size is refused before anything
+    // is unpacked.
+    static constexpr uint32_t kMaxBodyBytes = 24u << 20;
+    // The packed body of the largest recipe and its header.
+    static constexpr uint64_t kMaxFileBytes = kMaxBodyBytes + kMaxBodyBytes / 128 + 4096;
 
     // The frame in pixels: the doodles are drawn again on a canvas of this size.
     int frameWidth = 0;
@@ -31,6 +42,8 @@ struct PhotoRecipe {
     // The recipe, or nothing with the reason in `fault`: damaged, truncated, another version, or values
     // the writer never writes.
     static std::optional<PhotoRecipe> decode(const uint8_t* data, size_t size, std::string& fault);
+    // What the recipe holds beyond what the game makes (the bounds above), or empty.
+    std::string excess() const;
 
     // FNV-1a, 64 bits: enough to tell a photo from another, cheap on a few hundred kilobytes.
     static uint64_t hashOf(const uint8_t* data, size_t size);

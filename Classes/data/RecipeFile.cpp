@@ -72,6 +72,11 @@ bool RecipeFile::write(const std::string& photoPath, PhotoRecipe recipe) {
         engine::log("RecipeFile: no recipe for %s, the photo cannot be read back", photoPath.c_str());
         return false;
     }
+    const std::string excess = recipe.excess();
+    if (!excess.empty()) {
+        engine::log("RecipeFile: no recipe for %s, it would hold %s", photoPath.c_str(), excess.c_str());
+        return false;
+    }
     recipe.photoBytes = photo->size();
     recipe.photoHash = PhotoRecipe::hashOf(photo->data(), photo->size());
     const std::vector<uint8_t> bytes = recipe.encode();
@@ -82,9 +87,10 @@ bool RecipeFile::write(const std::string& photoPath, PhotoRecipe recipe) {
 std::optional<PhotoRecipe> RecipeFile::read(const std::string& photoPath) {
     const engine::FileUtils& files = engine::FileUtils::getInstance();
     std::error_code error;
-    const auto bytes = files.getFileData(pathFor(photoPath), &error);
+    const auto bytes = files.getFileData(pathFor(photoPath), &error, PhotoRecipe::kMaxFileBytes);
     if (!bytes) {
         refuse(photoPath, error == std::errc::no_such_file_or_directory ? "it has no recipe"
+                          : error == std::errc::file_too_large          ? "its recipe is larger than any recipe"
                                                                         : "its recipe cannot be read");
         return std::nullopt;
     }

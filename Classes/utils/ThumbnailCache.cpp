@@ -68,7 +68,7 @@ bool ThumbnailCache::isKept(const AlbumPhoto& photo) const {
 engine::RefPtr<engine::Image> ThumbnailCache::thumbnail(const AlbumPhoto& photo) {
     const std::string key = keyOf(photo);
     if (_kept.count(key + kProblem)) {
-        auto reason = engine::FileUtils::getInstance().getFileData(_folder + key + kProblem);
+        auto reason = engine::FileUtils::getInstance().getFileData(_folder + key + kProblem, nullptr, kMaxReasonBytes);
         engine::log("ThumbnailCache: %s cannot be shown: %s", photo.path.c_str(),
                     reason ? std::string(reason->begin(), reason->end()).c_str() : "(reason not kept)");
         return nullptr;
@@ -80,7 +80,7 @@ engine::RefPtr<engine::Image> ThumbnailCache::thumbnail(const AlbumPhoto& photo)
 
 engine::RefPtr<engine::Image> ThumbnailCache::readKept(const AlbumPhoto& photo, const std::string& key) {
     const std::string file = _folder + key + kPicture;
-    auto bytes = engine::FileUtils::getInstance().getFileData(file);
+    auto bytes = engine::FileUtils::getInstance().getFileData(file, nullptr, kMaxThumbnailBytes);
     auto image = engine::adopt(new engine::Image());
     std::string error = "cannot be read";
     if (bytes && image->initWithImageDataFitting(bytes->data(), bytes->size(), _maxWidth, _maxHeight, error))
@@ -98,7 +98,8 @@ engine::RefPtr<engine::Image> ThumbnailCache::make(const AlbumPhoto& photo) {
         problem = "the file is empty";
     } else if (photo.bytes > kMaxPhotoBytes) {
         problem = "the file is too large (" + std::to_string(photo.bytes) + " bytes)";
-    } else if (auto bytes = engine::FileUtils::getInstance().getFileData(photo.path); !bytes) {
+    } else if (auto bytes = engine::FileUtils::getInstance().getFileData(photo.path, nullptr, kMaxPhotoBytes);
+               !bytes) {
         problem = "the file cannot be read";
     } else if (!image->initWithImageDataFitting(bytes->data(), bytes->size(), _maxWidth, _maxHeight,
                                                 problem)) {

@@ -20,6 +20,9 @@ class ThumbnailCache {
 public:
     // Photo files larger than this are not read at all.
     static constexpr int64_t kMaxPhotoBytes = 64 << 20;
+    // A kept thumbnail is a small JPEG, a kept reason one line.
+    static constexpr size_t kMaxThumbnailBytes = 1u << 20;
+    static constexpr size_t kMaxReasonBytes = 4096;
 
     // `folder` ends with "/" and is created when needed; thumbnails fit maxWidth x maxHeight pixels.
     ThumbnailCache(std::string folder, int maxWidth, int maxHeight);

@@ -15,11 +15,13 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TransitionScene.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -231,13 +233,15 @@ void Director::mainLoop(double dt) {
     _totalTime += dt;
     WorkQueue::getInstance().deliverFinished();
     _scheduler->update(static_cast<float>(dt));
-    bool sceneChanged = _nextScene != nullptr;
+    bool sceneChanged = _nextScene != nullptr && nextScenePicturesReady();
     if (sceneChanged) {
         setNextScene();
         releaseCoveredPictures();
     }
-    // Within 1e-5 s, as actions and timers count time: 30 frames of 1/60 s make the half second.
-    _touchDispatcher->setRefusingNewTouches(_totalTime + kTimeEpsilon < _touchSettleEnd);
+    // Within 1e-5 s, as actions and timers count time: 30 frames of 1/60 s make the half second. While a
+    // switch waits for its pictures the scene going away takes no new touches either.
+    _touchDispatcher->setRefusingNewTouches(_totalTime + kTimeEpsilon < _touchSettleEnd ||
+                                            _pictureWaitStart >= 0);
     // Timers and actions may have hidden or disabled a widget that holds a touch.
     _touchDispatcher->cancelUnreachableTouches();
     if (_composing) drawScene();
@@ -259,7 +263,33 @@ void collectTextures(const Node* node, std::set<Texture2D*>& out) {
     for (const Node* child : node->getChildren()) collectTextures(child, out);
 }
 
+// The pictures a scene draws once it is on: those of visible nodes, and for a transition those of the scene
+// coming in, which is none of its children.
+void collectShownTextures(const Node* node, std::set<Texture2D*>& out) {
+    if (!node->isVisible()) return;
+    if (const auto* sprite = dynamic_cast<const Sprite*>(node); sprite && sprite->getTexture())
+        out.insert(sprite->getTexture());
+    if (const auto* transition = dynamic_cast<const TransitionScene*>(node))
+        if (const Scene* incoming = transition->getInScene()) collectShownTextures(incoming, out);
+    for (const Node* child : node->getChildren()) collectShownTextures(child, out);
+}
+
 } // namespace
+
+bool Director::nextScenePicturesReady() {
+    std::set<Texture2D*> pictures;
+    collectShownTextures(_nextScene.get(), pictures);
+    for (Texture2D* texture : pictures) texture->loadAhead();
+    // Run inline, the work queue has decoded them all by now.
+    const bool ready =
+        std::all_of(pictures.begin(), pictures.end(), [](const Texture2D* t) { return t->isLoaded(); });
+    if (ready || (_pictureWaitStart >= 0 && _totalTime - _pictureWaitStart >= kPictureWaitSeconds)) {
+        _pictureWaitStart = -1;
+        return true;
+    }
+    if (_pictureWaitStart < 0) _pictureWaitStart = _totalTime;
+    return false;
+}
 
 // A pushed scene may stay covered for long (the share scene over the dress scene): the pictures only the
 // covered scenes show give back their pixels, decoded again from their files when next drawn. A transition

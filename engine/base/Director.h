@@ -31,6 +31,9 @@ class Director {
 public:
     // After a scene switch without a transition, touches that begin within this time reach nobody.
     static constexpr double kTouchSettleSeconds = 0.5;
+    // The longest a scene switch waits for the next scene's pictures to be decoded on the work queue; then
+    // it goes ahead and what is missing is decoded as it is drawn.
+    static constexpr double kPictureWaitSeconds = 0.5;
 
     static Director* getInstance();
     // Ends every scene, clears dispatchers, timers, actions, caches, observers, the audio record, the
@@ -107,6 +110,9 @@ private:
     Director();
     ~Director();
     void setNextScene();
+    // Whether the pictures the next scene shows are decoded; those that are not are decoded ahead on the
+    // work queue meanwhile. A switch waits for them, up to kPictureWaitSeconds.
+    bool nextScenePicturesReady();
     void releaseCoveredPictures();
     // Unloads those of `pictures` the running scene does not show: how many, and the bytes freed.
     std::pair<int, size_t> unloadUnshown(const std::set<Texture2D*>& pictures) const;
@@ -127,6 +133,8 @@ private:
     double _totalTime = 0;
     double _nextTextureSweep = 0;
     double _touchSettleEnd = 0;
+    // When the pending switch began waiting for its pictures; negative while none waits.
+    double _pictureWaitStart = -1;
     unsigned _frames = 0;
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<ActionManager> _actionManager;

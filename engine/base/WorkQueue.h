@@ -34,6 +34,9 @@ public:
     void deliverFinished();
     // Waits until all posted work is done, then delivers it: for quitting and for tests.
     void finishAll();
+    // Waits until the worker has done all posted work, leaving what follows it to the next frame: for
+    // benchmarks that stand in for the frames a device draws meanwhile.
+    void waitForWork();
     // Jobs posted whose `then` has not run yet.
     size_t pending() const { return _then.size(); }
 
@@ -43,7 +46,6 @@ private:
         std::function<void()> work;
     };
     void runWorker();
-    void waitForWork();
 
     bool _inline;
     uint64_t _nextId = 0;

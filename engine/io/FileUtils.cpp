@@ -158,12 +158,16 @@ int openRegular(const std::string& path, int& error) {
     return -1;
 }
 
-// 0 with the whole file in `out`, or an errno.
-int readAll(const std::string& path, std::vector<uint8_t>& out) {
+// 0 with the whole file in `out`, or an errno: EFBIG, with nothing read, for a file larger than `maxBytes`
+// (checked from its size first, and again while reading, in case it grows).
+int readAll(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out) {
     int error = 0;
     const int fd = openRegular(path, error);
     out.clear();
     if (fd < 0) return error;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && uint64_t(st.st_size) > maxBytes) error = EFBIG;
+    if (error == 0) out.reserve(size_t(st.st_size));
     uint8_t chunk[64 * 1024];
     while (error == 0) {
         ssize_t got = ::read(fd, chunk, sizeof chunk);
@@ -172,9 +176,11 @@ int readAll(const std::string& path, std::vector<uint8_t>& out) {
             if (errno != EINTR) error = errno;
             continue;
         }
-        out.insert(out.end(), chunk, chunk + got);
+        if (out.size() + size_t(got) > maxBytes) error = EFBIG;
+        else out.insert(out.end(), chunk, chunk + got);
     }
     ::close(fd);
+    if (error != 0) out = {};
     return error;
 }
 
@@ -254,10 +260,10 @@ int FileUtils::openRegularFile(const std::string& path, std::error_code* error) 
     return fd;
 }
 
-std::optional<std::vector<uint8_t>> FileUtils::getFileData(const std::string& path,
-                                                           std::error_code* error) const {
+std::optional<std::vector<uint8_t>> FileUtils::getFileData(const std::string& path, std::error_code* error,
+                                                           size_t maxBytes) const {
     std::vector<uint8_t> data;
-    const int failure = path.empty() ? ENOENT : readAll(fullPathForFilename(path), data);
+    const int failure = path.empty() ? ENOENT : readAll(fullPathForFilename(path), maxBytes, data);
     if (error) *error = std::error_code(failure, std::generic_category());
     if (failure != 0) return std::nullopt;
     return data;

@@ -28,10 +28,13 @@ public:
     bool isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
     // The first existing candidate under the roots; the name unchanged when none exists.
     std::string fullPathForFilename(const std::string& path) const;
-    // The whole file, or nothing when it is missing or unreadable (the caller names the file in its log
-    // line). `error` says which: no_such_file_or_directory for a missing file.
-    std::optional<std::vector<uint8_t>> getFileData(const std::string& path,
-                                                    std::error_code* error = nullptr) const;
+    // No file the game reads whole is larger; readers of one kind pass the cap of their kind.
+    static constexpr size_t kMaxFileBytes = 64u << 20;
+    // The whole file, or nothing when it is missing, unreadable or larger than `maxBytes` (the caller names
+    // the file in its log line). `error` says which: no_such_file_or_directory for a missing file,
+    // file_too_large (checked from its size, before anything is read) for one over the cap.
+    std::optional<std::vector<uint8_t>> getFileData(const std::string& path, std::error_code* error = nullptr,
+                                                    size_t maxBytes = kMaxFileBytes) const;
     // A descriptor open for reading (the caller closes it), or -1 with `error` set like getFileData's. Only
     // regular files are opened, and without blocking, so a named pipe never stalls the reader.
     int openRegularFile(const std::string& path, std::error_code* error = nullptr) const;

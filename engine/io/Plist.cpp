@@ -159,9 +159,10 @@ Ref* Plist::objectFromData(const uint8_t* data, size_t size, const std::string& 
 }
 
 Ref* Plist::objectFromFile(const std::string& path) {
-    auto data = FileUtils::getInstance().getFileData(path);
+    std::error_code error;
+    auto data = FileUtils::getInstance().getFileData(path, &error, kMaxFileBytes);
     if (!data) {
-        log("Plist: cannot read %s", path.c_str());
+        log("Plist: cannot read %s (%s)", path.c_str(), error.message().c_str());
         return nullptr;
     }
     return objectFromData(data->data(), data->size(), path);

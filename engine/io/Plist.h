@@ -13,6 +13,8 @@ namespace engine {
 
 class Plist {
 public:
+    // Particle files and the pen table are a few kilobytes; the cap leaves them room a thousand times over.
+    static constexpr size_t kMaxFileBytes = 16u << 20;
     // The root object (autoreleased) of the file, resolved with FileUtils; nullptr on failure.
     static Ref* objectFromFile(const std::string& path);
     // The root object when it is a dictionary; nullptr (and one log line) otherwise.

@@ -52,7 +52,7 @@ void UserDefault::load() {
     _types.clear();
     const std::string path = filePath();
     std::error_code error;
-    auto data = FileUtils::getInstance().getFileData(path, &error);
+    auto data = FileUtils::getInstance().getFileData(path, &error, kMaxFileBytes);
     if (!data) {
         // A missing file is a first start; anything else under the name is to be kept as it is.
         if (error != std::errc::no_such_file_or_directory)

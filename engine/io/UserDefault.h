@@ -10,6 +10,8 @@ namespace engine {
 
 class UserDefault {
 public:
+    // The game keeps a handful of keys; a larger file was not written by it and is left as it is.
+    static constexpr size_t kMaxFileBytes = 4u << 20;
     static UserDefault& getInstance();
     // Drops the values in memory; the next access reads the file again.
     static void reset();

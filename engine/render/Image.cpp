@@ -389,6 +389,26 @@ bool Image::decodeFile(const std::string& path, const Destination& into, bool& h
     return true;
 }
 
+bool Image::readSize(const std::string& path, int& width, int& height) {
+    auto bytes = FileUtils::getInstance().getFileData(FileUtils::getInstance().fullPathForFilename(path));
+    if (!bytes) return false;
+    int declaredWidth = 0, declaredHeight = 0;
+    // The decoder asks for the pixels' place once the header is read and checked; refusing it stops there.
+    const Destination measure = [&](int w, int h, std::string& why) -> uint8_t* {
+        declaredWidth = w;
+        declaredHeight = h;
+        why = "measured";
+        return nullptr;
+    };
+    Decoded d;
+    d.into = &measure;
+    decode(bytes->data(), bytes->size(), d);
+    if (declaredWidth <= 0 || declaredHeight <= 0) return false;
+    width = declaredWidth;
+    height = declaredHeight;
+    return true;
+}
+
 bool Image::initWithImageData(const uint8_t* data, size_t size) {
     std::string error;
     if (!decodeInto(data, size, error)) {

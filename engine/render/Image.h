@@ -30,6 +30,9 @@ public:
     // `into` gives, so no second copy of its pixels is ever made. `hasAlpha` is false for a JPEG. The buffer
     // may hold part of the picture after a failure.
     static bool decodeFile(const std::string& path, const Destination& into, bool& hasAlpha);
+    // The size a picture file declares, read from its header with nothing decoded; false, with nothing
+    // logged, when the file cannot be read or declares no size the decoder takes.
+    static bool readSize(const std::string& path, int& width, int& height);
     bool initWithImageData(const uint8_t* data, size_t size);
     // The picture shrunk (area average, aspect kept) to the largest size that fits maxWidth x maxHeight;
     // never enlarged. JPEGs decode through libjpeg's own scaling (n/8), so a small result skips most of the

@@ -3,6 +3,7 @@
 #include "engine/render/Texture2D.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/render/Image.h"
 
 #include <pixman.h>
@@ -77,24 +78,28 @@ void Texture2D::copyPixels(const Image& image) const {
     finishDecoded(image.hasAlpha(), image.isPremultiplied());
 }
 
-void Texture2D::finishDecoded(bool hasAlpha, bool premultiplied) const {
+namespace {
+
+// Premultiplies decoded straight-alpha pixels where they are, unless the picture has no alpha; true when
+// every texel is opaque. Touches nothing but the pixels, so the work queue may run it.
+bool premultiplyDecoded(uint32_t* pixels, size_t count, bool hasAlpha, bool premultiplied) {
     // A picture without alpha (a JPEG) is opaque as decoded: nothing to premultiply or to look for.
-    if (!hasAlpha) {
-        _opaque = true;
-        return;
-    }
-    uint8_t* p = reinterpret_cast<uint8_t*>(_pixels.get());
-    const size_t bytes = size_t(_width) * size_t(_height) * 4;
+    if (!hasAlpha) return true;
+    uint8_t* p = reinterpret_cast<uint8_t*>(pixels);
     if (!premultiplied)
-        for (size_t i = 0; i < bytes; i += 4) {
+        for (size_t i = 0; i < count * 4; i += 4) {
             const uint8_t a = p[i + 3];
             p[i] = premultiply(p[i], a);
             p[i + 1] = premultiply(p[i + 1], a);
             p[i + 2] = premultiply(p[i + 2], a);
         }
-    const uint32_t* words = _pixels.get();
-    _opaque = std::all_of(words, words + size_t(_width) * size_t(_height),
-                          [](uint32_t w) { return (w & kAlphaMask) == kAlphaMask; });
+    return std::all_of(pixels, pixels + count, [](uint32_t w) { return (w & kAlphaMask) == kAlphaMask; });
+}
+
+} // namespace
+
+void Texture2D::finishDecoded(bool hasAlpha, bool premultiplied) const {
+    _opaque = premultiplyDecoded(_pixels.get(), size_t(_width) * size_t(_height), hasAlpha, premultiplied);
 }
 
 bool Texture2D::initWithImageFile(const std::string& path) {
@@ -113,6 +118,62 @@ bool Texture2D::initWithImageFile(const std::string& path) {
     return true;
 }
 
+bool Texture2D::initWithImageFileLater(const std::string& path) {
+    int width = 0, height = 0;
+    if (!Image::readSize(path, width, height)) return false;
+    clear();
+    _width = width;
+    _height = height;
+    markChanged();
+    setSourceFile(path);
+    _measuredOnly = true;
+    return true;
+}
+
+void Texture2D::loadAhead() {
+    if (_pixels || _width <= 0 || _source.empty() || _loadingAhead) return;
+    _loadingAhead = true;
+    // The worker fills a buffer of its own and hands it over; it touches neither this texture nor its count.
+    struct Job {
+        std::string source;
+        int width, height;
+        std::unique_ptr<uint32_t, FreeDeleter> pixels;
+        bool opaque = false;
+    };
+    auto job = std::make_shared<Job>(Job{_source, _width, _height, nullptr});
+    WorkQueue::getInstance().post(
+        [job] {
+            const size_t count = size_t(job->width) * size_t(job->height);
+            job->pixels.reset(static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t))));
+            if (!job->pixels) return;
+            bool hasAlpha = true;
+            const bool decoded = Image::decodeFile(
+                job->source,
+                [&job](int width, int height, std::string& why) -> uint8_t* {
+                    if (width == job->width && height == job->height)
+                        return reinterpret_cast<uint8_t*>(job->pixels.get());
+                    why = "no longer " + std::to_string(job->width) + "x" + std::to_string(job->height) +
+                          " pixels";
+                    return nullptr;
+                },
+                hasAlpha);
+            // The decoder has said why it failed; the picture shows as nothing, as a failed reload does.
+            if (!decoded) std::memset(job->pixels.get(), 0, count * sizeof(uint32_t));
+            job->opaque = decoded && premultiplyDecoded(job->pixels.get(), count, hasAlpha, false);
+        },
+        [self = RefPtr<Texture2D>(this), job] { self->takeLoadedAhead(std::move(job->pixels), job->opaque); });
+}
+
+void Texture2D::takeLoadedAhead(std::unique_ptr<uint32_t, FreeDeleter> pixels, bool opaque) {
+    _loadingAhead = false;
+    // Read (and so decoded) meanwhile, or made another picture since.
+    if (_pixels || !pixels || _version != _sourceVersion) return;
+    _pixels = std::move(pixels);
+    _image = pixman_image_create_bits(kPixelFormat, _width, _height, _pixels.get(), _width * 4);
+    _opaque = opaque;
+    _measuredOnly = false;
+}
+
 bool Texture2D::initWithSize(int width, int height) {
     if (width <= 0 || height <= 0) {
         log("Texture2D: cannot make a texture of %dx%d pixels", width, height);
@@ -122,6 +183,7 @@ bool Texture2D::initWithSize(int width, int height) {
     _width = width;
     _height = height;
     _opaque = false;
+    _measuredOnly = false;
     markChanged();
     if (allocate(width, height)) return true;
     _width = _height = 0;
@@ -174,6 +236,7 @@ size_t Texture2D::unload() {
 
 void Texture2D::reload() const {
     if (!allocate(_width, _height)) return;
+    _measuredOnly = false;
     bool hasAlpha = true;
     const bool decoded = Image::decodeFile(
         _source,
@@ -198,6 +261,7 @@ void Texture2D::clear() {
     _pixels.reset();
     _width = _height = 0;
     _opaque = false;
+    _measuredOnly = false;
 }
 
 void Texture2D::markChanged() {

@@ -28,6 +28,13 @@ public:
     // Decodes the picture file straight into the texture's pixels and premultiplies them there: loading a
     // picture never holds two copies of it. False (the decoder's log line) leaves the texture empty.
     bool initWithImageFile(const std::string& path);
+    // A picture of the size the file declares, not decoded yet: its pixels are decoded when first read, or
+    // ahead of that on the work queue (loadAhead). False (nothing logged, nothing changed) when the file
+    // declares no size the decoder takes.
+    bool initWithImageFileLater(const std::string& path);
+    // Decodes the pixels of a picture that is not loaded on the work queue, so that reading them later costs
+    // nothing; nothing to do when loaded or on its way already.
+    void loadAhead();
     // A transparent black texture of the given size.
     bool initWithSize(int width, int height);
     // A new texture (one reference owned by the caller) from a straight-alpha colour per pixel, rows top
@@ -40,7 +47,11 @@ public:
     Size getContentSize() const { return Size(float(_width), float(_height)); }
     bool hasPremultipliedAlpha() const { return true; }
     // Every texel fully opaque as loaded from a picture; render targets never count as opaque.
-    bool isOpaque() const { return _opaque; }
+    bool isOpaque() const {
+        // Known once the picture was decoded.
+        if (_measuredOnly) ensureLoaded();
+        return _opaque;
+    }
 
     // Premultiplied RGBA8, rows top to bottom, stride getStride(). Writable access counts as a change.
     const uint8_t* getPixels() const;
@@ -92,9 +103,14 @@ private:
     struct FreeDeleter {
         void operator()(uint32_t* p) const { std::free(p); }
     };
+    // The pixels loadAhead decoded, unless the texture was read or changed meanwhile.
+    void takeLoadedAhead(std::unique_ptr<uint32_t, FreeDeleter> pixels, bool opaque);
     // Mutable: an unloaded picture is decoded again on first read.
     mutable std::unique_ptr<uint32_t, FreeDeleter> _pixels;
     mutable pixman_image_t* _image = nullptr;
+    bool _loadingAhead = false;
+    // Made by initWithImageFileLater and not decoded since.
+    mutable bool _measuredOnly = false;
     TexParams _params;
     mutable bool _opaque = false;
     uint64_t _version = 0;

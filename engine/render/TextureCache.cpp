@@ -28,6 +28,17 @@ Texture2D* decode(const std::string& key) {
     return nullptr;
 }
 
+// With a worker thread a picture is only measured when asked for, and decoded ahead on the worker before the
+// scene showing it comes on (the director waits for that) or when first read: building a scene then costs
+// no decoding on the game thread. Run inline, it is decoded at once, as plays on the virtual clock expect.
+Texture2D* decodeNowOrAhead(const std::string& key) {
+    if (WorkQueue::getInstance().isInline()) return decode(key);
+    auto* texture = new Texture2D();
+    if (texture->initWithImageFileLater(key)) return texture;
+    texture->release();
+    return decode(key);
+}
+
 } // namespace
 
 void TextureCache::prefetch(const std::vector<std::string>& paths) {
@@ -58,7 +69,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         found->second.lastAsked = ++_asks;
         return found->second.texture.get();
     }
-    RefPtr<Texture2D> texture = adopt(decode(key));
+    RefPtr<Texture2D> texture = adopt(decodeNowOrAhead(key));
     if (!texture) return nullptr;
     return _textures.emplace(key, Entry{texture, ++_asks}).first->second.texture.get();
 }

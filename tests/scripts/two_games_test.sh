@@ -9,15 +9,17 @@ pairs=${3:-2}
 lost=0 refused=0 kept=0
 for ((pair = 1; pair <= pairs; ++pair)); do
   data=$work/data-$pair
-  for game in a b; do
-    mkdir -p "$work/$pair$game"
-    "$bin" --headless --script "$src/plays/keep_four.txt" --out "$work/$pair$game" --seed "$pair$((RANDOM % 9))" \
-      --data-dir "$data" --sound-log "$work/$pair$game/sounds.log" >"$work/$pair$game/out" 2>"$work/$pair$game/err" &
+  for game in 1 2; do
+    run=$work/$pair-$game
+    mkdir -p "$run"
+    "$bin" --headless --script "$src/plays/keep_four.txt" --out "$run" --seed "$pair$game" --data-dir "$data" \
+      --sound-log "$run/sounds.log" >"$run/out" 2>"$run/err" &
   done
   wait || fail "pair $pair: a game did not end normally"
-  heard=$(cat "$work/$pair"{a,b}/sounds.log | grep -c 'Sounds/look_keep.mp3' || true)
-  again=$(cat "$work/$pair"{a,b}/err "$work/$pair"{a,b}/out | grep -c 'it is on the shelf already' || true)
-  no=$(cat "$work/$pair"{a,b}/err "$work/$pair"{a,b}/out | grep 'LookShelf' | grep -vc 'it is on the shelf already' || true)
+  logs=$(cat "$work/$pair"-{1,2}/{out,err})
+  heard=$(cat "$work/$pair"-{1,2}/sounds.log | grep -c 'Sounds/look_keep.mp3' || true)
+  again=$(grep -c 'it is on the shelf already' <<<"$logs" || true)
+  no=$(grep 'LookShelf' <<<"$logs" | grep -vc 'it is on the shelf already' || true)
   rows=$(python3 -c 'import sqlite3,sys; print(sqlite3.connect(sys.argv[1]).execute("select count(*) from looks").fetchone()[0])' "$data/looks.sqlite")
   gone=$((heard - again - rows))
   echo "pair $pair: $heard heard kept ($again of them there already), $rows on the shelf, $no refused, $gone lost"

@@ -4,6 +4,8 @@
 
 #include "engine/actions/IntervalActions.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/WorkQueue.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -257,6 +259,51 @@ TEST_F(DirectorTest, CoveredScenesLetGoOfTheirPicturesUntilTheyShowAgain) {
     ASSERT_EQ(director()->getFrameBuffer()->getPixelsHigh(), frame->getPixelsHigh());
     EXPECT_EQ(0, std::memcmp(before.data(), director()->getFrameBuffer()->getPixels(), bytes))
         << "the covered scene shows again as it was";
+}
+
+// With the work queue on its own thread (the window), a scene is built from pictures only measured: the
+// switch to it waits, the scene going away drawing on and taking no new touch, until the worker has decoded
+// what the new scene shows (a picture of a hidden node waits for its first draw); the pixels are those a
+// decode on the game thread gives. Run inline, the switch is at the next frame as ever.
+TEST_F(DirectorTest, ASwitchWaitsForThePicturesOfTheNextSceneDecodedOnTheWorkQueue) {
+    PictureFolder folder;
+    const std::string shownPath = folder.write("shown.png", {200, 10, 10, 255}, 64, 32);
+    const std::string hiddenPath = folder.write("hidden.png", {10, 200, 10, 255});
+    Texture2D direct;
+    ASSERT_TRUE(direct.initWithImageFile(shownPath));
+    StageScene* first = StageScene::create("first", &journal);
+    director()->runWithScene(first);
+    app.step();
+
+    WorkQueue& queue = WorkQueue::getInstance();
+    queue.setInline(false);
+    StageScene* next = StageScene::create("next", &journal);
+    Sprite* shown = Sprite::create(shownPath);
+    Sprite* hidden = Sprite::create(hiddenPath);
+    ASSERT_TRUE(shown && hidden);
+    hidden->setVisible(false);
+    next->addChild(shown);
+    next->addChild(hidden);
+    EXPECT_FALSE(shown->getTexture()->isLoaded()) << "measured, not decoded, on the game thread";
+    EXPECT_EQ(shown->getContentSize().width, 64);
+    director()->replaceScene(next);
+    app.step();
+    EXPECT_EQ(director()->getRunningScene(), first) << "waiting for its pictures";
+    EXPECT_TRUE(director()->getTouchDispatcher()->isRefusingNewTouches());
+    queue.waitForWork();
+    app.step();
+    EXPECT_EQ(director()->getRunningScene(), next);
+    ASSERT_TRUE(shown->getTexture()->isLoaded());
+    EXPECT_EQ(0, std::memcmp(shown->getTexture()->getPixels(), direct.getPixels(), 64 * 32 * 4));
+    EXPECT_EQ(shown->getTexture()->isOpaque(), direct.isOpaque());
+    EXPECT_FALSE(hidden->getTexture()->isLoaded()) << "a hidden node's picture waits for its first draw";
+    queue.setInline(true);
+
+    StageScene* third = StageScene::create("third", &journal);
+    third->addChild(Sprite::create(folder.write("third.png", {10, 10, 200, 255})));
+    director()->replaceScene(third);
+    app.step();
+    EXPECT_EQ(director()->getRunningScene(), third) << "inline, at the next frame";
 }
 
 // Pictures no scene shows stop being decoded: at once after a scene change, and within a second of the

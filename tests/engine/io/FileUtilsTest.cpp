@@ -342,6 +342,15 @@ TEST_F(FilesTest, AReadSaysWhyItFailed) {
     write("fine.xml", "fine");
     EXPECT_TRUE(FileUtils::getInstance().getFileData(path("fine.xml"), &error).has_value());
     EXPECT_FALSE(error);
+    // A file over the cap of its kind is refused from its size; one at the cap is read. The sparse 2 GB file
+    // would take 2 GB if it were read.
+    EXPECT_FALSE(FileUtils::getInstance().getFileData(path("fine.xml"), &error, 3).has_value());
+    EXPECT_EQ(error, std::errc::file_too_large) << error.message();
+    EXPECT_EQ(FileUtils::getInstance().getFileData(path("fine.xml"), &error, 4), std::vector<uint8_t>({'f', 'i', 'n', 'e'}));
+    write("sparse.xml", "");
+    fs::resize_file(path("sparse.xml"), 2ull << 30);
+    EXPECT_FALSE(FileUtils::getInstance().getFileData(path("sparse.xml"), &error).has_value());
+    EXPECT_EQ(error, std::errc::file_too_large) << error.message();
 }
 
 class SettingsTest : public FilesTest {
@@ -411,6 +420,12 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
         {"a folder", [this] { fs::create_directories(dir / "store/settings.xml"); }, "Is a directory"},
         {"a dangling link", [this] { fs::create_symlink(path("elsewhere.xml"), path("store/settings.xml")); },
          "a link to a missing file"},
+        {"larger than any settings the game writes",
+         [&] {
+             write("store/settings.xml", kept);
+             fs::resize_file(path("store/settings.xml"), UserDefault::kMaxFileBytes + 1);
+         },
+         "File too large"},
         {"garbage that cannot be set aside",
          [this] {
              write("store/settings.xml", "not <settings");

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -114,6 +115,16 @@ TEST_F(PlistTest, BrokenInputGivesNoObjectAndOneLogLineSayingWhy) {
         EXPECT_EQ(Plist::objectFromFile(path), nullptr);
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_NE(log.lines()[0].find(c.logWord), std::string::npos) << log.lines()[0];
+    }
+    {
+        // A sparse gigabyte is refused from its size, unread.
+        const std::string path = dir / "huge.plist";
+        std::ofstream(path, std::ios::binary) << "<plist>";
+        std::filesystem::resize_file(path, 1ull << 30);
+        LogCapture log;
+        EXPECT_EQ(Plist::objectFromFile(path), nullptr);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("File too large"), std::string::npos) << log.lines()[0];
     }
     LogCapture log;
     EXPECT_EQ(Plist::dictionaryFromFile(dir / "absent.plist"), nullptr);

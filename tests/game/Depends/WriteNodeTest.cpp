@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 using engine::Vec2;
@@ -262,6 +265,42 @@ TEST_F(WriteNodeTest, InterpolateWalksFromTheStartTowardsTheEndWithoutReachingIt
     EXPECT_TRUE(WriteNode::interpolate({0, 0}, {std::nanf(""), 0}, 1).empty());
     EXPECT_TRUE(WriteNode::interpolate({0, 0}, {1e30f, 0}, 1).empty());
     EXPECT_EQ(log.lines().size(), 2u);
+}
+
+// A segment from far off the canvas stamps exactly where the whole walk would have stamped on it, and walks
+// only what reaches the canvas.
+TEST_F(WriteNodeTest, ASegmentFarOffTheCanvasStampsWhereTheWholeWalkWouldAndWalksOnlyWhatItCrosses) {
+    const struct {
+        const char* what;
+        float brushScale;
+        Vec2 current, previous;
+    } cases[] = {
+        {"from far left into the canvas", 1.0f, {-99999.25f, 30.5f}, {120.5f, 30.5f}},
+        {"across the canvas both ways far", 1.0f, {-500000.5f, 30.5f}, {500000.5f, 30.5f}},
+        {"chalk, strides of 10 from off the canvas", 1.0f, {-99995.5f, 30.5f}, {150.5f, 30.5f}},
+        {"from inside out to the right", 1.0f, {80.5f, 30.5f}, {300000.5f, 30.5f}},
+        {"wholly off the canvas", 1.0f, {-9000.5f, 30.5f}, {-10.5f, 30.5f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool chalk = std::string(c.what).find("chalk") != std::string::npos;
+        _node->setPenType(chalk ? PenTypeChalk : PenTypePlain, dotBrush(), "");
+        _node->setBrushScale(c.brushScale);
+        _node->touchBegan({-5000, -5000});
+        _node->touchMoved(c.current, c.previous);
+        std::vector<int> expected;
+        for (const Vec2& p : WriteNode::interpolate(c.current, c.previous, chalk ? 10 : 1))
+            if (p.x >= 0 && p.x < 200) expected.push_back(int(std::floor(p.x)));
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(inkedColumns(main(), 30), expected);
+        _node->touchEnded(c.current);
+        base()->clear(0, 0, 0, 0);
+
+        const std::vector<Vec2> walked =
+            WriteNode::interpolate(c.current, c.previous, chalk ? 10 : 1, engine::Rect(-3, -3, 206, 126));
+        // The points across, and a stride or two either side.
+        EXPECT_LE(walked.size(), 206u / (chalk ? 10 : 1) + 5);
+    }
 }
 
 TEST_F(WriteNodeTest, TheMagicPenStampsFiftyPointsFromItsLastStampAtRandomSizes) {

@@ -162,6 +162,60 @@ TEST(PhotoRecipeTest, RefusesValuesTheGameNeverWrites) {
     }
 }
 
+// What the game cannot make is refused before it is allocated: tiny recipes of millions of actions or points.
+TEST(PhotoRecipeTest, RefusesMoreThanTheGameMakesAndTheWriterWouldNotWriteIt) {
+    const auto zigzag = [](size_t points) {
+        std::vector<engine::Vec2> path;
+        for (size_t i = 0; i < points; ++i) path.emplace_back(i % 2 ? 500000.0f : -500000.0f, 10.0f + float(i % 1000));
+        return stroke(PenTypePlain, path);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(PhotoRecipe&)> edit;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"backdrop changes past the limit",
+         [](PhotoRecipe& r) {
+             r.actions.assign(PhotoRecipe::kMaxActions + 1, DoodleAction::backdropChange(1, 2));
+         },
+         "more actions than the game makes"},
+        {"one stroke past its points",
+         [](PhotoRecipe& r) {
+             r.actions = {stroke(PenTypePlain, std::vector<engine::Vec2>(PhotoRecipe::kMaxStrokePoints + 1))};
+         },
+         "a stroke longer than the game makes"},
+        {"strokes past the points of a recipe",
+         [](PhotoRecipe& r) {
+             r.actions.assign(PhotoRecipe::kMaxPoints / PhotoRecipe::kMaxStrokePoints + 1,
+                              stroke(PenTypePlain, std::vector<engine::Vec2>(PhotoRecipe::kMaxStrokePoints)));
+         },
+         "more points than the game makes"},
+        {"magic stamps past the moves",
+         [](PhotoRecipe& r) { r.actions[0].stampScales.assign(3, 0.5f); }, "more magic stamps than moves"},
+        {"zigzags past what the frame can show",
+         [&](PhotoRecipe& r) {
+             const double diagonal = std::hypot(720.0, 1280.0);
+             r.actions = {zigzag(size_t(PhotoRecipe::kMaxTravelDiagonals * diagonal / 720) + 2)};
+         },
+         "more drawing than the game makes"},
+    };
+    std::string why;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhotoRecipe recipe = sample();
+        c.edit(recipe);
+        EXPECT_NE(recipe.excess().find(c.reason), std::string::npos) << recipe.excess();
+        EXPECT_FALSE(decoded(recipe.encode(), &why));
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+    // A thousand points zigzagging far off the frame cross it a thousand times: that much is drawn again.
+    PhotoRecipe crossing = sample();
+    crossing.actions = {zigzag(1000)};
+    EXPECT_EQ(crossing.excess(), "");
+    EXPECT_TRUE(decoded(crossing.encode()));
+}
+
 TEST(PhotoRecipeTest, RefusesBodiesWithCountsBeyondTheirBytesOrBytesLeftOver) {
     const PhotoRecipe recipe = sample();
     std::string why;

@@ -90,6 +90,10 @@ TEST_F(RecipeFileTest, AnUnusableRecipeIsOneLineAndThePhotoStaysAsItWas) {
              std::filesystem::create_directory(side);
          },
          "its recipe cannot be read"},
+        // A sparse file of more than any recipe's size: refused from its size, before a byte is read.
+        {"larger than any recipe", none,
+         [](auto&, auto& side) { std::filesystem::resize_file(side, 2ull << 30); },
+         "its recipe is larger than any recipe"},
         {"photo changed", none, [](auto& photo, auto&) { writeFile(photo, "a photo's bytes, edited"); },
          "written for another picture"},
         {"same size, other bytes", none, [](auto& photo, auto&) { writeFile(photo, "A photo's bytes"); },
@@ -127,6 +131,17 @@ TEST_F(RecipeFileTest, AnUnusableRecipeIsOneLineAndThePhotoStaysAsItWas) {
         EXPECT_EQ(readFile(photo), photoNow) << "reading changes nothing";
         std::filesystem::remove_all(RecipeFile::pathFor(photo));
     }
+}
+
+TEST_F(RecipeFileTest, NoRecipeIsWrittenThatHoldsMoreThanTheGameReads) {
+    PhotoRecipe r = sampleRecipe();
+    r.actions.assign(PhotoRecipe::kMaxActions + 1, DoodleAction::backdropChange(1, 2));
+    const size_t before = log.lines().size();
+    EXPECT_FALSE(RecipeFile::write(photo, r));
+    ASSERT_EQ(log.lines().size() - before, 1u);
+    EXPECT_NE(log.lines().back().find("more actions than the game makes"), std::string::npos)
+        << log.lines().back();
+    EXPECT_EQ(albumNames(), std::set<std::string>{"Mirthvale 2026-12-25 10-41-03.jpg"});
 }
 
 TEST_F(RecipeFileTest, AFailedWriteIsOneLineLeavesNoFileAndKeepsThePhoto) {
