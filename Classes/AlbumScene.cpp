@@ -86,8 +86,11 @@ bool AlbumScene::initScene() {
     addCentredBackdrop("album/bg_album.jpg");
     addButtons();
     addEmptyNote();
-    _photos = AlbumListing::list(AlumnAdapter::albumFolder());
-    _cache->prune(_photos);
+    // A folder that cannot be read shows no photos, and the thumbnails kept for its photos stay.
+    if (std::optional<std::vector<AlbumPhoto>> photos = AlbumListing::list(AlumnAdapter::albumFolder())) {
+        _photos = std::move(*photos);
+        _cache->prune(_photos);
+    }
     buildGrid();
     scheduleUpdate();
     return true;
@@ -247,10 +250,11 @@ void AlbumScene::onEnter() {
 }
 
 void AlbumScene::refresh() {
-    std::vector<AlbumPhoto> now = AlbumListing::list(AlumnAdapter::albumFolder());
-    if (samePhotos(now, _photos)) return;
+    // A folder that could not be read now shows the photos it showed.
+    std::optional<std::vector<AlbumPhoto>> now = AlbumListing::list(AlumnAdapter::albumFolder());
+    if (!now || samePhotos(*now, _photos)) return;
     const std::string shown = _viewer ? _viewer->getPhoto().path : std::string();
-    _photos = std::move(now);
+    _photos = std::move(*now);
     buildGrid();
     if (!_viewer) return;
     if (_photos.empty()) {
@@ -348,7 +352,10 @@ void AlbumScene::deletePhoto(const std::string& path) {
     _cache->forget(*found);
     engine::log("AlbumScene: deleted %s", path.c_str());
     playSound("photo_delete.mp3");
-    _photos = AlbumListing::list(AlumnAdapter::albumFolder());
+    if (std::optional<std::vector<AlbumPhoto>> now = AlbumListing::list(AlumnAdapter::albumFolder()))
+        _photos = std::move(*now);
+    else
+        _photos.erase(_photos.begin() + index);
     buildGrid();
     if (!_viewer) return;
     if (_photos.empty())

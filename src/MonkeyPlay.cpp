@@ -3,6 +3,8 @@
 #include "platform/desktop/DesktopPlatform.h"
 #include "src/Monkey.h"
 
+#include "Classes/utils/AlbumListing.h"
+
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -30,13 +33,22 @@ long memoryKb(const std::string& field) {
     return 0;
 }
 
-long filesUnder(const std::string& folder) {
+// The photos under the folder, as the album lists them: a photo's recipe beside it is no photo.
+std::set<std::string> photosUnder(const std::string& folder) {
     std::error_code ec;
-    long count = 0;
+    std::set<std::string> photos;
     for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file(ec)) ++count;
-    return count;
+        if (it->is_regular_file(ec) && AlbumListing::isPhotoName(it->path().filename().string()))
+            photos.insert(it->path().string());
+    return photos;
+}
+
+// Photos there now that were not there before.
+long photosAdded(const std::set<std::string>& before, const std::set<std::string>& now) {
+    long added = 0;
+    for (const std::string& photo : now) added += before.count(photo) == 0;
+    return added;
 }
 
 std::string joined(const std::set<std::string>& names) {
@@ -59,7 +71,7 @@ int MonkeyPlay::run(const CommandLine& options, const std::string& language, con
     launch(kWidth, kHeight);
     app.step();
     const std::string photos = platform::DesktopPlatform::getExternalStoragePath();
-    const long photosBefore = filesUnder(photos);
+    const std::set<std::string> photosBefore = photosUnder(photos);
     Monkey monkey(app, seed, options.monkeyAllowQuit, options.monkeyFingers);
     while (monkey.eventsSent() < *options.monkeyEvents && monkey.sendEvent()) {
         if (monkey.eventsSent() % kProgressEvery == 0)
@@ -71,7 +83,7 @@ int MonkeyPlay::run(const CommandLine& options, const std::string& language, con
     std::printf("monkey: %ld events sent, %zu scenes visited (%s), %ld scene changes, %ld photos saved, "
                 "%ld frames, %ld checks, %ld of %ld controls used\n",
                 monkey.eventsSent(), monkey.scenesVisited().size(), joined(monkey.scenesVisited()).c_str(),
-                monkey.sceneChanges(), filesUnder(photos) - photosBefore, monkey.framesRun(),
+                monkey.sceneChanges(), photosAdded(photosBefore, photosUnder(photos)), monkey.framesRun(),
                 monkey.checksRun(), monkey.coverage().controlsUsed(), monkey.coverage().controlsSeen());
     std::fputs(monkey.coverage().report().c_str(), stdout);
     if (!monkey.faults().empty()) {

@@ -111,16 +111,20 @@ std::optional<AlbumListing::NameTime> AlbumListing::timeInName(const std::string
     return NameTime{std::strtod(base.c_str() + prefix, nullptr), clash};
 }
 
-std::vector<AlbumPhoto> AlbumListing::list(const std::string& folder) {
+std::optional<std::vector<AlbumPhoto>> AlbumListing::list(const std::string& folder) {
     std::vector<AlbumPhoto> photos;
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), &closedir);
     if (!dir) {
-        if (errno != ENOENT)
-            engine::log("AlbumListing: cannot read %s: %s", folder.c_str(), std::strerror(errno));
-        return photos;
+        if (errno == ENOENT) return photos;
+        engine::log("AlbumListing: cannot read %s: %s", folder.c_str(), std::strerror(errno));
+        return std::nullopt;
     }
     const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    while (const dirent* entry = readdir(dir.get())) {
+    for (;;) {
+        // readdir tells the end from a failure only by errno.
+        errno = 0;
+        const dirent* entry = readdir(dir.get());
+        if (!entry) break;
         const std::string name = entry->d_name;
         if (!isPhotoName(name)) continue;
         AlbumPhoto photo;
@@ -138,6 +142,10 @@ std::vector<AlbumPhoto> AlbumListing::list(const std::string& folder) {
             photo.takenAt = double(photo.modifiedNs) / 1e9;
         }
         photos.push_back(std::move(photo));
+    }
+    if (errno != 0) {
+        engine::log("AlbumListing: reading %s stopped part way: %s", folder.c_str(), std::strerror(errno));
+        return std::nullopt;
     }
     std::sort(photos.begin(), photos.end(), newerFirst);
     return photos;

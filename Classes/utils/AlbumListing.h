@@ -12,8 +12,9 @@
 
 class AlbumListing {
 public:
-    // A missing folder is an empty album; an unreadable one too, with one log line.
-    static std::vector<AlbumPhoto> list(const std::string& folder);
+    // A missing folder is an empty album. One that cannot be read (or whose reading stops part way) gives
+    // nothing, with one log line: an album whose photos are unknown, not an empty one.
+    static std::optional<std::vector<AlbumPhoto>> list(const std::string& folder);
 
     struct NameTime {
         double seconds;

@@ -90,9 +90,9 @@ void Director::reset() {
     d->_interval = 1.0 / 60;
     d->_totalTime = 0;
     d->_nextTextureSweep = 0;
-    d->_touchSettleEnd = 0;
-    d->_touchDispatcher->setRefusingNewTouches(false);
     d->_touchDispatcher->setDispatchEvents(true);
+    d->_touchDispatcher->forgetFingers();
+    d->_touchDispatcher->setRefusingNewTouches(false);
     d->_frames = 0;
 }
 
@@ -204,11 +204,9 @@ void Director::setNextScene() {
     }
     RefPtr<Scene> previous = _runningScene;
     bool nextIsTransition = _nextScene->isTransition();
-    // No touch outlives the scene it began in, and an instant switch lets a quick second tap meant for
-    // the old scene fall on nothing; a transition keeps touches off for its own duration.
-    _touchDispatcher->cancelAllTouches();
-    if (previous && !previous->isTransition() && !nextIsTransition)
-        _touchSettleEnd = _totalTime + kTouchSettleSeconds;
+    // No touch outlives the scene it began in, and what continues the gesture that switched (a finger still
+    // down, the second tap of a double tap) does not land on the new scene.
+    _touchDispatcher->switchScenes();
     if (previous && !nextIsTransition) {
         previous->onExitTransitionDidStart();
         previous->onExit();
@@ -231,6 +229,7 @@ void Director::mainLoop(double dt) {
     }
     if (!_animating) return;
     _totalTime += dt;
+    _touchDispatcher->setTime(_totalTime);
     WorkQueue::getInstance().deliverFinished();
     _scheduler->update(static_cast<float>(dt));
     bool sceneChanged = _nextScene != nullptr && nextScenePicturesReady();
@@ -238,10 +237,8 @@ void Director::mainLoop(double dt) {
         setNextScene();
         releaseCoveredPictures();
     }
-    // Within 1e-5 s, as actions and timers count time: 30 frames of 1/60 s make the half second. While a
-    // switch waits for its pictures the scene going away takes no new touches either.
-    _touchDispatcher->setRefusingNewTouches(_totalTime + kTimeEpsilon < _touchSettleEnd ||
-                                            _pictureWaitStart >= 0);
+    // While a switch waits for its pictures the scene going away takes no new touches.
+    _touchDispatcher->setRefusingNewTouches(_pictureWaitStart >= 0);
     // Timers and actions may have hidden or disabled a widget that holds a touch.
     _touchDispatcher->cancelUnreachableTouches();
     if (_composing) drawScene();

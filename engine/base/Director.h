@@ -29,8 +29,6 @@ class TouchDispatcher;
 
 class Director {
 public:
-    // After a scene switch without a transition, touches that begin within this time reach nobody.
-    static constexpr double kTouchSettleSeconds = 0.5;
     // The longest a scene switch waits for the next scene's pictures to be decoded on the work queue; then
     // it goes ahead and what is missing is decoded as it is drawn.
     static constexpr double kPictureWaitSeconds = 0.5;
@@ -132,7 +130,6 @@ private:
     double _interval = 1.0 / 60;
     double _totalTime = 0;
     double _nextTextureSweep = 0;
-    double _touchSettleEnd = 0;
     // When the pending switch began waiting for its pictures; negative while none waits.
     double _pictureWaitStart = -1;
     unsigned _frames = 0;

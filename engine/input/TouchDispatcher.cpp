@@ -35,6 +35,8 @@ void TouchDispatcher::Handler::release(const Touch* touch) {
     std::erase_if(claimed, [touch](const RefPtr<Touch>& t) { return t == touch; });
 }
 
+TouchDispatcher::TouchDispatcher() = default;
+
 TouchDispatcher::~TouchDispatcher() {
     for (Handler* h : _handlers) delete h;
     for (Handler* h : _toAdd) delete h;
@@ -132,6 +134,12 @@ void TouchDispatcher::cancelAllTouches() {
     }
 }
 
+void TouchDispatcher::switchScenes() {
+    cancelAllTouches();
+    _carried = _down;
+    _switchingTap = _lastLift;
+}
+
 void TouchDispatcher::cancelUnreachableTouches() {
     Pass pass(*this);
     for (size_t i = 0; i < _handlers.size(); ++i) {
@@ -157,12 +165,15 @@ void TouchDispatcher::touchesCancelled(const std::vector<Touch*>& touches) {
 }
 
 void TouchDispatcher::dispatch(const std::vector<Touch*>& touches, Phase phase) {
+    // Fingers are counted while dispatch is off too: one down through a transition is still down after it.
+    std::vector<Touch*> reaching;
+    for (Touch* touch : touches)
+        if (touch && follow(touch, phase)) reaching.push_back(touch);
     if (!_dispatchEvents) return;
     Pass pass(*this);
     // A holder hidden or disabled since the last event hears the cancel before anything new.
     cancelUnreachableTouches();
-    for (Touch* touch : touches) {
-        if (!touch) continue;
+    for (Touch* touch : reaching) {
         if (phase != Phase::Began) {
             deliver(touch, phase);
             continue;
@@ -171,6 +182,42 @@ void TouchDispatcher::dispatch(const std::vector<Touch*>& touches, Phase phase) 
         cancelEverywhere(touch);
         if (!_refusingNewTouches) offer(touch);
     }
+}
+
+bool TouchDispatcher::follow(Touch* touch, Phase phase) {
+    const auto same = [touch](const RefPtr<Touch>& t) { return t == touch; };
+    const bool carried = std::any_of(_carried.begin(), _carried.end(), same);
+    const bool unheard = carried || std::any_of(_secondTaps.begin(), _secondTaps.end(), same);
+    if (phase == Phase::Moved) return !unheard;
+    // A began touch may reuse the object of a finger whose end never came: that finger is over.
+    for (auto* list : {&_down, &_carried, &_secondTaps}) std::erase_if(*list, same);
+    if (phase == Phase::Began) {
+        const bool secondTap = isSecondTapOf(_switchingTap, touch);
+        _switchingTap.reset();
+        _down.emplace_back(touch);
+        if (secondTap) _secondTaps.emplace_back(touch);
+        return !secondTap;
+    }
+    if (phase == Phase::Ended) {
+        _lastLift = Lift{touch->getLocation(), _now};
+        if (carried) _switchingTap = _lastLift;
+    }
+    return !unheard;
+}
+
+void TouchDispatcher::forgetFingers() {
+    _down.clear();
+    _carried.clear();
+    _secondTaps.clear();
+    _lastLift.reset();
+    _switchingTap.reset();
+    _now = 0;
+}
+
+bool TouchDispatcher::isSecondTapOf(const std::optional<Lift>& lift, const Touch* touch) const {
+    // Within 1e-5 s, as the director counts time: 18 frames of 1/60 s make the 0.3 s.
+    return lift && _now - lift->time <= kDoubleTapSeconds + 1e-5 &&
+           touch->getLocation().distance(lift->at) <= kDoubleTapDistance;
 }
 
 void TouchDispatcher::offer(Touch* touch) {

@@ -10,7 +10,9 @@
 #pragma once
 
 #include "engine/base/RefPtr.h"
+#include "engine/base/Types.h"
 
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -34,12 +36,24 @@ public:
     // Off while a scene transition runs: every incoming touch is ignored and the held ones are cancelled.
     void setDispatchEvents(bool on);
     bool isDispatchEvents() const { return _dispatchEvents; }
+    // A second touch that begins within this time of a touch's end, and this close to where it ended, is the
+    // second tap of a double tap: Android's double-tap timeout and about its slop on a phone, in design units.
+    static constexpr double kDoubleTapSeconds = 0.3;
+    static constexpr float kDoubleTapDistance = 100;
     // While on, a touch that begins is offered to nobody; the touches already held go on.
     void setRefusingNewTouches(bool on) { _refusingNewTouches = on; }
     bool isRefusingNewTouches() const { return _refusingNewTouches; }
+    // The time touches are told apart by, in seconds (the director's game time, set every frame).
+    void setTime(double seconds) { _now = seconds; }
 
     // Every held touch is cancelled for its holder.
     void cancelAllTouches();
+    // At a scene switch: every held touch is cancelled, and what continues the gesture that switched reaches
+    // nobody: the fingers down now, until they lift, and a second tap of a double tap on the tap that ended
+    // last (or on the lift of a finger down now). Every other touch reaches the new scene at once.
+    void switchScenes();
+    // Forgets every finger and lift: a fresh dispatcher for Director::reset.
+    void forgetFingers();
     // The touches of holders that report themselves unreachable are cancelled for them.
     void cancelUnreachableTouches();
 
@@ -73,15 +87,32 @@ private:
     void cancelFor(Handler* handler, Touch* touch);
     void cancelEverywhere(Touch* touch);
     void applyPending();
+    // Where and when a finger lifted.
+    struct Lift {
+        Vec2 at;
+        double time = 0;
+    };
+    // Keeps count of the fingers down and of the last lift; false for a touch that reaches nobody.
+    bool follow(Touch* touch, Phase phase);
+    bool isSecondTapOf(const std::optional<Lift>& lift, const Touch* touch) const;
     std::vector<Handler*> _handlers; // sorted by priority, then order
     std::vector<Handler*> _toAdd;
     unsigned _nextOrder = 0;
     int _dispatching = 0;
     bool _dispatchEvents = true;
     bool _refusingNewTouches = false;
+    double _now = 0;
+    // Every finger down, claimed or not; those that were down at the last scene switch; the second taps
+    // that followed a switch. The last two reach nobody.
+    std::vector<RefPtr<Touch>> _down;
+    std::vector<RefPtr<Touch>> _carried;
+    std::vector<RefPtr<Touch>> _secondTaps;
+    std::optional<Lift> _lastLift;
+    // The lift a second tap would follow, until the next touch begins.
+    std::optional<Lift> _switchingTap;
 
 public:
-    TouchDispatcher() = default;
+    TouchDispatcher();
     ~TouchDispatcher();
     TouchDispatcher(const TouchDispatcher&) = delete;
     TouchDispatcher& operator=(const TouchDispatcher&) = delete;

@@ -8,6 +8,8 @@
 #include "engine/render/Image.h"
 #include "jni/utils/STSystemFunction.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -20,6 +22,8 @@ namespace {
 const char* const kSavedText = "Your image was saved to your Camera Roll!";
 const char* const kFailedText =
     "Your image was unable to be saved. Please check your device storage and try again.";
+// More photos of one second than a child takes; past them the log names the last one looked at.
+constexpr int kNamesLooked = 100;
 
 // Two photos in one second, or a clock set back, give a name already in use: then "<name>-1.jpg",
 // "<name>-2.jpg", ... The name is settled only when the complete photo is put in place, so a file that
@@ -31,6 +35,16 @@ std::function<std::string(int)> photoNames(const std::string& folder, const std:
         if (attempt != 0) file.append("-").append(std::to_string(attempt));
         return file + ".jpg";
     };
+}
+
+// A name is taken by anything there, a link to nothing too. Only a guess for the log line: the photo takes
+// the first name free when it is put in place.
+std::string firstFreeName(const std::function<std::string(int)>& names) {
+    struct stat st {};
+    std::string path = names(0);
+    for (int attempt = 1; attempt < kNamesLooked && ::lstat(path.c_str(), &st) == 0; ++attempt)
+        path = names(attempt);
+    return path;
 }
 
 } // namespace
@@ -57,8 +71,11 @@ std::string AlumnAdapter::albumFolder() {
 
 AlumnAdapter::Photo AlumnAdapter::nextPhoto() {
     // The name and the folder come from the platform and the engine clock, on the game thread.
-    return {photoNames(albumFolder(), photoName(engine::Clock::wallSeconds())),
-            STFileUtility::getStoragePath() + "/Mirthvale"};
+    Photo photo{photoNames(albumFolder(), photoName(engine::Clock::wallSeconds())),
+                STFileUtility::getStoragePath() + "/Mirthvale", ""};
+    photo.expected = firstFreeName(photo.names);
+    engine::log("Android: AlumnAdapter::saveToAlumn at %s", photo.expected.c_str());
+    return photo;
 }
 
 std::string AlumnAdapter::write(const engine::Image* image, const Photo& photo) {
@@ -69,11 +86,12 @@ std::string AlumnAdapter::write(const engine::Image* image, const Photo& photo) 
     return image != nullptr ? image->saveToNewFile(photo.names) : "";
 }
 
-void AlumnAdapter::announce(const std::string& path, bool saved, const Settled& onSettled) {
-    if (saved)
-        engine::log("Android: AlumnAdapter::saveToAlumn at %s", path.c_str());
-    else
+void AlumnAdapter::announce(const std::string& path, bool saved, const Photo& photo,
+                           const Settled& onSettled) {
+    if (!saved)
         engine::log("AlumnAdapter::saveToAlumn: %s not saved", path.c_str());
+    else if (path != photo.expected)
+        engine::log("AlumnAdapter::saveToAlumn: the name was taken meanwhile, saved at %s", path.c_str());
     STSystemFunction platform;
     platform.popAlertDialog(saved ? kSavedText : kFailedText);
     platform.refreshStorage(path);
@@ -81,11 +99,11 @@ void AlumnAdapter::announce(const std::string& path, bool saved, const Settled& 
 }
 
 void AlumnAdapter::settle(const std::string& written, const Photo& photo, const Settled& onSettled) {
-    if (written.empty()) return announce(photo.names(0), false, onSettled);
-    engine::FileUtils::getInstance().whenKept(written, [written, onSettled](bool kept) {
+    if (written.empty()) return announce(photo.expected, false, photo, onSettled);
+    engine::FileUtils::getInstance().whenKept(written, [written, photo, onSettled](bool kept) {
         // Told as not saved, still offered by the platform, then gone: the album never shows a photo that
         // the platform did not keep (the browser's storage full or blocked).
-        announce(written, kept, onSettled);
+        announce(written, kept, photo, onSettled);
         if (kept) return;
         if (std::remove(written.c_str()) == 0) engine::FileUtils::getInstance().tellRemoved(written);
     });

@@ -30,11 +30,14 @@ private:
     struct Photo {
         std::function<std::string(int attempt)> names;
         std::string folder;
+        // The first name free when saving began, logged before the outcome is known.
+        std::string expected;
     };
+    // Chooses the name and logs where the photo is going.
     static Photo nextPhoto();
     // The path the complete photo settled under, or "". Runs on any thread.
     static std::string write(const engine::Image* image, const Photo& photo);
     // The photo at `written` ("" when it could not be written) counts as saved once the platform keeps it.
     static void settle(const std::string& written, const Photo& photo, const Settled& onSettled);
-    static void announce(const std::string& path, bool saved, const Settled& onSettled);
+    static void announce(const std::string& path, bool saved, const Photo& photo, const Settled& onSettled);
 };

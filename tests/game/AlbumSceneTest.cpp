@@ -19,6 +19,7 @@
 #include "jni/utils/AlumnAdapter.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/SampleRecipe.h"
+#include "tests/support/WithoutFileOverride.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -63,7 +64,7 @@ protected:
         HomeScene* home = running<HomeScene>();
         ASSERT_NE(home, nullptr);
         tap(worldCentre(home->getMenu()->getChildren()[3]));
-        app->advance(engine::Director::kTouchSettleSeconds);
+        app->advance(kSettleSeconds);
         ASSERT_NE(albumScene(), nullptr);
     }
     engine::Node* card(int index) const {
@@ -152,6 +153,29 @@ TEST_F(AlbumSceneTest, AnEmptyAlbumSaysHowToFillIt) {
         if (auto* label = dynamic_cast<engine::Label*>(child))
             said = label->getString() == "No photos yet!\nDress a girl and take her photo.";
     EXPECT_TRUE(said);
+}
+
+TEST_F(AlbumSceneTest, AnAlbumFolderThatCannotBeReadKeepsItsThumbnails) {
+    savePhoto(1, kRose);
+    savePhoto(2, kSky);
+    openAlbum();
+    const std::string thumbnails = engine::FileUtils::getInstance().getWritablePath() + "thumbnails/";
+    auto kept = [&] {
+        return std::distance(std::filesystem::directory_iterator(thumbnails), std::filesystem::directory_iterator());
+    };
+    ASSERT_EQ(kept(), 2);
+    tap(worldCentre(albumScene()->getBackButton()));
+    app->advance(kSettleSeconds);
+    std::filesystem::permissions(album(), std::filesystem::perms::none);
+    {
+        WithoutFileOverride asAUser;
+        const size_t before = log.lines().size();
+        openAlbum();
+        EXPECT_EQ(linesWith("AlbumListing: cannot read " + album()), 1u);
+        EXPECT_EQ(log.lines().size() - before, 1u) << "one line says so";
+        EXPECT_EQ(kept(), 2) << "the thumbnails of photos not listed are kept";
+    }
+    std::filesystem::permissions(album(), std::filesystem::perms::owner_all);
 }
 
 TEST_F(AlbumSceneTest, ThumbnailsAreLoadedAsTheGridScrollsAndLetGoFarAway) {
@@ -308,14 +332,14 @@ TEST_F(AlbumSceneTest, APhotoWithARecipeOpensAgainInTheShareSceneAndComesBackToI
     app->tap(drawAgain);
     app->tap(drawAgain); // a fast second tap pushes nothing more
     app->step();
-    app->advance(engine::Director::kTouchSettleSeconds);
+    app->advance(kSettleSeconds);
     ShareScene* share = running<ShareScene>();
     ASSERT_NE(share, nullptr);
     EXPECT_EQ(share->getBackdropNumber(), 3);
     EXPECT_EQ(share->getHistory()->getActions().size(), 2u) << "the doodles come back as steps to undo";
 
     app->key(engine::Key::Back);
-    app->advance(engine::Director::kTouchSettleSeconds);
+    app->advance(kSettleSeconds);
     ASSERT_NE(albumScene(), nullptr) << "back in the album, not in a dress scene";
     ASSERT_NE(viewer(), nullptr);
     EXPECT_EQ(viewer()->getPhoto().path, drawn);

@@ -48,7 +48,7 @@ protected:
         share->addShotNode(engine::RenderTexture::create(100, 100));
         engine::Director::getInstance()->pushScene(share);
         app->step();
-        app->advance(engine::Director::kTouchSettleSeconds);
+        app->advance(kSettleSeconds);
         return running<ShareScene>();
     }
 

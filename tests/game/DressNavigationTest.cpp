@@ -42,6 +42,23 @@ TEST_F(NavigationTest, NextTurnsToPageOneThenTwoThenHandsThePhotoOn) {
     EXPECT_EQ(engine::Director::getInstance()->getSceneStackSize(), 2u);
 }
 
+// The share scene's buttons answer from its first frames; only a second tap on the next button is kept away.
+TEST_F(NavigationTest, TheShareScenesButtonsAnswerAsSoonAsItShows) {
+    DressScene* scene = open(2);
+    for (int page = 1; page <= 2; ++page) {
+        tapNext(scene);
+        app->advance(0.6);
+    }
+    tapNext(scene);
+    app->step();
+    ShareScene* share = running<ShareScene>();
+    ASSERT_NE(share, nullptr);
+    tap(worldCentre(share->getButtonMenu()->getChildren()[0 + ShareScene::kPens - 1]));
+    EXPECT_TRUE(share->getPensPanel()->isVisible()) << "a tap a frame after the share scene showed";
+    tapNext(scene);
+    EXPECT_EQ(running<ShareScene>(), share) << "the second tap of a double tap on next does not go back";
+}
+
 TEST_F(NavigationTest, ASecondNextWithinHalfASecondDoesNothing) {
     DressScene* scene = open(1);
     tapNext(scene);

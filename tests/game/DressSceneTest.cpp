@@ -22,6 +22,12 @@ struct DefaultLook {
     std::vector<int> components;
 };
 
+// The test's listed name shows the parameter; printed from its bytes it would hold a heap address, which
+// differs between the listing of the tests and their run.
+void PrintTo(const DefaultLook& look, std::ostream* out) {
+    *out << "model " << look.model;
+}
+
 class DefaultDress : public DressFixture, public testing::WithParamInterface<DefaultLook> {};
 
 TEST_P(DefaultDress, AFreshSceneWearsTheModelsThreeDefaultComponents) {

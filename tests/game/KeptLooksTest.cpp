@@ -236,7 +236,7 @@ TEST_F(KeptLooksTest, ALookOfAnotherGirlBringsHerInWearingIt) {
     ASSERT_NE(shelfOn(scene), nullptr);
     const size_t words = wordsPlayed();
     tapItem(shelfOn(scene)->getCard(0));
-    app->advance(engine::Director::kTouchSettleSeconds);
+    app->advance(kSettleSeconds);
     DressScene* now = running<DressScene>();
     ASSERT_NE(now, nullptr);
     EXPECT_EQ(now->getModel(), 3);

@@ -50,7 +50,7 @@ public:
         share->addShotNode(shot);
         engine::Director::getInstance()->pushScene(share.get());
         app->step();
-        app->advance(engine::Director::kTouchSettleSeconds);
+        app->advance(kSettleSeconds);
         tap(worldCentre(shareButton(ShareScene::kPens)));
         app->advance(0.6);
         tap(worldCentre(share->getPensMenu()->getChildByTag(0)));
@@ -145,7 +145,7 @@ TEST_F(RestingControlsTest, ATouchOnAControlThatCannotActReachesNothingBeneathIt
              savePhoto(1);
              savePhoto(2);
              t.tap(worldCentre(t.home()->getMenu()->getChildren()[3]));
-             t.app->advance(engine::Director::kTouchSettleSeconds);
+             t.app->advance(kSettleSeconds);
              AlbumScene* album = t.running<AlbumScene>();
              EXPECT_NE(album, nullptr);
              if (!album) return Vec2();

@@ -156,6 +156,27 @@ INSTANTIATE_TEST_SUITE_P(Ways, WaysHome,
                          testing::Values(WayHome{"HomeButton", false}, WayHome{"BackKey", true}),
                          [](const testing::TestParamInfo<WayHome>& info) { return info.param.name; });
 
+// Touches count from the selection's first frame; only the second tap of a double tap on Play is kept from it.
+TEST_F(SelectTest, AGirlTappedJustAfterPlayIsChosenButASecondTapOnPlayIsNot) {
+    const engine::Vec2 play(320, 533.33f);
+    std::optional<engine::Vec2> one = find([&](engine::Vec2 q) { return expectedChoice(q) == 1; });
+    std::optional<engine::Vec2> underPlay = find([&](engine::Vec2 q) {
+        return expectedChoice(q) && q.distance(play) < engine::TouchDispatcher::kDoubleTapDistance / 2;
+    });
+    ASSERT_TRUE(one && underPlay);
+    ASSERT_GT(one->distance(*underPlay), engine::TouchDispatcher::kDoubleTapDistance);
+    show(HomeScene::scene());
+    tap(play);
+    app->step();
+    ASSERT_NE(running<SelectScene>(), nullptr);
+    tap(*underPlay);
+    app->step();
+    EXPECT_EQ(choices(), 0u) << "the second tap of a double tap on Play chose a girl";
+    app->advance(0.2);
+    tap(*one);
+    EXPECT_EQ(chosen(1), 1u) << "a girl tapped 0.2 s after Play";
+}
+
 TEST_F(SelectTest, TheTitlesPlayButtonLeadsHere) {
     show(HomeScene::scene());
     tap({320, 533.33f});

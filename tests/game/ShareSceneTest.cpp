@@ -49,7 +49,7 @@ protected:
         share->addShotNode(shot);
         engine::Director::getInstance()->pushScene(share.get());
         app->step();
-        app->advance(engine::Director::kTouchSettleSeconds);
+        app->advance(kSettleSeconds);
         ASSERT_EQ(running<ShareScene>(), share.get());
         engine::AudioEngine::getInstance().clearRequests();
     }

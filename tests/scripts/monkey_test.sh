@@ -10,12 +10,16 @@ events=${2:-5000}
 scenes_wanted=${3:-4}
 shift $(($# < 3 ? $# : 3))
 
-expect_status 0 "monkey run" -- "$bin" --headless --monkey "$events" --seed 7 "$@" \
+expect_status 0 "monkey run" -- "$bin" --headless --monkey "$events" --seed 4 "$@" \
   --data-dir "$work/data" --photos-dir "$work/photos"
 expect_text "$work/out" "monkey: $events events sent" "monkey run"
 scenes=$(sed -nE 's/.* ([0-9]+) scenes visited.*/\1/p' "$work/out")
 ((${scenes:-0} >= scenes_wanted)) || fail "the monkey reached $scenes of $scenes_wanted scenes: $(head -1 "$work/out")"
 ! grep -q "the game ended" "$work/err" || fail "the game ended: $(grep "the game ended" "$work/err")"
+# Photos, not the files beside them (recipes).
+saved=$(sed -nE 's/.* ([0-9]+) photos saved.*/\1/p' "$work/out")
+jpegs=$(find "$work/photos" -name '*.jpg' | wc -l)
+[[ $saved == "$jpegs" ]] || fail "the monkey counted $saved photos saved, the album holds $jpegs"
 grep '^monkey: [0-9]\|^monkey: scene' "$work/out" | sed 's/^/    /'
 
 finish

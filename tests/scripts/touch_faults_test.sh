@@ -122,14 +122,23 @@ PLAY
 above "$(distance "$work/icon_held_bar_closed/before.png" "$work/icon_held_bar_closed/after.png")" 0.5 ||
   fail "icon_held_bar_closed: the reopened icon bar does not answer"
 
-# 3. A double tap on Play, 0.15 s between the touches, leaves the choice of a girl to the child.
+# 3. A double tap on Play, 0.15 s between the touches, leaves the choice of a girl to the child; a girl
+# tapped elsewhere as soon is chosen.
 expect_play double_tap_play <<PLAY
 wait 1
 tap 320 533
 wait 0.117
-tap 320 250
+tap 320 533
 wait 1.5
 expect-scene SelectScene
+PLAY
+expect_play girl_just_after_play <<PLAY
+wait 1
+tap 320 533
+wait 0.117
+tap 193 134
+wait 1.5
+expect-scene DressScene
 PLAY
 
 # 4. Play held while Back opens the quit dialog fires nothing when lifted.

@@ -28,6 +28,10 @@
 
 class GameFixture : public testing::Test {
 protected:
+    // Time given to a scene just shown before the test's next touch: past a double tap and the scene's
+    // first animations.
+    static constexpr double kSettleSeconds = 0.5;
+
     GameFixture()
         : savedRoots(engine::FileUtils::getInstance().getSearchPaths()),
           savedWritable(engine::FileUtils::getInstance().getWritablePath()) {}
@@ -71,11 +75,11 @@ protected:
         return dynamic_cast<T*>(engine::Director::getInstance()->getRunningScene());
     }
 
-    // Runs `scene` at once in place of the title, and waits until it takes touches.
+    // Runs `scene` at once in place of the title, and lets it settle.
     void show(engine::Scene* scene) {
         engine::Director::getInstance()->replaceScene(scene);
         app->step();
-        app->advance(engine::Director::kTouchSettleSeconds);
+        app->advance(kSettleSeconds);
     }
 
     size_t requestsOf(const std::string& kind, const std::string& path) const {

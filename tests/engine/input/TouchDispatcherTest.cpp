@@ -454,9 +454,64 @@ TEST_F(LayerTouchTest, AnInstantSwitchGivesTheNewSceneNoEarlierTouchAndAMomentTo
     app.touchUp(0, Vec2(20, 10));
     app.tap(Vec2(10, 10)); // a quick second tap meant for the old scene
     EXPECT_TRUE(fresh->log.empty());
-    app.advance(Director::kTouchSettleSeconds);
+    app.advance(TouchDispatcher::kDoubleTapSeconds);
     app.tap(Vec2(10, 10));
     EXPECT_EQ(fresh->log, (std::vector<std::string>{"began0", "ended0"}));
+}
+
+// Only what continues the gesture that switched scenes is kept from the new scene: the second tap of a double
+// tap on the switching tap. Any other touch reaches it from its first frame.
+TEST_F(LayerTouchTest, AfterASwitchOnlyTheSecondTapOfADoubleTapIsKeptFromTheNewScene) {
+    struct Case {
+        const char* what;
+        // Frames from the switching tap to the second one; the first is the frame of the switch.
+        int frames;
+        Vec2 second;
+        bool heard;
+    };
+    const float slop = TouchDispatcher::kDoubleTapDistance;
+    const int doubleTapFrames = int(std::lround(TouchDispatcher::kDoubleTapSeconds * 60));
+    const Case cases[] = {
+        {"a second tap on the spot at once", 1, Vec2(100, 100), false},
+        {"a second tap just within the slop", 2, Vec2(100 + slop - 1, 100), false},
+        {"a second tap at the end of the double-tap time", doubleTapFrames, Vec2(100, 100), false},
+        {"a tap elsewhere at once", 1, Vec2(100 + slop + 1, 100), true},
+        {"a tap on the spot after the double-tap time", doubleTapFrames + 1, Vec2(100, 100), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app.tap(Vec2(100, 100)); // the tap that switches
+        Scene* next = Scene::create();
+        RefPtr<JournalLayer> fresh(JournalLayer::create());
+        next->addChild(fresh.get());
+        director()->replaceScene(next);
+        app.step(c.frames);
+        app.tap(c.second);
+        const std::vector<std::string> tapped{"began0", "ended0"};
+        EXPECT_EQ(fresh->log, c.heard ? tapped : std::vector<std::string>());
+        app.tap(c.second);
+        EXPECT_FALSE(fresh->log.empty()) << "a third tap is a tap of its own";
+    }
+}
+
+TEST_F(LayerTouchTest, AFingerDownAtASwitchReachesNobodyAndItsLiftIsTheTapASecondOneWouldFollow) {
+    app.touchDown(0, Vec2(10, 10));
+    Scene* next = Scene::create();
+    RefPtr<JournalLayer> fresh(JournalLayer::create());
+    next->addChild(fresh.get());
+    director()->pushScene(next);
+    app.step();
+    app.tap(Vec2(400, 400), 1);
+    EXPECT_EQ(fresh->log, (std::vector<std::string>{"began1", "ended1"})) << "another finger reaches it";
+    app.advance(1);
+    app.touchMove(0, Vec2(30, 10));
+    app.touchUp(0, Vec2(30, 10));
+    app.step();
+    app.tap(Vec2(40, 10));
+    EXPECT_EQ(fresh->log.size(), 2u) << "the carried finger and a double tap on its lift reach nobody";
+    app.step();
+    app.tap(Vec2(40, 10));
+    EXPECT_EQ(fresh->log.size(), 4u);
 }
 
 } // namespace

@@ -40,7 +40,8 @@ protected:
     }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const AlbumPhoto& photo : AlbumListing::list(folder())) out.push_back(photo.name);
+        const std::vector<AlbumPhoto> photos = AlbumListing::list(folder()).value();
+        for (const AlbumPhoto& photo : photos) out.push_back(photo.name);
         return out;
     }
 
@@ -114,7 +115,7 @@ TEST_F(AlbumListingTest, NewestFirstByTheNameOrElseByTheModificationTime) {
         "123.jpg",
     };
     EXPECT_EQ(names(), expected);
-    const std::vector<AlbumPhoto> photos = AlbumListing::list(folder());
+    const std::vector<AlbumPhoto> photos = AlbumListing::list(folder()).value();
     EXPECT_EQ(photos[0].path, folder() + "IMG_0001.JPG");
     EXPECT_EQ(photos[0].bytes, 5);
     EXPECT_EQ(photos[3].modifiedNs, int64_t(kChristmas) * 1000000000 + 500000000);
@@ -122,10 +123,11 @@ TEST_F(AlbumListingTest, NewestFirstByTheNameOrElseByTheModificationTime) {
 
 TEST_F(AlbumListingTest, AMissingFolderIsAnEmptyAlbumAndAnUnreadableOneSaysSo) {
     LogCapture log;
-    EXPECT_TRUE(AlbumListing::list(scratch.path() + "/nothing here/").empty());
+    EXPECT_TRUE(AlbumListing::list(scratch.path() + "/nothing here/").value().empty());
     EXPECT_TRUE(log.lines().empty());
     put("not a folder", kChristmas);
-    EXPECT_TRUE(AlbumListing::list(folder() + "not a folder").empty());
+    // Not an empty album: an album whose photos are unknown.
+    EXPECT_FALSE(AlbumListing::list(folder() + "not a folder"));
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("cannot read " + folder() + "not a folder"), std::string::npos)
         << log.lines()[0];
@@ -135,7 +137,7 @@ TEST_F(AlbumListingTest, RemovingAPhotoTakesItsSideFilesAndNothingElse) {
     put("Mirthvale 2026-12-25 10-41-03.jpg", kChristmas);
     put("Mirthvale 2026-12-25 10-41-03.jpg.recipe", kChristmas);
     put("Mirthvale 2026-12-25 10-41-03-1.jpg", kChristmas);
-    const AlbumPhoto photo = AlbumListing::list(folder())[1];
+    const AlbumPhoto photo = AlbumListing::list(folder()).value()[1];
     ASSERT_EQ(photo.name, "Mirthvale 2026-12-25 10-41-03.jpg");
     LogCapture log;
     EXPECT_TRUE(AlbumListing::remove(photo, {photo.path + ".recipe", photo.path + ".absent"}));

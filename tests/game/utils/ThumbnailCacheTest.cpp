@@ -39,7 +39,8 @@ protected:
         ASSERT_TRUE(image.saveToFile(path));
     }
     AlbumPhoto photo(const std::string& name) const {
-        for (const AlbumPhoto& found : AlbumListing::list(album()))
+        const std::vector<AlbumPhoto> photos = AlbumListing::list(album()).value();
+        for (const AlbumPhoto& found : photos)
             if (found.name == name) return found;
         ADD_FAILURE() << name << " is not listed";
         return {};
@@ -128,7 +129,7 @@ TEST_F(ThumbnailCacheTest, AChangedPhotoGetsANewThumbnailAndPruningDropsTheOldOn
 
     // Files of others in the folder are never touched.
     std::ofstream(this->thumbnails() + "notes.txt") << "mine";
-    thumbnails.prune(AlbumListing::list(album()));
+    thumbnails.prune(AlbumListing::list(album()).value());
     const std::vector<std::string> after = kept();
     ASSERT_EQ(after.size(), 2u);
     EXPECT_NE(after[0], before[0]);

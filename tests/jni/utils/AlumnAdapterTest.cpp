@@ -88,6 +88,10 @@ protected:
     bool logged(const std::string& line) const {
         return std::find(_log.begin(), _log.end(), line) != _log.end();
     }
+    // Where the line stands in the log; the log's size when it is not there.
+    size_t indexOf(const std::string& line) const {
+        return size_t(std::find(_log.begin(), _log.end(), line) - _log.begin());
+    }
     std::string album() const { return _storage / "Mirthvale"; }
 
     const std::string _zone = std::getenv("TZ") != nullptr ? std::getenv("TZ") : "";
@@ -203,6 +207,10 @@ TEST_F(AlumnAdapterTest, ReportsFailureWhenTheAlbumCannotBeMade) {
     EXPECT_FALSE(
         AlumnAdapter::saveToAlumn(makePicture(8, 8).get(), [&](const std::string& path) { settled = path; }));
     EXPECT_EQ(settled, "");
+    const std::string path = _storage / "blocker/Mirthvale/" + kPhotoName + ".jpg";
+    EXPECT_LT(indexOf("Android: AlumnAdapter::saveToAlumn at " + path),
+              indexOf("AlumnAdapter::saveToAlumn: " + path + " not saved"))
+        << "where the photo goes is written before the outcome, and the failure after it";
     EXPECT_TRUE(logged(kUnsaved));
     EXPECT_FALSE(logged(kSaved));
     EXPECT_EQ(std::vector<std::string>{"blocker"}, folderNames(_storage.path()));
@@ -237,6 +245,9 @@ TEST_F(AlumnAdapterTest, SavingInTheBackgroundTellsOnlyOnceThePhotoIsSettled) {
         AlumnAdapter::startSaving(makePicture(40, 20), [&](const std::string& path) { settled = path; });
         queue.deliverFinished();
         EXPECT_EQ(settled, "not called") << c.what;
+        const std::string folder = c.blocked ? _storage / "blocker/Mirthvale" : album();
+        EXPECT_TRUE(logged("Android: AlumnAdapter::saveToAlumn at " + folder + "/" + kPhotoName + ".jpg"))
+            << c.what << ": the line comes before the outcome is known";
         EXPECT_FALSE(logged(kSaved) || logged(kUnsaved))
             << c.what << ": no alert before the photo is written";
         release.set_value();
