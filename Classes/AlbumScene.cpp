@@ -152,6 +152,7 @@ void AlbumScene::buildGrid() {
     const engine::Size size = visibleSize();
     _grid = GridView::create(engine::Size(size.width, size.height - kTopBar));
     _grid->columnCount = kColumns;
+    _grid->momentum = true;
     const float gap = (size.width - kColumns * kCardWidth) / (kColumns + 1);
     _grid->leftMargin = gap;
     _grid->rightMargin = gap;
@@ -226,10 +227,16 @@ void AlbumScene::loadThumbnail(int index) {
         texture = engine::adopt(new engine::Texture2D());
         if (!texture->initWithImage(image.get())) texture = nullptr;
     }
+    const bool shown = texture != nullptr;
     if (!texture) texture = Util::getUITexture(kPlaceholder);
     _loaded[size_t(index)] = true;
     if (!texture) return;
-    _thumbnails[size_t(index)]->setTexture(texture.get());
+    engine::Sprite* thumbnail = _thumbnails[size_t(index)];
+    thumbnail->setTexture(texture.get());
+    // A picture smaller than the window (a tiny one) is enlarged to fit it like any other; the placeholder
+    // keeps its size.
+    const engine::Size size = texture->getContentSize();
+    thumbnail->setScale(shown ? std::min(kThumbWidth / size.width, kThumbHeight / size.height) : 1.0f);
 }
 
 void AlbumScene::unloadThumbnail(int index) {
@@ -348,7 +355,7 @@ void AlbumScene::deletePhoto(const std::string& path) {
         return;
     }
     const int index = int(found - _photos.begin());
-    if (!AlbumListing::remove(*found, {RecipeFile::pathFor(path)})) return;
+    if (!AlbumListing::remove(*found, {RecipeFile::pathFor(path), RecipeFile::snapshotPathFor(path)})) return;
     _cache->forget(*found);
     engine::log("AlbumScene: deleted %s", path.c_str());
     playSound("photo_delete.mp3");
@@ -372,6 +379,52 @@ void AlbumScene::drawAgain(const PhotoRecipe& recipe) {
 void AlbumScene::openFolder() {
     playSound("button_common1.mp3");
     STSystemFunction().openFolder(AlumnAdapter::albumFolder());
+}
+
+void AlbumScene::onKeyNavigate(engine::Key key) {
+    if (getDialog()) return;
+    using engine::Key;
+    if (_viewer) {
+        const int last = int(_photos.size()) - 1;
+        if (key == Key::Home || key == Key::End) {
+            _viewer->showPhotos(_photos, key == Key::Home ? 0 : last);
+            return;
+        }
+        const bool back = key == Key::Left || key == Key::Up || key == Key::PageUp;
+        _viewer->turn(back ? -1 : 1);
+        return;
+    }
+    if (!_grid) return;
+    switch (key) {
+    case Key::Up:
+        _grid->glideBySteps(-1);
+        break;
+    case Key::Down:
+        _grid->glideBySteps(1);
+        break;
+    case Key::PageUp:
+        _grid->glideBySteps(-float(_grid->stepsInView()));
+        break;
+    case Key::PageDown:
+        _grid->glideBySteps(float(_grid->stepsInView()));
+        break;
+    case Key::Home:
+        _grid->glideToStart();
+        break;
+    case Key::End:
+        _grid->glideToEnd();
+        break;
+    default:
+        break;
+    }
+}
+
+void AlbumScene::onWheel(float notches) {
+    if (getDialog() || notches == 0) return;
+    if (_viewer)
+        _viewer->turn(notches > 0 ? 1 : -1);
+    else if (_grid)
+        _grid->glideBySteps(notches);
 }
 
 void AlbumScene::backPreScene() {

@@ -55,6 +55,10 @@ public:
     void drawAgain(const PhotoRecipe& recipe);
     // Back and the back button: the viewer closes, else the title comes back (a dialog closes as "no").
     void backPreScene() override;
+    // In the window: the arrows, Page Up and Down, Home and End and the wheel scroll the grid, or turn the
+    // photo shown big; nothing while a question is asked.
+    void onKeyNavigate(engine::Key key) override;
+    void onWheel(float notches) override;
 
     void onNegativeClick(void* data) override;
     void onPositiveClick(void* data) override;

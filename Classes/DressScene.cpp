@@ -36,6 +36,7 @@
 #include "engine/ui/TableViewCell.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -453,8 +454,47 @@ void DressScene::placePet(const ComponentInfo& pet, int index, std::optional<eng
     adjustPos(sprite, place.x, place.y);
     sprite->setTouchDown(false);
     sprite->returnHome = false;
+    sprite->dropped = [this](DragSprite* dropped) { slideClearOfSideButtons(dropped); };
     _contentLayer->addChild(sprite, kPetZOrder, pet.CategoryID);
     _petId = pet.ID;
+}
+
+namespace {
+
+// The box a node covers on screen.
+engine::Rect worldBox(const engine::Node* node) {
+    return node->nodeToWorldTransform().applyToRect(engine::Rect(engine::Vec2(), node->getContentSize()));
+}
+
+} // namespace
+
+void DressScene::slideClearOfSideButtons(DragSprite* pet) {
+    const std::initializer_list<const engine::MenuItem*> buttons = {_surpriseButton, _shelfButton, _keepButton};
+    // Only a pet whose middle lies under a button is out of reach; one that shows beside a button stays.
+    const engine::Rect dropped = worldBox(pet);
+    const engine::Vec2 centre(dropped.getMidX(), dropped.getMidY());
+    if (std::none_of(buttons.begin(), buttons.end(), [&](const engine::MenuItem* button) {
+            return button && worldBox(button).containsPoint(centre);
+        }))
+        return;
+    const float middle = screenSize.width / 2;
+    float shift = 0;
+    // The buttons hug the two edges: a slide away from one never reaches one on the other side unless the
+    // pet is nearly as wide as the screen, and then a second round stops the back and forth.
+    for (int round = 0; round < 2; ++round) {
+        for (const engine::MenuItem* button : buttons) {
+            if (!button) continue;
+            engine::Rect box = dropped;
+            box.origin.x += shift;
+            const engine::Rect under = worldBox(button);
+            if (!box.intersectsRect(under)) continue;
+            shift += under.getMidX() < middle ? under.getMaxX() - box.getMinX() + 1
+                                              : under.getMinX() - box.getMaxX() - 1;
+        }
+    }
+    if (shift == 0) return;
+    const engine::Vec2 to = pet->getPosition() + engine::Vec2(shift, 0);
+    pet->runAction(engine::MoveTo::create(kPetSlideSeconds, to));
 }
 
 const Category* DressScene::getPetsCategory() const {
@@ -746,10 +786,11 @@ engine::RenderTexture* DressScene::photograph(const Look& look) {
     return dressed->renderContent();
 }
 
-// The photo is of the look rather than of this scene, so that a photo's recipe gives back its pixels.
+// The photo is of the content layer as it shows, star bursts still running included; the share scene keeps
+// that very picture beside the photo, so reopening never needs to dress the look again.
 void DressScene::screenShot() {
-    const Look look = Look::of(*this);
-    engine::RenderTexture* shot = photograph(look);
+    if (_closedEyes) _closedEyes->setVisible(false);
+    engine::RenderTexture* shot = renderContent();
     if (!shot) return;
     ShareScene* share = ShareScene::scene(_model);
     if (!share) {
@@ -757,7 +798,7 @@ void DressScene::screenShot() {
         return;
     }
     share->addShotNode(shot);
-    share->setLook(look.toText());
+    share->setLook(Look::of(*this).toText());
     engine::Director::getInstance()->pushScene(share);
 }
 

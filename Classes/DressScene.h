@@ -23,6 +23,7 @@
 #include <vector>
 
 class Dialog;
+class DragSprite;
 struct Look;
 class GridView;
 class TableView;
@@ -53,9 +54,9 @@ public:
 
     // Model 1 to 4; null when the base set-up fails.
     static DressScene* scene(int model);
-    // The share scene's picture of the model dressed in the look, taken of a scene dressed for it alone: the
-    // same look always gives the same pixels, whatever order it was put on in, with no stars in flight and
-    // the eyes at rest. Null (logged) when it cannot be made.
+    // The model dressed in the look, taken of a scene dressed for it alone, with no stars in flight and the
+    // eyes at rest: the picture a photo whose recipe has no snapshot reopens with. Null (logged) when it
+    // cannot be made.
     static engine::RenderTexture* photograph(const Look& look);
     void initHome();
 
@@ -114,6 +115,7 @@ public:
     void takeOffCategory(int categoryId);
     void placePet(const ComponentInfo& pet, int index, std::optional<engine::Vec2> layout = std::nullopt);
     void removePet();
+    static constexpr float kPetSlideSeconds = 0.15f;
 
     void onEnter() override;
 
@@ -151,6 +153,9 @@ private:
     void showKept(const std::vector<uint8_t>& picture);
     void lockLookButtons();
     void shakeKeepButton();
+    // The side buttons are drawn over the pet: one dropped with its middle under one of them slides sideways
+    // towards the middle of the screen until it is clear of them, so it can be picked up again.
+    void slideClearOfSideButtons(DragSprite* pet);
     // The bar's category of that catalogue name, or null.
     const Category* categoryNamed(const char* name) const;
     // Puts on a random component of the category, another than the one worn where there is a choice; its

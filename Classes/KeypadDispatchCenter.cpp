@@ -23,11 +23,23 @@ void KeypadDispatchCenter::removeDelegate(engine::Ref* object) {
 }
 
 void KeypadDispatchCenter::keyBackClicked() {
+    toFront([](KeypadDelegate* delegate) { delegate->onKeyBack(); });
+}
+
+void KeypadDispatchCenter::keyNavigated(engine::Key key) {
+    toFront([key](KeypadDelegate* delegate) { delegate->onKeyNavigate(key); });
+}
+
+void KeypadDispatchCenter::wheelScrolled(float notches) {
+    toFront([notches](KeypadDelegate* delegate) { delegate->onWheel(notches); });
+}
+
+void KeypadDispatchCenter::toFront(const std::function<void(KeypadDelegate*)>& call) {
     for (size_t i = _delegates->count(); i-- > 0;) {
         // Held for the call: the scene may unregister itself (its last reference) while handling the key.
         engine::RefPtr<engine::Ref> object = _delegates->objectAtIndex(i);
         if (auto* delegate = dynamic_cast<KeypadDelegate*>(object.get())) {
-            delegate->onKeyBack();
+            call(delegate);
             return;
         }
     }

@@ -1,4 +1,5 @@
-// Routes the device's Back key to the most recently registered scene. Registered objects are retained while
+// Routes the device's Back key (and the desktop's paging keys and wheel) to the most recently registered
+// scene or overlay. Registered objects are retained while
 // registered; objects that are not a KeypadDelegate are skipped. A process-wide singleton, main thread only.
 #pragma once
 
@@ -6,6 +7,10 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Values.h"
 #include "engine/input/KeypadDispatcher.h"
+
+#include <functional>
+
+class KeypadDelegate;
 
 class KeypadDispatchCenter : public engine::Ref, public engine::KeypadListener {
 public:
@@ -18,9 +23,13 @@ public:
     size_t count() const { return _delegates->count(); }
 
     void keyBackClicked() override;
+    void keyNavigated(engine::Key key) override;
+    void wheelScrolled(float notches) override;
 
 private:
     KeypadDispatchCenter();
+    // Calls `call` on the most recently registered KeypadDelegate, held for the call.
+    void toFront(const std::function<void(KeypadDelegate*)>& call);
 
     engine::RefPtr<engine::Array> _delegates;
 };

@@ -22,6 +22,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Values.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/input/Touch.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/Plist.h"
@@ -490,16 +491,41 @@ AlumnAdapter::Settled ShareScene::recipeWriter() const {
     recipe.frameHeight = static_cast<int>(frame.height);
     recipe.look = _look;
     if (_history) recipe.actions = _history->getActions();
-    // By value: the scene may be gone by the time the photo settles.
-    return [recipe = std::move(recipe)](const std::string& photoPath) {
-        if (!photoPath.empty()) RecipeFile::write(photoPath, recipe);
+    // By value: the scene may be gone by the time the photo settles. The snapshot's pixels stay where they
+    // are: the image keeps its canvas alive, and nothing draws into it again.
+    engine::RefPtr<engine::Image> snapshot = _snapshot ? _snapshot->imageInPlace() : nullptr;
+    return [recipe = std::move(recipe), snapshot = std::move(snapshot)](const std::string& photoPath) {
+        if (photoPath.empty()) return;
+        // Encoding the snapshot and hashing the photo are work queue jobs: the worker reads the pixels
+        // through a plain pointer while the reference stays with the game thread's half.
+        const engine::Image* pixels = snapshot.get();
+        engine::WorkQueue::getInstance().post([photoPath, recipe, pixels] { RecipeFile::write(photoPath, recipe, pixels); },
+                                              [snapshot] {});
     };
+}
+
+// The photo's own snapshot when it was kept, else the look photographed again (recipes written before
+// snapshots were kept, or one whose snapshot is gone).
+engine::RenderTexture* ShareScene::snapshotFor(const PhotoRecipe& recipe, const Look& look) {
+    engine::RefPtr<engine::Image> kept = RecipeFile::readSnapshot(recipe);
+    if (!kept) return DressScene::photograph(look);
+    engine::RefPtr<engine::Texture2D> texture = engine::adopt(new engine::Texture2D());
+    engine::RenderTexture* shot = engine::RenderTexture::create(kept->getWidth(), kept->getHeight());
+    if (!shot || !texture->initWithImage(kept.get())) return DressScene::photograph(look);
+    // Upright, unit scale, on whole pixels over transparent black: each pixel lands as it was kept.
+    engine::Sprite* picture = engine::Sprite::createWithTexture(texture.get());
+    picture->setAnchorPoint(engine::Vec2(0, 0));
+    picture->setPosition(0, 0);
+    shot->begin();
+    picture->visit();
+    shot->end();
+    return shot;
 }
 
 ShareScene* ShareScene::reopen(const PhotoRecipe& recipe) {
     const std::optional<Look> look = Look::fromText(recipe.look, "a reopened photo's look");
     if (!look) return nullptr;
-    engine::RenderTexture* shot = DressScene::photograph(*look);
+    engine::RenderTexture* shot = snapshotFor(recipe, *look);
     ShareScene* share = shot ? scene(look->model) : nullptr;
     if (!share) {
         engine::log("ShareScene::reopen: the scene of model %d could not be built", look->model);

@@ -23,6 +23,7 @@
 #include <vector>
 
 class DoodleHistory;
+struct Look;
 struct PhotoRecipe;
 class WriteNode;
 namespace engine {
@@ -133,7 +134,9 @@ private:
     // Does the action again as it was done, undoable.
     void replay(const DoodleAction& action);
     void replaySome();
-    // Writes the recipe of what the photo shows once the photo has settled; nothing without a look.
+    static engine::RenderTexture* snapshotFor(const PhotoRecipe& recipe, const Look& look);
+    // Writes the recipe and the snapshot of what the photo shows once the photo has settled; nothing without
+    // a look.
     AlumnAdapter::Settled recipeWriter() const;
 
     // Children of the layers; they live as long as the scene.

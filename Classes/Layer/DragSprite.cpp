@@ -31,7 +31,10 @@ void DragSprite::onExit() {
 
 bool DragSprite::touchBegan(engine::Touch* touch) {
     const engine::Rect hitArea(engine::Vec2(), boundingBox().size);
-    return hitArea.containsPoint(convertTouchToNodeSpace(touch));
+    if (!hitArea.containsPoint(convertTouchToNodeSpace(touch))) return false;
+    // The finger takes over from whatever was moving the sprite.
+    stopAllActions();
+    return true;
 }
 
 void DragSprite::touchMoved(engine::Touch* touch) {
@@ -40,13 +43,14 @@ void DragSprite::touchMoved(engine::Touch* touch) {
 }
 
 void DragSprite::touchEnded(engine::Touch*) {
-    goHome();
+    letGo();
 }
 
 void DragSprite::touchCancelled(engine::Touch*) {
-    goHome();
+    letGo();
 }
 
-void DragSprite::goHome() {
+void DragSprite::letGo() {
     if (returnHome) setPosition(home);
+    if (dropped) dropped(this);
 }

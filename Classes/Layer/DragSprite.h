@@ -5,6 +5,7 @@
 #include "engine/input/TouchDelegate.h"
 #include "engine/render/Sprite.h"
 
+#include <functional>
 #include <string>
 
 class DragSprite : public engine::Sprite, public engine::TargetedTouchDelegate {
@@ -29,9 +30,11 @@ public:
     // Where the sprite jumps when released, when returnHome is set.
     engine::Vec2 home;
     bool returnHome = true;
+    // Hears the sprite let go of (lifted or cancelled), after any jump home.
+    std::function<void(DragSprite* sprite)> dropped;
 
 private:
-    void goHome();
+    void letGo();
 
     bool _registered = false;
     float _touchPriority = -20;

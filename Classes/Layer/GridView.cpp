@@ -81,6 +81,14 @@ float GridView::lowestOffset() const {
     return isHorizontal() ? _lowestHorizontalOffset : _lowestVerticalOffset;
 }
 
+float GridView::startOffset() const {
+    return isHorizontal() ? 0 : _lowestVerticalOffset;
+}
+
+float GridView::towardsEnd() const {
+    return isHorizontal() ? -1 : 1;
+}
+
 Vec2 GridView::itemPosition(int index, const Size& itemSize) const {
     int row = 0, column = 0;
     if (isHorizontal()) {
@@ -214,6 +222,38 @@ void GridView::adjustScrollView(float delta) {
         {engine::DelayTime::create(seconds), engine::CallFunc::create([this] { unlock(); })}));
 }
 
+void GridView::glideToward(float offset) {
+    if (_step == 0 || !_scrollable) return;
+    const float start = startOffset(), end = isHorizontal() ? lowestOffset() : 0;
+    const float wanted = std::clamp(offset, lowestOffset(), 0.0f);
+    // The far end need not lie on a whole step: it is where the last items show.
+    const float target = std::fabs(wanted - end) < _step / 2
+                             ? end
+                             : std::clamp(start + std::round((wanted - start) / _step) * _step, lowestOffset(), 0.0f);
+    _scrollView->glideTo(isHorizontal() ? Vec2(target, 0) : Vec2(0, target));
+}
+
+void GridView::glideBySteps(float steps) {
+    // Keys pressed in quick succession add up: each goes on from where the last one's glide will end.
+    const Vec2 target = _scrollView->getGlideTarget();
+    const float from = _scrollView->isGliding() ? (isHorizontal() ? target.x : target.y) : axisOffset();
+    glideToward(from + steps * _step * towardsEnd());
+}
+
+void GridView::glideToStart() {
+    glideToward(startOffset());
+}
+
+void GridView::glideToEnd() {
+    glideToward(isHorizontal() ? lowestOffset() : 0);
+}
+
+int GridView::stepsInView() const {
+    if (_step <= 0) return 1;
+    const Size view = _scrollView->getViewSize();
+    return std::max(1, int((isHorizontal() ? view.width : view.height) / _step));
+}
+
 void GridView::onEnter() {
     _touching = false;
     setTouchMode(engine::TouchMode::OneByOne);
@@ -225,6 +265,7 @@ bool GridView::touchBegan(engine::Touch* touch) {
         getParent() ? getParent()->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
     if (!boundingBox().containsPoint(inParent) || _touching) return false;
     _touching = true;
+    _caughtGlide = _scrollView->isGliding();
     _touchStartPoint = touch->getLocation();
     _touchStartOffset = axisOffset();
     if (!_locked) _scrollView->touchBegan(touch);
@@ -253,13 +294,21 @@ void GridView::finishTouch(engine::Touch* touch, bool ended) {
     else
         _scrollView->touchCancelled(touch);
     const Vec2 travel = touch->getLocation() - _touchStartPoint;
-    if (ended && std::fabs(isHorizontal() ? travel.x : travel.y) < kTapDistance) offerTapToMenu(touch);
+    const bool tap = std::fabs(isHorizontal() ? travel.x : travel.y) < kTapDistance;
+    if (ended && tap && !_caughtGlide) offerTapToMenu(touch);
     const float offset = axisOffset();
-    if (_scrollable && offset >= lowestOffset() && offset <= 0) {
-        adjustScrollView(offset - _touchStartOffset);
+    if (!_scrollable || offset < lowestOffset() || offset > 0) {
+        _touching = false;
         return;
     }
-    _touching = false;
+    const Vec2 fling = _scrollView->getFlingVelocity();
+    const float speed = isHorizontal() ? fling.x : fling.y;
+    if (momentum && (_caughtGlide || (ended && std::fabs(speed) >= kFlingSpeed))) {
+        _touching = false;
+        glideToward(offset + speed * ScrollView::kGlideSeconds);
+        return;
+    }
+    adjustScrollView(offset - _touchStartOffset);
 }
 
 void GridView::offerTapToMenu(engine::Touch* touch) {

@@ -1,6 +1,6 @@
 // A grid of pictures in a scroll view along one axis. It takes the touches itself: drags go to the scroll
-// view and end with a snap to a whole number of item steps from where they began, short taps go to the
-// menu of items and are reported to the listener.
+// view and end with a snap to a whole number of item steps from where they began (with momentum, a flick
+// glides on with its speed first), short taps go to the menu of items and are reported to the listener.
 #pragma once
 
 #include "Classes/Layer/GridViewItemClickCallBack.h"
@@ -20,6 +20,8 @@ public:
     static constexpr int kTouchPriority = -129;
     // Finger travel along the axis below which a touch counts as a tap.
     static constexpr float kTapDistance = 10;
+    // With momentum, a drag that ends faster than this (points a second) glides on.
+    static constexpr float kFlingSpeed = 300;
 
     static GridView* create(const engine::Size& size);
     virtual bool initWithSize(const engine::Size& size);
@@ -41,6 +43,15 @@ public:
     void unlock();
     // Moves the content on or back to the nearest whole step from a drag of `delta` along the axis.
     void adjustScrollView(float delta);
+    // Glides, slowing down, to the whole step nearest `offset` along the axis, kept within the grid. Touches
+    // stay free meanwhile: the next one stops the glide where it is, as a finger stops a phone's list.
+    void glideToward(float offset);
+    // From the step shown, `steps` on towards the end (negative: back towards the start), gliding.
+    void glideBySteps(float steps);
+    void glideToStart();
+    void glideToEnd();
+    // How many whole steps the view shows at once (at least 1).
+    int stepsInView() const;
 
     // Top-left corner of item `index` in the container.
     engine::Vec2 itemPosition(int index, const engine::Size& itemSize) const;
@@ -68,12 +79,18 @@ public:
     float rowGap = 15;
     int columnCount = 4;
     int rowCount = 4;
+    // A flick carries on with its speed, slowing down, and lands on a whole step; without, every drag snaps
+    // from where it began.
+    bool momentum = false;
 
 private:
     bool isHorizontal() const;
     // The content offset along the scroll axis (0 for other directions).
     float axisOffset() const;
     float lowestOffset() const;
+    // The offset that shows the first items, and +1 or -1: the way offsets go towards the last ones.
+    float startOffset() const;
+    float towardsEnd() const;
     void layoutHorizontally(const engine::Size& itemSize, int count);
     void layoutVertically(const engine::Size& itemSize, int count);
     void addItem(engine::Node* node, int index);
@@ -93,6 +110,8 @@ private:
     engine::Menu* _menu = nullptr; // a child of the container
     float _touchStartOffset = 0;
     bool _touching = false;
+    // The current touch stopped a glide: it is no tap.
+    bool _caughtGlide = false;
     float _step = 0;
     float _lowestVerticalOffset = 0;
     float _lowestHorizontalOffset = 0;

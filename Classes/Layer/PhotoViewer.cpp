@@ -17,6 +17,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
+#include "engine/ui/Scale9Sprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,9 +25,17 @@
 
 namespace {
 
-// A deep plum: photos of every backdrop stand out on it, and it is no harsh black for a child.
+// Under the album's own background, should its picture be missing: a deep plum, no harsh black for a child.
 const engine::Color4B kGround{58, 34, 64, 255};
+constexpr const char* kBackground = "album/bg_album.jpg";
 constexpr const char* kPlaceholder = "album/placeholder.png";
+// The photo lies on the album's white card: its window starts 12 in from the left and 14 up from the bottom
+// (the rim, and the shadow below it), and the card is 24 wider and 26 taller than the window.
+constexpr const char* kCard = "album/card.png";
+const engine::Rect kCardCentre(24, 24, 136, 262);
+constexpr float kCardExtraWidth = 24, kCardExtraHeight = 26, kCardWindowOffsetY = 1;
+// Room kept free for the buttons above and below the card.
+constexpr float kCardTopRoom = 135, kCardBottomRoom = 150;
 constexpr float kPlaceholderScale = 2;
 constexpr float kEdgeMargin = 20;
 // Beyond the first and the last photo the page follows the finger only this much.
@@ -85,11 +94,17 @@ PhotoViewer* PhotoViewer::create(std::vector<AlbumPhoto> photos, int index, Acti
 bool PhotoViewer::build() {
     const engine::Size size = visibleSize();
     if (!initWithColor(kGround, size.width, size.height)) return false;
+    addBackground();
     _strip = engine::Node::create();
     addChild(_strip, 0);
     for (int k = 0; k < 3; ++k) {
+        const engine::Vec2 middle(size.width / 2 + float(k - 1) * pageWidth(), pageMiddleY());
+        _cards[k] = engine::Scale9Sprite::create(Util::getUIFilePath(kCard), engine::Rect(), kCardCentre);
+        _cards[k]->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+        _cards[k]->setPosition(middle - engine::Vec2(0, kCardWindowOffsetY));
+        _strip->addChild(_cards[k]);
         _pages[k] = engine::Sprite::create();
-        _pages[k]->setPosition(size.width / 2 + float(k - 1) * pageWidth(), size.height / 2);
+        _pages[k]->setPosition(middle);
         _strip->addChild(_pages[k]);
     }
     _menu = engine::Menu::create();
@@ -138,6 +153,21 @@ float PhotoViewer::pageWidth() const {
     return getContentSize().width;
 }
 
+float PhotoViewer::pageMiddleY() const {
+    return (kCardBottomRoom + getContentSize().height - kCardTopRoom) / 2;
+}
+
+// The album's background, centred and enlarged to cover the screen whatever its shape.
+void PhotoViewer::addBackground() {
+    engine::Sprite* background = Util::getUISprite(kBackground);
+    if (!background) return;
+    const engine::Size size = getContentSize(), picture = background->getContentSize();
+    background->setPosition(size.width / 2, size.height / 2);
+    background->setScale(std::max(size.width / picture.width, size.height / picture.height));
+    // Over the layer's own ground colour (a child at z 0 is drawn after it), under the strip added next.
+    addChild(background, 0);
+}
+
 void PhotoViewer::onEnter() {
     setTouchMode(engine::TouchMode::OneByOne);
     LayerColor::onEnter();
@@ -171,17 +201,24 @@ void PhotoViewer::showPages() {
     for (auto it = _pictures.begin(); it != _pictures.end();)
         it = std::abs(it->first - _index) > 1 ? _pictures.erase(it) : std::next(it);
     const engine::Size size = getContentSize();
+    // The card's window: the screen less the card's rim and the buttons' room.
+    const engine::Size window(size.width - 2 * kEdgeMargin - kCardExtraWidth,
+                              size.height - kCardTopRoom - kCardBottomRoom - kCardExtraHeight);
     for (int k = 0; k < 3; ++k) {
         const int shown = _index + k - 1;
         engine::Sprite* page = _pages[k];
         engine::Texture2D* texture = shown >= 0 && shown < int(_photos.size()) ? pictureOf(shown) : nullptr;
         page->setVisible(texture != nullptr);
+        _cards[k]->setVisible(texture != nullptr);
         if (!texture) continue;
         page->setTexture(texture);
         const engine::Size picture = texture->getContentSize();
-        // A photo fills the screen; the small plain picture of one that cannot be shown stays small.
+        // A photo fills the card's window; the small plain picture of one that cannot be shown stays small.
         const float most = texture == Util::getUITexture(kPlaceholder) ? kPlaceholderScale : 1e6f;
-        page->setScale(std::min({size.width / picture.width, size.height / picture.height, most}));
+        const float scale = std::min({window.width / picture.width, window.height / picture.height, most});
+        page->setScale(scale);
+        _cards[k]->setPreferredSize(engine::Size(std::round(picture.width * scale) + kCardExtraWidth,
+                                                 std::round(picture.height * scale) + kCardExtraHeight));
     }
     _strip->setPosition(0, 0);
     _previousButton->setVisible(_index > 0);

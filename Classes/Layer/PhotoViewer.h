@@ -1,4 +1,4 @@
-// The album's full-screen view: one photo at a time on a dark ground, turned by a swipe or by the arrows,
+// The album's big view: one photo at a time on the album's white card over the album's background, turned by a swipe or by the arrows,
 // with buttons to go back to the grid, to delete the photo (the scene asks a grown-up first) and, for a photo
 // whose recipe can be read, to draw on it again. One finger turns the pages; another finger meanwhile is
 // ignored. Only the photo shown and its two neighbours are decoded; only the shown one's recipe is read.
@@ -17,6 +17,7 @@
 namespace engine {
 class Menu;
 class MenuItem;
+class Scale9Sprite;
 class Sprite;
 class Texture2D;
 } // namespace engine
@@ -81,6 +82,9 @@ private:
     void settle(int step);
     void springBack();
     float pageWidth() const;
+    // The height of the cards' middle, between the buttons above and below.
+    float pageMiddleY() const;
+    void addBackground();
 
     std::vector<AlbumPhoto> _photos;
     int _index;
@@ -96,6 +100,8 @@ private:
     // Children; they live as long as the viewer.
     engine::Node* _strip = nullptr;
     engine::Sprite* _pages[3] = {nullptr, nullptr, nullptr};
+    // The card under each page's photo.
+    engine::Scale9Sprite* _cards[3] = {nullptr, nullptr, nullptr};
     engine::Menu* _menu = nullptr;
     engine::MenuItem* _closeButton = nullptr;
     engine::MenuItem* _deleteButton = nullptr;

@@ -37,6 +37,9 @@ struct PhotoRecipe {
     // Look::toText of the dressed model.
     std::string look;
     std::vector<DoodleAction> actions;
+    // The photo the recipe was read for (RecipeFile::read), empty for one made in memory; not part of the
+    // recipe's bytes.
+    std::string photoPath;
 
     std::vector<uint8_t> encode() const;
     // The recipe, or nothing with the reason in `fault`: damaged, truncated, another version, or values

@@ -7,6 +7,7 @@
 #include "engine/io/FileUtils.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <system_error>
 
 namespace {
@@ -65,7 +66,26 @@ std::string RecipeFile::pathFor(const std::string& photoPath) {
     return photoPath + kSuffix;
 }
 
-bool RecipeFile::write(const std::string& photoPath, PhotoRecipe recipe) {
+std::string RecipeFile::snapshotPathFor(const std::string& photoPath) {
+    return photoPath + kSnapshotSuffix;
+}
+
+namespace {
+
+// Without its own snapshot the photo reopens from its look; a picture left there by an earlier photo of
+// the same name must not stand in for it.
+void writeSnapshot(const std::string& photoPath, const engine::Image& snapshot) {
+    const std::string path = RecipeFile::snapshotPathFor(photoPath);
+    if (snapshot.saveToFile(path, false)) return;
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    engine::log("RecipeFile: no snapshot beside %s, it reopens from its look", photoPath.c_str());
+}
+
+} // namespace
+
+bool RecipeFile::write(const std::string& photoPath, PhotoRecipe recipe, const engine::Image* snapshot) {
+    if (snapshot) writeSnapshot(photoPath, *snapshot);
     const engine::FileUtils& files = engine::FileUtils::getInstance();
     const auto photo = files.getFileData(photoPath);
     if (!photo) {
@@ -125,5 +145,20 @@ std::optional<PhotoRecipe> RecipeFile::read(const std::string& photoPath) {
         refuse(photoPath, "its " + gone + " is no longer in the catalogue");
         return std::nullopt;
     }
+    recipe->photoPath = photoPath;
     return recipe;
+}
+
+engine::RefPtr<engine::Image> RecipeFile::readSnapshot(const PhotoRecipe& recipe) {
+    if (recipe.photoPath.empty()) return nullptr;
+    const std::string path = snapshotPathFor(recipe.photoPath);
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return nullptr;
+    engine::RefPtr<engine::Image> snapshot = engine::adopt(new engine::Image());
+    if (!snapshot->initWithImageFile(path) || snapshot->getWidth() != recipe.frameWidth ||
+        snapshot->getHeight() != recipe.frameHeight) {
+        engine::log("RecipeFile: the snapshot %s is unusable, the photo reopens from its look", path.c_str());
+        return nullptr;
+    }
+    return snapshot;
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "Classes/data/PhotoRecipe.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/Image.h"
 
 #include <optional>
 #include <string>
@@ -10,16 +12,25 @@
 class RecipeFile {
 public:
     static constexpr const char* kSuffix = ".recipe";
+    static constexpr const char* kSnapshotSuffix = ".snapshot.png";
 
     // "<album>/Mirthvale 2026-12-25 10-41-03.jpg" -> "<album>/Mirthvale 2026-12-25 10-41-03.jpg.recipe".
     static std::string pathFor(const std::string& photoPath);
+    // "<album>/Mirthvale 2026-12-25 10-41-03.jpg" -> "<album>/Mirthvale 2026-12-25 10-41-03.jpg.snapshot.png":
+    // the picture of the dressed model as it was photographed, kept losslessly.
+    static std::string snapshotPathFor(const std::string& photoPath);
 
-    // Once the photo is complete under `photoPath`: ties the recipe to that file (its size and hash) and
-    // writes it atomically. False with one log line; the photo is left as it is either way.
-    static bool write(const std::string& photoPath, PhotoRecipe recipe);
+    // Once the photo is complete under `photoPath`: writes the snapshot beside it (when there is one; a
+    // stale one is removed when it cannot be written), then ties the recipe to the photo (its size and
+    // hash) and writes it atomically. False with one log line; the photo is left as it is either way. Runs
+    // on any thread.
+    static bool write(const std::string& photoPath, PhotoRecipe recipe, const engine::Image* snapshot = nullptr);
 
     // The recipe of the photo, checked through: undamaged, this version, written for exactly this photo
     // file, taken on a screen of today's size, and everything it names still in the game. Otherwise nothing,
     // with one log line: the photo is then a plain picture.
     static std::optional<PhotoRecipe> read(const std::string& photoPath);
+    // The snapshot kept beside the photo of a recipe read from it, when it reads and has the
+    // recipe's frame size; null otherwise (one log line when it is there but unusable).
+    static engine::RefPtr<engine::Image> readSnapshot(const PhotoRecipe& recipe);
 };

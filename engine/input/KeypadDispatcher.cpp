@@ -1,4 +1,4 @@
-// Back and Menu keys to every listener; listeners removed while a key is dispatched are skipped at once and
+// Keys and the wheel to every listener; listeners removed while a key is dispatched are skipped at once and
 // dropped after the dispatch.
 #include "engine/input/KeypadDispatcher.h"
 
@@ -30,6 +30,21 @@ void KeypadDispatcher::removeAllDelegates() {
 }
 
 void KeypadDispatcher::dispatchKey(Key key) {
+    deliver([key](KeypadListener* listener) {
+        if (key == Key::Back)
+            listener->keyBackClicked();
+        else if (key == Key::Menu)
+            listener->keyMenuClicked();
+        else
+            listener->keyNavigated(key);
+    });
+}
+
+void KeypadDispatcher::dispatchWheel(float notches) {
+    deliver([notches](KeypadListener* listener) { listener->wheelScrolled(notches); });
+}
+
+void KeypadDispatcher::deliver(const std::function<void(KeypadListener*)>& call) {
     if (_dispatching) {
         log("KeypadDispatcher: key sent while a key is being dispatched; ignored");
         return;
@@ -41,10 +56,7 @@ void KeypadDispatcher::dispatchKey(Key key) {
         KeypadListener* listener = _listeners[i];
         if (std::find(_pendingRemoval.begin(), _pendingRemoval.end(), listener) != _pendingRemoval.end())
             continue;
-        if (key == Key::Back)
-            listener->keyBackClicked();
-        else
-            listener->keyMenuClicked();
+        call(listener);
     }
     _dispatching = false;
     for (KeypadListener* listener : _pendingRemoval) std::erase(_listeners, listener);

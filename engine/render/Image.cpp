@@ -32,6 +32,14 @@ std::string sizeProblem(uint64_t width, uint64_t height, uint64_t maxSide = kMax
            " pixels, too large (at most " + std::to_string(maxSide) + " a side)";
 }
 
+// A picture fitted into a box is bounded by its count of pixels instead, so a panorama of any shape that costs
+// no more than a square picture still shows.
+std::string fittedSizeProblem(uint64_t width, uint64_t height, uint64_t maxPixels) {
+    if (width > 0 && height > 0 && width * height <= maxPixels) return {};
+    return "declares " + std::to_string(width) + " x " + std::to_string(height) + " pixels, too large (at most " +
+           std::to_string(maxPixels) + " pixels)";
+}
+
 // The box a decoded picture must fit in, or none for the whole picture.
 struct Fit {
     int maxWidth = 0, maxHeight = 0;
@@ -62,7 +70,7 @@ struct Decoded {
     }
 };
 
-bool decodePng(const uint8_t* data, size_t size, Decoded& out) {
+bool decodePng(const uint8_t* data, size_t size, Decoded& out, bool fitted) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -70,7 +78,9 @@ bool decodePng(const uint8_t* data, size_t size, Decoded& out) {
         out.error = image.message;
         return false;
     }
-    out.error = sizeProblem(image.width, image.height);
+    // libpng decodes whole: a fitted picture may take any shape within the plain picture's pixels.
+    out.error = fitted ? fittedSizeProblem(image.width, image.height, kMaxSide * kMaxSide)
+                       : sizeProblem(image.width, image.height);
     if (!out.error.empty()) {
         png_image_free(&image);
         return false;
@@ -107,6 +117,19 @@ void jpegSilentMessage(j_common_ptr) {}
     std::longjmp(err->jump, 1);
 }
 
+// CMYK pixels in place to opaque RGBA: each ink takes its share of the light the black leaves. Adobe's files
+// (most CMYK JPEGs) store the inks inverted, 255 for none.
+void inksToRgba(uint8_t* row, int width, bool inverted) {
+    for (int x = 0; x < width; ++x, row += 4) {
+        const int c = inverted ? row[0] : 255 - row[0], m = inverted ? row[1] : 255 - row[1];
+        const int y = inverted ? row[2] : 255 - row[2], k = inverted ? row[3] : 255 - row[3];
+        row[0] = uint8_t((c * k + 127) / 255);
+        row[1] = uint8_t((m * k + 127) / 255);
+        row[2] = uint8_t((y * k + 127) / 255);
+        row[3] = 255;
+    }
+}
+
 // The smallest of libjpeg's scalings n/8 that still gives at least `factor` of the picture.
 unsigned jpegEighths(double factor) {
     for (unsigned n = 1; n < 8; ++n)
@@ -130,8 +153,8 @@ bool decodeJpeg(const uint8_t* data, size_t size, Decoded& out, Fit fit = {}) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
-    out.error =
-        sizeProblem(info.image_width, info.image_height, fit.wanted() ? Image::kMaxFittedSide : kMaxSide);
+    out.error = fit.wanted() ? fittedSizeProblem(info.image_width, info.image_height, Image::kMaxFittedPixels)
+                             : sizeProblem(info.image_width, info.image_height);
     if (!out.error.empty()) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -141,7 +164,10 @@ bool decodeJpeg(const uint8_t* data, size_t size, Decoded& out, Fit fit = {}) {
         info.scale_num = jpegEighths(fit.factor(info.image_width, info.image_height));
         info.scale_denom = 8;
     }
-    info.out_color_space = JCS_EXT_RGBA;
+    // libjpeg turns YCCK into CMYK but neither into RGB: that is done here, row by row.
+    const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    const bool invertedInks = inks && info.saw_Adobe_marker;
+    info.out_color_space = inks ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
     out.width = int(info.output_width);
     out.height = int(info.output_height);
@@ -154,6 +180,7 @@ bool decodeJpeg(const uint8_t* data, size_t size, Decoded& out, Fit fit = {}) {
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = pixels + size_t(info.output_scanline) * size_t(out.width) * 4;
         jpeg_read_scanlines(&info, &row, 1);
+        if (inks) inksToRgba(row, out.width, invertedInks);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
@@ -232,7 +259,7 @@ void shrinkToFit(Decoded& d, Fit fit) {
 bool decode(const uint8_t* data, size_t size, Decoded& out, Fit fit = {}) {
     switch (Image::detectFormat(data, size)) {
     case Image::Format::Png:
-        if (!decodePng(data, size, out)) return false;
+        if (!decodePng(data, size, out, fit.wanted())) return false;
         if (fit.wanted()) shrinkToFit(out, fit);
         return true;
     case Image::Format::Jpeg:

@@ -36,11 +36,12 @@ public:
     bool initWithImageData(const uint8_t* data, size_t size);
     // The picture shrunk (area average, aspect kept) to the largest size that fits maxWidth x maxHeight;
     // never enlarged. JPEGs decode through libjpeg's own scaling (n/8), so a small result skips most of the
-    // work, and may declare up to kMaxFittedSide a side. Failure: false, nothing changed, `error` says why
-    // and nothing is logged (the caller names the file).
+    // work; they may declare up to kMaxFittedPixels, PNGs as many as a plain picture's 4096 x 4096, in any
+    // shape (a 16000 x 20 panorama fits as a strip). CMYK and YCCK JPEGs are converted to RGB. Failure: false,
+    // nothing changed, `error` says why and nothing is logged (the caller names the file).
     bool initWithImageDataFitting(const uint8_t* data, size_t size, int maxWidth, int maxHeight,
                                   std::string& error);
-    static constexpr int kMaxFittedSide = 8192;
+    static constexpr uint64_t kMaxFittedPixels = uint64_t(8192) * 8192;
     bool initWithRawData(const uint8_t* rgba, int width, int height, bool premultiplied);
     // The width x height RGBA pixels of `owner`, read where they are instead of copied: a finished canvas
     // handed to an encoder costs no second buffer. The image keeps `owner` alive; the pixels must not change

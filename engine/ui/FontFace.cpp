@@ -5,6 +5,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_SYNTHESIS_H
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,19 +155,28 @@ float FontFace::lineHeight(float size) const {
     return fromFixed(_impl->face->size->metrics.height);
 }
 
-const FontFace::Glyph& FontFace::glyph(uint32_t codepoint, float size) const {
-    const uint64_t key = uint64_t(pixelSize(size)) << 32 | codepoint;
+bool FontFace::isBold() const {
+    return (_impl->face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+}
+
+const FontFace::Glyph& FontFace::glyph(uint32_t codepoint, float size, bool emboldened) const {
+    const uint64_t key = uint64_t(emboldened) << 63 | uint64_t(pixelSize(size)) << 32 | codepoint;
     auto found = _impl->glyphs.find(key);
     if (found != _impl->glyphs.end()) return found->second;
     if (_impl->glyphs.size() >= kMaxKeptGlyphs) _impl->glyphs.clear();
     setSize(size);
-    return _impl->glyphs.emplace(key, render(codepoint)).first->second;
+    return _impl->glyphs.emplace(key, render(codepoint, emboldened)).first->second;
 }
 
-FontFace::Glyph FontFace::render(uint32_t codepoint) const {
+FontFace::Glyph FontFace::render(uint32_t codepoint, bool emboldened) const {
     Glyph glyph;
-    if (FT_Load_Char(_impl->face, codepoint, FT_LOAD_RENDER) != 0) return glyph;
+    if (FT_Load_Char(_impl->face, codepoint, emboldened ? FT_LOAD_NO_BITMAP : FT_LOAD_RENDER) != 0) return glyph;
     const FT_GlyphSlot slot = _impl->face->glyph;
+    // The outline grows by a 24th of the em (its advance with it) before it is rendered.
+    if (emboldened) {
+        FT_GlyphSlot_Embolden(slot);
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
+    }
     const FT_Bitmap& bitmap = slot->bitmap;
     glyph.advance = fromFixed(slot->advance.x);
     glyph.left = slot->bitmap_left;

@@ -29,19 +29,25 @@ public:
     static constexpr size_t kMaxKeptGlyphs = 4096;
 
     bool hasGlyph(uint32_t codepoint) const;
-    float advance(uint32_t codepoint, float size) const { return glyph(codepoint, size).advance; }
+    // Whether the font itself is a bold one.
+    bool isBold() const;
+    // `emboldened`: drawn heavier by FreeType's synthetic bold, so a regular fallback font stands beside a
+    // bold one at its weight.
+    float advance(uint32_t codepoint, float size, bool emboldened = false) const {
+        return glyph(codepoint, size, emboldened).advance;
+    }
     // Distance from the top of a line to the baseline, and from one baseline to the next.
     float ascender(float size) const;
     float lineHeight(float size) const;
     // Rendered on first use, then kept. Valid until the face starts afresh (a later glyph() call on this
     // face when kMaxKeptGlyphs are kept) or purge().
-    const Glyph& glyph(uint32_t codepoint, float size) const;
+    const Glyph& glyph(uint32_t codepoint, float size, bool emboldened = false) const;
 
 private:
     struct Impl;
     explicit FontFace(std::unique_ptr<Impl> impl);
     void setSize(float size) const;
-    Glyph render(uint32_t codepoint) const;
+    Glyph render(uint32_t codepoint, bool emboldened) const;
     std::unique_ptr<Impl> _impl;
 };
 

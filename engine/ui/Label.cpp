@@ -64,6 +64,7 @@ struct Glyph {
     uint32_t cp;
     const FontFace* face; // nullptr: no font has it; drawn as nothing
     float advance;
+    bool emboldened; // a regular fallback standing in for a bold font
 };
 
 struct Line {
@@ -83,17 +84,19 @@ const FontFace* faceFor(uint32_t cp, const FontFace* primary) {
 }
 
 std::vector<Glyph> shape(const std::vector<uint32_t>& text, const FontFace* primary, float size) {
+    const bool primaryBold = primary && primary->isBold();
     std::vector<Glyph> glyphs;
     glyphs.reserve(text.size());
     for (uint32_t cp : text) {
         if (cp == '\n') {
-            glyphs.push_back({cp, nullptr, 0});
+            glyphs.push_back({cp, nullptr, 0, false});
             continue;
         }
         // Texts stored with "\r\n" line ends break at the '\n'; the carriage return draws nothing.
         if (cp == '\r') continue;
         const FontFace* face = faceFor(cp, primary);
-        glyphs.push_back({cp, face, face ? face->advance(cp, size) : 0});
+        const bool emboldened = face && face != primary && primaryBold && !face->isBold();
+        glyphs.push_back({cp, face, face ? face->advance(cp, size, emboldened) : 0, emboldened});
     }
     return glyphs;
 }
@@ -287,8 +290,8 @@ void Label::updateTexture() {
         for (size_t g = line.begin; g < line.end; ++g) {
             const Glyph& glyph = glyphs[g];
             if (glyph.face && !isSpace(glyph.cp))
-                blit(glyph.face->glyph(glyph.cp, _fontSize), static_cast<int>(std::lround(penX)), baseline,
-                     alpha, width, height);
+                blit(glyph.face->glyph(glyph.cp, _fontSize, glyph.emboldened), static_cast<int>(std::lround(penX)),
+                     baseline, alpha, width, height);
             penX += glyph.advance;
         }
     }

@@ -1,7 +1,8 @@
 // TrueType text drawn as a sprite. The text is rendered once into a white coverage texture (tinted by the
 // node's colour when drawn) and again only when the text, font, size, box or alignment change. Within a box
 // width lines wrap at spaces and between any two CJK characters; a word longer than the box is split.
-// Glyphs the font lacks come from the fallback fonts, in order. The texture is at most 4096 pixels a side; a
+// Glyphs the font lacks come from the fallback fonts, in order; a regular fallback font beside a bold font is
+// emboldened to its weight. The texture is at most 4096 pixels a side; a
 // longer text is cut at the edge, with one log line.
 #pragma once
 

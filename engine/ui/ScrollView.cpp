@@ -3,6 +3,8 @@
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Renderer.h"
 
@@ -16,9 +18,10 @@ namespace {
 constexpr int kAnimatedScrollTag = 0x5c011;
 const char* const kDecelerateKey = "ScrollView.decelerate";
 const char* const kAnimatedScrollKey = "ScrollView.animatedScroll";
-// Speed kept per frame of deceleration, and the speed below which it stops.
-constexpr float kDecelerationRate = 0.95f;
-constexpr float kDecelerationStop = 1.0f;
+// A glide lands once it is this close (points) to its end.
+constexpr float kGlideLanding = 0.5f;
+// The finger's speed is measured over this much of its last travel (seconds).
+constexpr double kFlingWindow = 0.1;
 // How far past its ends a bounceable view may coast, as a share of the view size.
 constexpr float kInsetRatio = 0.2f;
 
@@ -183,7 +186,7 @@ bool ScrollView::touchBegan(Touch* touch) {
         _touchPoint = convertTouchToNodeSpace(touch);
         _touchMoved = false;
         _dragging = true;
-        _scrollDistance = Vec2();
+        _moves.clear();
     }
     return true;
 }
@@ -197,19 +200,60 @@ void ScrollView::touchMoved(Touch* touch) {
                                                                  : moved.length();
     if (!_touchMoved && std::fabs(distance) < kMoveThreshold) return;
     // The travel up to the threshold is not applied, so the content does not jump when it starts to follow.
-    if (!_touchMoved) moved = Vec2();
+    const bool starts = !_touchMoved;
+    if (starts) moved = Vec2();
     _touchPoint = point;
     _touchMoved = true;
     if (!getViewRect().containsPoint(touch->getLocation())) return;
-    _scrollDistance = along(moved);
-    setContentOffset(getContentOffset() + _scrollDistance);
+    if (!starts) recordMove(along(moved));
+    setContentOffset(getContentOffset() + along(moved));
+}
+
+void ScrollView::recordMove(const Vec2& moved) {
+    const double now = Director::getInstance()->getTotalTime();
+    std::erase_if(_moves, [now](const Move& m) { return m.time < now - kFlingWindow; });
+    _moves.push_back({now, moved});
+}
+
+Vec2 ScrollView::getFlingVelocity() const {
+    if (_moves.empty()) return Vec2();
+    const double now = Director::getInstance()->getTotalTime();
+    Vec2 travelled;
+    double first = now, last = 0;
+    for (const Move& m : _moves) {
+        if (m.time < now - kFlingWindow) continue;
+        travelled = travelled + m.distance;
+        first = std::min(first, m.time);
+        last = std::max(last, m.time);
+    }
+    if (last == 0) return Vec2();
+    // Each move took the frame before it to make (moves within one frame arrive at one time).
+    const double span = last - first + Director::getInstance()->getAnimationInterval();
+    return travelled / float(span);
 }
 
 void ScrollView::touchEnded(Touch* touch) {
     if (!ownsTouch(touch)) return;
     if (isVisible() && _touches.size() == 1 && _touchMoved)
-        schedule([this](float) { decelerate(); }, kDecelerateKey);
+        startGlide(getContentOffset() + getFlingVelocity() * kGlideSeconds, true);
     forgetTouch(touch);
+}
+
+void ScrollView::glideTo(const Vec2& offset) {
+    stopAnimatedScroll();
+    startGlide(offset, false);
+}
+
+bool ScrollView::isGliding() const {
+    return Director::getInstance()->getScheduler()->isScheduled(kDecelerateKey, const_cast<ScrollView*>(this));
+}
+
+void ScrollView::startGlide(const Vec2& target, bool mayOvershoot) {
+    _glideFrom = getContentOffset();
+    _glideTarget = target;
+    _glideTime = 0;
+    _glideMayOvershoot = mayOvershoot;
+    schedule([this](float dt) { decelerate(dt); }, kDecelerateKey);
 }
 
 void ScrollView::touchCancelled(Touch* touch) {
@@ -220,25 +264,26 @@ void ScrollView::touchCancelled(Touch* touch) {
     if (dragged) relocateContainer(true);
 }
 
-void ScrollView::decelerate() {
+// The offset approaches the target as exp(-t / kGlideSeconds): the speed falls off the way a coast's does.
+void ScrollView::decelerate(float dt) {
     if (_dragging || !_container) {
         unschedule(kDecelerateKey);
         return;
     }
+    _glideTime += dt;
+    const Vec2 left = (_glideTarget - _glideFrom) * float(std::exp(-_glideTime / kGlideSeconds));
+    const bool landed = std::fabs(left.x) <= kGlideLanding && std::fabs(left.y) <= kGlideLanding;
+    setContentOffset(landed ? _glideTarget : _glideTarget - left);
     Vec2 lo = minContainerOffset(), hi = maxContainerOffset();
     if (_bounceable) {
         lo = lo - Vec2(_viewSize.width, _viewSize.height) * kInsetRatio;
         hi = hi + Vec2(_viewSize.width, _viewSize.height) * kInsetRatio;
     }
-    setContentOffset(getContentOffset() + _scrollDistance);
-    _scrollDistance = _scrollDistance * kDecelerationRate;
     const Vec2 now = getContentOffset();
-    const bool slow = std::fabs(_scrollDistance.x) <= kDecelerationStop &&
-                      std::fabs(_scrollDistance.y) <= kDecelerationStop;
     const bool movesX = _direction != Direction::Vertical, movesY = _direction != Direction::Horizontal;
     const bool outside =
         (movesX && (now.x <= lo.x || now.x >= hi.x)) || (movesY && (now.y <= lo.y || now.y >= hi.y));
-    if (slow || outside) {
+    if (landed || (_glideMayOvershoot && outside)) {
         unschedule(kDecelerateKey);
         relocateContainer(true);
     }

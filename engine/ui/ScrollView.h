@@ -1,7 +1,8 @@
 // A window of viewSize onto a container node that the finger drags along the allowed directions. The
 // content offset is the container's position: 0 shows its lower-left corner, negative values show parts
 // further right or up. A drag past the ends is allowed when bounceable and springs back afterwards; a drag
-// that ends while moving carries on with decaying speed. Touches are taken only inside the view rectangle.
+// that ends while moving carries on with the finger's speed (measured over its last moves) and slows down as
+// a phone's lists do. Touches are taken only inside the view rectangle.
 // The touch methods are public so that a parent or subclass can feed them when the view's own touch
 // registration is switched off (setTouchEnabled(false)).
 #pragma once
@@ -20,6 +21,9 @@ public:
     static constexpr float kAnimationDuration = 0.15f;
     // How far a finger must travel before the content follows it.
     static constexpr float kMoveThreshold = 7;
+    // A coast's speed falls by e every this many seconds, so a fling of speed v comes to rest v * this
+    // further on (0.95 a frame at 60 frames a second).
+    static constexpr float kGlideSeconds = 0.325f;
 
     static ScrollView* create();
     // With no container, an empty one of the view's size.
@@ -44,6 +48,14 @@ public:
     // Moves there over `seconds` and lands exactly on the offset on the frame the time is up.
     void setContentOffsetInDuration(const Vec2& offset, float seconds);
     Vec2 getContentOffset() const;
+    // Glides there, fast at first and slowing down, landing exactly on the offset (as a coast does).
+    void glideTo(const Vec2& offset);
+    bool isGliding() const;
+    // Where the glide under way comes to rest.
+    Vec2 getGlideTarget() const { return _glideTarget; }
+    // The finger's speed along the allowed directions over its last moves, in points a second; zero once
+    // it has rested on the glass for a moment.
+    Vec2 getFlingVelocity() const;
     // The offset range; when the content is smaller than the view the minimum lies above the maximum and
     // wins.
     Vec2 minContainerOffset() const;
@@ -89,7 +101,9 @@ protected:
     Vec2 along(const Vec2& v) const;
 
 private:
-    void decelerate();
+    void decelerate(float dt);
+    void startGlide(const Vec2& target, bool mayOvershoot);
+    void recordMove(const Vec2& moved);
     void stopAnimatedScroll();
     bool ownsTouch(const Touch* touch) const;
     void forgetTouch(const Touch* touch);
@@ -103,7 +117,16 @@ private:
     bool _dragging = false;
     bool _touchMoved = false;
     Vec2 _touchPoint;
-    Vec2 _scrollDistance;
+    // The finger's recent moves: when (director time) and how far along the allowed directions.
+    struct Move {
+        double time;
+        Vec2 distance;
+    };
+    std::vector<Move> _moves;
+    // A glide: from where, to where, for how long so far; a coast may leave the range and spring back.
+    Vec2 _glideFrom, _glideTarget;
+    double _glideTime = 0;
+    bool _glideMayOvershoot = false;
     std::vector<const Touch*> _touches;
     float _minScale = 0.5f, _maxScale = 2.0f;
 };

@@ -160,6 +160,9 @@ void SdlApp::handle(const SDL_Event& event) {
     case SDL_MOUSEMOTION:
         handleMouse(event);
         break;
+    case SDL_MOUSEWHEEL:
+        handleWheel(event);
+        break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION:
@@ -196,7 +199,35 @@ void SdlApp::handleWindowEvent(const SDL_Event& event) {
     }
 }
 
+// The keys that page through lists repeat while held; the others act once per press.
+std::optional<engine::Key> SdlApp::navigationKey(int key) {
+    switch (key) {
+    case SDLK_UP:
+        return engine::Key::Up;
+    case SDLK_DOWN:
+        return engine::Key::Down;
+    case SDLK_LEFT:
+        return engine::Key::Left;
+    case SDLK_RIGHT:
+        return engine::Key::Right;
+    case SDLK_PAGEUP:
+        return engine::Key::PageUp;
+    case SDLK_PAGEDOWN:
+        return engine::Key::PageDown;
+    case SDLK_HOME:
+        return engine::Key::Home;
+    case SDLK_END:
+        return engine::Key::End;
+    default:
+        return std::nullopt;
+    }
+}
+
 void SdlApp::handleKey(const SDL_Event& event) {
+    if (const std::optional<engine::Key> key = navigationKey(event.key.keysym.sym)) {
+        director()->getKeypadDispatcher()->dispatchKey(*key);
+        return;
+    }
     if (event.key.repeat) return;
     switch (event.key.keysym.sym) {
     case SDLK_ESCAPE:
@@ -214,6 +245,12 @@ void SdlApp::handleKey(const SDL_Event& event) {
     default:
         break;
     }
+}
+
+void SdlApp::handleWheel(const SDL_Event& event) {
+    // SDL counts away from the user as positive; the game counts the notches that show what lies below.
+    const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? event.wheel.y : -event.wheel.y;
+    if (notches != 0) director()->getKeypadDispatcher()->dispatchWheel(float(notches));
 }
 
 void SdlApp::handleMouse(const SDL_Event& event) {

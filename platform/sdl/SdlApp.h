@@ -1,8 +1,9 @@
 // The desktop backend: one resizable window showing the director's frame (letterboxed), mouse and touch
-// screen as fingers, keys as Back/Menu, audio on SDL's device, and the game's lifecycle hooks. The loop runs
-// at the director's frame interval until the window closes or the game ends itself.
+// screen as fingers, keys as Back/Menu and paging keys, the mouse wheel, audio on SDL's device, and the game's
+// lifecycle hooks. The loop runs at the director's frame interval until the window closes or the game ends.
 #pragma once
 
+#include "engine/input/KeypadDispatcher.h"
 #include "platform/sdl/Letterbox.h"
 #include "platform/sdl/TouchInput.h"
 
@@ -49,7 +50,10 @@ private:
     void closeWindow();
     void handle(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);
+    // The arrows, Page Up/Down, Home and End (an SDL_Keycode); none for other keys.
+    static std::optional<engine::Key> navigationKey(int keycode);
     void handleKey(const SDL_Event& event);
+    void handleWheel(const SDL_Event& event);
     void handleMouse(const SDL_Event& event);
     void handleFinger(const SDL_Event& event);
     void enterBackground();

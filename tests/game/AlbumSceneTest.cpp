@@ -10,6 +10,7 @@
 #include "Classes/Layer/PhotoViewer.h"
 #include "Classes/ShareScene.h"
 #include "Classes/data/RecipeFile.h"
+#include "engine/input/KeypadDispatcher.h"
 #include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Label.h"
@@ -22,6 +23,7 @@
 #include "tests/support/WithoutFileOverride.h"
 
 #include <fcntl.h>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -234,6 +236,87 @@ TEST_F(AlbumSceneTest, TheViewerTurnsBySwipesAndArrowsAndStopsAtTheEnds) {
     EXPECT_TRUE(albumScene()->getGrid()->isVisible());
 }
 
+// In the window a parent pages through a big album with the keys and the wheel; over the gate they do nothing.
+TEST_F(AlbumSceneTest, TheKeysAndTheWheelScrollTheGridAndTurnTheBigPhoto) {
+    for (int minute = 0; minute < 30; ++minute) savePhoto(minute, kSky, 72, 128);
+    openAlbum();
+    GridView* grid = albumScene()->getGrid();
+    const float step = grid->getStep(), top = grid->getScrollView()->getContentOffset().y;
+    engine::KeypadDispatcher* keys = engine::Director::getInstance()->getKeypadDispatcher();
+    const auto rowShown = [&] {
+        app->advance(3);
+        return (grid->getScrollView()->getContentOffset().y - top) / step;
+    };
+    const float lastRow = -top / step;
+    struct Case {
+        const char* name;
+        std::function<void()> input;
+        float row;
+    };
+    const Case onGrid[] = {
+        {"down", [&] { keys->dispatchKey(engine::Key::Down); }, 1},
+        {"page down", [&] { keys->dispatchKey(engine::Key::PageDown); }, 1 + float(grid->stepsInView())},
+        {"page up", [&] { keys->dispatchKey(engine::Key::PageUp); }, 1},
+        {"two notches down", [&] { keys->dispatchWheel(2); }, 3},
+        {"end", [&] { keys->dispatchKey(engine::Key::End); }, lastRow},
+        {"one notch up, from the end", [&] { keys->dispatchWheel(-1); }, std::round(lastRow - 1)},
+        {"home", [&] { keys->dispatchKey(engine::Key::Home); }, 0},
+        {"up at the top", [&] { keys->dispatchKey(engine::Key::Up); }, 0},
+    };
+    for (const Case& c : onGrid) {
+        SCOPED_TRACE(c.name);
+        c.input();
+        EXPECT_FLOAT_EQ(rowShown(), c.row);
+    }
+
+    tap(worldCentre(card(0)));
+    ASSERT_NE(viewer(), nullptr);
+    const Case onPhoto[] = {
+        {"right", [&] { keys->dispatchKey(engine::Key::Right); }, 1},
+        {"a notch down", [&] { keys->dispatchWheel(1); }, 2},
+        {"page up", [&] { keys->dispatchKey(engine::Key::PageUp); }, 1},
+        {"end", [&] { keys->dispatchKey(engine::Key::End); }, 29},
+        {"home", [&] { keys->dispatchKey(engine::Key::Home); }, 0},
+        {"left at the first", [&] { keys->dispatchKey(engine::Key::Left); }, 0},
+    };
+    for (const Case& c : onPhoto) {
+        SCOPED_TRACE(c.name);
+        c.input();
+        waitForTurn();
+        EXPECT_EQ(viewer()->getIndex(), int(c.row));
+    }
+    tapDelete();
+    ASSERT_NE(gate(), nullptr);
+    keys->dispatchKey(engine::Key::End);
+    keys->dispatchWheel(3);
+    waitForTurn();
+    EXPECT_EQ(viewer()->getIndex(), 0) << "the gate in front takes the keys, and does nothing with them";
+}
+
+// The big photo reads as a picture in the album, not as the live photo scene: it lies on the album's white
+// card, with the album's background around it.
+TEST_F(AlbumSceneTest, TheBigPhotoLiesOnTheAlbumsCardOverTheAlbumsBackground) {
+    savePhoto(1, kRose);
+    openAlbum();
+    const engine::Vec2 aside(8, 300);
+    const engine::Color4B background = pixelAt(aside);
+    tap(worldCentre(card(0)));
+    ASSERT_NE(viewer(), nullptr);
+    const engine::Rect photo = viewer()->getShownSprite()->boundingBox();
+    EXPECT_TRUE(near(pixelAt(photo.origin + engine::Vec2(photo.size.width / 2, photo.size.height / 2)), kRose));
+    ASSERT_GT(photo.getMinX(), 10) << "room for the card around the photo";
+    ASSERT_LT(photo.getMaxX(), 630);
+    const engine::Vec2 rims[] = {{photo.getMinX() - 5, photo.getMidY()}, {photo.getMaxX() + 5, photo.getMidY()},
+                                 {photo.getMidX(), photo.getMaxY() + 5}, {photo.getMidX(), photo.getMinY() - 5}};
+    for (const engine::Vec2& rim : rims) {
+        SCOPED_TRACE(testing::Message() << "rim at " << rim.x << ", " << rim.y);
+        EXPECT_TRUE(near(pixelAt(rim), {255, 255, 255}));
+    }
+    EXPECT_EQ(pixelAt(aside), background) << "the album's background around the card";
+    EXPECT_GT(photo.getMinY(), viewer()->getDeleteButton()->boundingBox().getMaxY()) << "clear of the buttons";
+    EXPECT_LT(photo.getMaxY(), viewer()->getCloseButton()->boundingBox().getMinY());
+}
+
 TEST_F(AlbumSceneTest, OneFingerTurnsAndBackMidSwipeClosesTheViewer) {
     savePhoto(1, kRose);
     savePhoto(2, kSky);
@@ -366,6 +449,29 @@ TEST_F(AlbumSceneTest, ADamagedPhotoShowsAPlainPlaceholderWithOneLine) {
     EXPECT_EQ(linesWith("PhotoViewer: " + album() + "Mirthvale 2026-12-25 10-05-00.jpg cannot be shown"), 1u);
     swipe(-200);
     EXPECT_EQ(viewer()->getIndex(), 1) << "the album goes on past it";
+}
+
+// A tiny picture or a thin strip is no damaged photo: it fills the card's window as far as its shape lets it.
+TEST_F(AlbumSceneTest, TinyAndOddlyShapedPicturesFitTheCardsWindow) {
+    struct Case {
+        int width, height;
+        engine::Size shown;
+    };
+    const Case cases[] = {{1, 1, {160, 160}}, {2, 3, {160, 240}}, {4000, 10, {160, 1}}};
+    for (size_t i = 0; i < std::size(cases); ++i) savePhoto(int(i), kMint, cases[i].width, cases[i].height);
+    openAlbum();
+    const engine::Texture2D* placeholder = uiTexture("album/placeholder.png");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        // Newest first: the last saved is card 0.
+        engine::Sprite* thumbnail = albumScene()->getThumbnail(int(std::size(cases) - 1 - i));
+        ASSERT_TRUE(albumScene()->isThumbnailLoaded(int(std::size(cases) - 1 - i)));
+        EXPECT_NE(thumbnail->getTexture(), placeholder);
+        EXPECT_NEAR(thumbnail->boundingBox().size.width, c.shown.width, 0.5);
+        EXPECT_NEAR(thumbnail->boundingBox().size.height, c.shown.height, 0.5);
+    }
+    EXPECT_EQ(linesWith("cannot be shown"), 0u);
 }
 
 TEST_F(AlbumSceneTest, TheFolderButtonOnlyWhereAFileManagerCanOpen) {

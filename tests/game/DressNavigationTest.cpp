@@ -3,6 +3,7 @@
 #include "Classes/HomeScene.h"
 #include "Classes/SelectScene.h"
 #include "Classes/ShareScene.h"
+#include "Classes/data/Look.h"
 #include "engine/base/Director.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
@@ -107,6 +108,29 @@ TEST_F(NavigationTest, ThePhotoShowsTheModelWithOpenEyesAndNoBackdrop) {
     // The lower-left corner is backdrop and tool table in the scene and nothing in the photo; she is there.
     EXPECT_EQ(alphaAt({2, 2}), 0);
     EXPECT_EQ(alphaAt(scene->getBody()->getPosition()), 255);
+}
+
+// The photo is of the content layer as it shows: a burst of stars still running is in it.
+TEST_F(NavigationTest, ThePhotoHoldsTheStarBurstsStillRunning) {
+    DressScene* scene = open(2);
+    pick(scene, 0, 3);
+    app->step(20);
+    const auto pixelsOf = [](engine::RenderTexture* shot) {
+        engine::RefPtr<engine::Image> image = shot->newImage();
+        return std::vector<uint8_t>(image->getData(), image->getData() + image->getDataLen());
+    };
+    engine::RefPtr<engine::RenderTexture> live = engine::RenderTexture::create(640, 1138);
+    live->begin();
+    scene->getContentLayer()->visit();
+    live->end();
+    engine::RefPtr<engine::RenderTexture> lookAlone = DressScene::photograph(Look::of(*scene));
+    ASSERT_TRUE(lookAlone);
+    ASSERT_NE(pixelsOf(live.get()), pixelsOf(lookAlone.get())) << "the stars show over her";
+    scene->screenShot();
+    app->step();
+    ShareScene* share = running<ShareScene>();
+    ASSERT_NE(share, nullptr);
+    EXPECT_EQ(pixelsOf(share->getSnapshot()), pixelsOf(live.get()));
 }
 
 TEST_F(NavigationTest, BackTwiceOpensOneDialog) {

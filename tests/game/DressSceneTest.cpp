@@ -213,6 +213,41 @@ TEST_F(PetTest, APetIsDraggedAnywhereAndStaysWhereItIsDropped) {
     EXPECT_NEAR(pet->getPosition().y, drop.y, 0.5);
 }
 
+// The side buttons are drawn over the pet: a pet dropped on one, small or large, slides clear of them
+// sideways, so it can be picked up again wherever it lies, and the button under the drop still answers.
+TEST_F(PetTest, APetDroppedOnASideButtonSlidesClearAndCanBeDraggedAgain) {
+    const auto box = [](const engine::Node* node) {
+        return node->nodeToWorldTransform().applyToRect(engine::Rect(engine::Vec2(), node->getContentSize()));
+    };
+    struct Case {
+        int pet;
+        const char* button;
+    };
+    const Case cases[] = {{3, "wardrobe"}, {3, "surprise"}, {1, "hanger"}, {1, "surprise"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("pet ") + std::to_string(c.pet + 1) + " on the " + c.button);
+        DressScene* scene = openOnPetsPage(2);
+        const std::string which = c.button;
+        engine::MenuItem* button = which == "wardrobe" ? scene->getShelfButton()
+                                   : which == "hanger" ? scene->getKeepButton()
+                                                       : scene->getSurpriseButton();
+        pick(scene, kPets, c.pet);
+        auto* pet = dynamic_cast<DragSprite*>(scene->getContentLayer()->getChildByTag(25));
+        ASSERT_NE(pet, nullptr);
+        const engine::Vec2 drop = centreOf(button);
+        app->drag(pet->getPosition(), drop);
+        app->advance(DressScene::kPetSlideSeconds + 0.1);
+        for (const engine::MenuItem* side :
+             {scene->getSurpriseButton(), scene->getKeepButton(), scene->getShelfButton()})
+            EXPECT_FALSE(box(pet).intersectsRect(box(side))) << "the pet still lies under a button";
+        EXPECT_NEAR(pet->getPosition().y, drop.y, 0.5) << "the slide is sideways only";
+        const engine::Vec2 from = pet->getPosition(), to = from + engine::Vec2(0, -150);
+        app->drag(from, to);
+        app->advance(0.3);
+        EXPECT_NEAR(pet->getPosition().y, to.y, 0.5) << "picked up again from where it lies";
+    }
+}
+
 TEST_F(PetTest, AnotherPetReplacesTheFirst) {
     DressScene* scene = openOnPetsPage(3);
     pick(scene, kPets, 1);

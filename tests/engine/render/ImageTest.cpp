@@ -12,11 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include <unistd.h>
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -356,6 +361,90 @@ TEST_F(ImageFiles, FittingShrinksByTheAreaAverageAndNeverEnlarges) {
     }
 }
 
+namespace {
+
+// A JPEG in the ink colour spaces, as a print shop's program writes them: libjpeg with an Adobe marker and
+// the inks stored inverted (255 for none). Every pixel has `inks` (cyan, magenta, yellow, black; 0 none).
+std::vector<uint8_t> inkJpeg(J_COLOR_SPACE space, int width, int height, std::array<uint8_t, 4> inks) {
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_colorspace(&info, space);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row;
+    for (int x = 0; x < width; ++x)
+        for (uint8_t ink : inks) row.push_back(uint8_t(255 - ink));
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
+
+} // namespace
+
+// Pictures a parent may drop into the album folder: whatever libjpeg and libpng can read shows, in its own
+// colours, fitted in its box with room around it, however odd its shape.
+TEST_F(ImageFiles, OddPicturesDecodeInTheirColoursAndShape) {
+    std::vector<uint8_t> wideRgba;
+    for (int i = 0; i < 16000 * 20; ++i) wideRgba.insert(wideRgba.end(), {230, 90, 40, 255});
+    Image wide;
+    ASSERT_TRUE(wide.initWithRawData(wideRgba.data(), 16000, 20, false));
+    ASSERT_TRUE(wide.saveToFile(path("wide.jpg")));
+    ASSERT_TRUE(wide.saveToFile(path("wide.png")));
+    const uint8_t one[] = {20, 200, 120, 255};
+    Image dot;
+    ASSERT_TRUE(dot.initWithRawData(one, 1, 1, false));
+    ASSERT_TRUE(dot.saveToFile(path("dot.jpg")));
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int width, height; // fitted into 160 x 284
+        Color4B colour;
+    };
+    // Cyan and yellow inks make green; half black halves it.
+    const Case cases[] = {
+        {"CMYK", inkJpeg(JCS_CMYK, 320, 240, {255, 0, 255, 0}), 160, 120, {0, 255, 0, 255}},
+        {"YCCK", inkJpeg(JCS_YCCK, 320, 240, {255, 0, 255, 128}), 160, 120, {0, 127, 0, 255}},
+        {"a 16000 x 20 JPEG", readBytes("wide.jpg"), 160, 1, {230, 90, 40, 255}},
+        {"a 16000 x 20 PNG", readBytes("wide.png"), 160, 1, {230, 90, 40, 255}},
+        {"a 1 x 1 JPEG, never enlarged here", readBytes("dot.jpg"), 1, 1, {20, 200, 120, 255}},
+    };
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image;
+        std::string error;
+        ASSERT_TRUE(image.initWithImageDataFitting(c.bytes.data(), c.bytes.size(), 160, 284, error)) << error;
+        ASSERT_EQ(image.getWidth(), c.width);
+        ASSERT_EQ(image.getHeight(), c.height);
+        const uint8_t* middle = image.getData() + (size_t(c.height / 2) * size_t(c.width) + size_t(c.width / 2)) * 4;
+        EXPECT_NEAR(middle[0], c.colour.r, 6);
+        EXPECT_NEAR(middle[1], c.colour.g, 6);
+        EXPECT_NEAR(middle[2], c.colour.b, 6);
+        EXPECT_EQ(middle[3], 255);
+    }
+    EXPECT_TRUE(log.lines().empty());
+    Image plain;
+    EXPECT_TRUE(plain.initWithImageData(cases[0].bytes.data(), cases[0].bytes.size()))
+        << "CMYK pictures load as textures too";
+}
+
 TEST_F(ImageFiles, FittingDecodesLargeJpegsScaledAndRefusesWhatItCannotUse) {
     // Wider than a picture may be for the game's textures, but fine to fit into a box.
     std::vector<uint8_t> rgba;
@@ -382,7 +471,7 @@ TEST_F(ImageFiles, FittingDecodesLargeJpegsScaledAndRefusesWhatItCannotUse) {
         std::string what, bytes, word;
     };
     std::vector<Bad> bad = {{"empty", "", "empty"},
-                            {"past the limit", damaged::jpegDeclaring(8193, 8), "at most 8192"}};
+                            {"past the limit", damaged::jpegDeclaring(8193, 8193), "at most 67108864 pixels"}};
     for (const damaged::DamagedFile& d : damaged::pictures())
         if (!d.bytes.empty()) bad.push_back({d.name, d.bytes, ""});
     LogCapture log;

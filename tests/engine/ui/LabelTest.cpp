@@ -194,6 +194,30 @@ TEST_F(LabelTest, ACarriageReturnBeforeANewlineDrawsNothing) {
     EXPECT_EQ(inkOf(*crlf->getTexture()).maxX, inkOf(*lf->getTexture()).maxX);
 }
 
+// Chinese and Korean come from the regular fallback font; beside a bold font they must not look thin.
+TEST_F(LabelTest, FallbackGlyphsBesideABoldFontAreDrawnAtItsWeight) {
+    const std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // The game's fallback, which has Hangul too.
+    const std::string fallback = "/usr/share/fonts-droid-fallback/truetype/DroidSansFallback.ttf";
+    Label::setFallbackFonts({fallback});
+    ASSERT_TRUE(FontFace::get(bold) && FontFace::get(bold)->isBold());
+    ASSERT_FALSE(FontFace::get(kFont)->isBold());
+    ASSERT_TRUE(FontFace::get(fallback) && !FontFace::get(fallback)->isBold());
+    const auto coverage = [](const std::string& text, const std::string& font) {
+        const Texture2D* texture = Label::create(text, font, 40)->getTexture();
+        long sum = 0;
+        for (int row = 0; row < texture->getPixelsHigh(); ++row)
+            for (int x = 0; x < texture->getPixelsWide(); ++x) sum += render_test::pixelAt(*texture, x, row).a;
+        return double(sum);
+    };
+    const double chineseBeside[] = {coverage("你好朋友", kFont), coverage("你好朋友", bold)};
+    const double koreanBeside[] = {coverage("안녕하세요", kFont), coverage("안녕하세요", bold)};
+    EXPECT_GT(chineseBeside[1], chineseBeside[0] * 1.2) << "heavier beside the bold font";
+    EXPECT_GT(koreanBeside[1], koreanBeside[0] * 1.2);
+    const double own = coverage("你好朋友", fallback);
+    EXPECT_EQ(own, chineseBeside[0]) << "beside a regular font, and as its own font, the fallback is as it is";
+}
+
 TEST_F(LabelTest, AMissingFontIsLoggedOnceAndTheLabelStaysUsable) {
     Label::setFallbackFonts({kCjkFont, kFont});
     LogCapture log;

@@ -117,6 +117,38 @@ TEST_F(ScrollViewTest, AFlingCarriesOnAndSlowsDown) {
     EXPECT_EQ(view->getContentOffset().x, rest) << "and comes to rest";
 }
 
+// The coast follows the finger's speed over its last moves, not the size of the last event: a window may send
+// several moves a frame, a phone one.
+TEST_F(ScrollViewTest, ACoastGoesAsFarAsTheFingersSpeedCarriesIt) {
+    struct Case {
+        const char* name;
+        int frames, movesPerFrame, restFrames;
+        float coast; // travel after the finger lifts: speed x kGlideSeconds
+    };
+    const Case cases[] = {{"120 points in 6 frames", 6, 1, 0, 1200 * ScrollView::kGlideSeconds},
+                          {"the same in 12 frames", 12, 1, 0, 600 * ScrollView::kGlideSeconds},
+                          {"6 frames, 4 moves each", 6, 4, 0, 1200 * ScrollView::kGlideSeconds},
+                          {"the finger rested first", 6, 1, 10, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->setContentOffset(Vec2(-200, 0));
+        const Vec2 from(250, 150);
+        app.touchDown(1, from);
+        app.touchMove(1, from - Vec2(ScrollView::kMoveThreshold, 0));
+        const int moves = c.frames * c.movesPerFrame;
+        for (int i = 1; i <= moves; ++i) {
+            app.touchMove(1, from - Vec2(ScrollView::kMoveThreshold + 120.0f * float(i) / float(moves), 0));
+            if (i % c.movesPerFrame == 0) app.step();
+        }
+        app.step(c.restFrames);
+        const float released = view->getContentOffset().x;
+        ASSERT_EQ(released, -320);
+        app.touchUp(1, from - Vec2(127, 0));
+        app.step(200);
+        EXPECT_NEAR(released - view->getContentOffset().x, c.coast, 1);
+    }
+}
+
 TEST_F(ScrollViewTest, ADragPastTheEndSpringsBackIntoRange) {
     drag(Vec2(120, 150), Vec2(290, 150), 5);
     EXPECT_GT(view->getContentOffset().x, 0) << "bounceable: the content follows past its end";

@@ -264,3 +264,101 @@ TEST_F(GridLayoutTest, NewDataReplacesEveryItemAndEmptyDataLeavesNone) {
 }
 
 } // namespace
+
+// The album's grid: thirty 100 x 150 cards, three a row, 10 apart, so one step is 160 and the ten rows
+// scroll in a 340 x 500 view at (0, 0), with momentum.
+class MomentumGridTest : public StageTest {
+protected:
+    void SetUp() override {
+        StageTest::SetUp();
+        grid = GridView::create(Size(340, 500));
+        grid->columnCount = 3;
+        grid->columnGap = 10;
+        grid->rowGap = 10;
+        grid->momentum = true;
+        data = blankItems(30, Size(100, 150));
+        grid->setContentData(data.get());
+        grid->setItemClickCallback(&clicks);
+        scene->addChild(grid);
+    }
+    float offset() const { return grid->getScrollView()->getContentOffset().y; }
+    // Rows moved on from the top one.
+    float rows() const { return (offset() - top) / 160; }
+    // A drag up by `travel` over `frames` frames; the finger rests `restFrames` before it lifts.
+    void flick(float travel, int frames, int restFrames = 0) {
+        press(Vec2(170, 100), Vec2(0, 1), ScrollView::kMoveThreshold, travel, frames);
+        app.step(restFrames);
+        app.touchUp(1, fingerAt);
+    }
+    void settle() { app.step(240); }
+
+    const float top = 500 - 1600 + 10; // the offset that shows the first row
+    GridView* grid = nullptr;
+    engine::RefPtr<engine::Array> data;
+    Clicks clicks;
+};
+
+TEST_F(MomentumGridTest, AFlickGoesOnAsFarAsItsSpeedCarriesItAndLandsOnAWholeRow) {
+    ASSERT_EQ(offset(), top);
+    struct Case {
+        const char* name;
+        float travel;
+        int frames, restFrames;
+        float fewestRows, mostRows;
+    };
+    // 200 points over 20 frames is 600 points a second: 195 further, 2.5 rows in all. Over 5 frames, 2400 a
+    // second: 780 further, 6.1 rows. The last row shows at 6.8125 rows.
+    const Case cases[] = {{"slow drag, snapped as before", 200, 60, 0, 1, 1},
+                          {"finger rested before lifting", 200, 5, 12, 1, 1},
+                          {"a flick", 200, 20, 0, 2, 3},
+                          {"a fast flick", 200, 5, 0, 6, 6},
+                          {"past the last row", 600, 4, 0, 6.8125f, 6.8125f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->getScrollView()->setContentOffset(Vec2(0, top));
+        flick(c.travel, c.frames, c.restFrames);
+        settle();
+        EXPECT_GE(rows(), c.fewestRows);
+        EXPECT_LE(rows(), c.mostRows);
+        const bool lastRow = offset() == 0;
+        EXPECT_TRUE(lastRow || rows() == std::round(rows())) << "lands on a whole row: " << rows();
+        EXPECT_FALSE(grid->getScrollView()->isGliding());
+        EXPECT_FALSE(grid->isLocked());
+    }
+    EXPECT_TRUE(clicks.indexes.empty());
+}
+
+TEST_F(MomentumGridTest, ATouchStopsAGlideWhereItIsAndIsNoTap) {
+    flick(200, 5);
+    app.step(5);
+    ASSERT_TRUE(grid->getScrollView()->isGliding());
+    const float caught = offset();
+    app.touchDown(2, Vec2(170, 300));
+    app.step();
+    EXPECT_NEAR(offset(), caught, 1) << "the glide stops under the finger";
+    app.touchUp(2, Vec2(170, 300));
+    settle();
+    EXPECT_TRUE(clicks.indexes.empty()) << "the touch that stopped it opens nothing";
+    EXPECT_EQ(rows(), std::round(rows()));
+    app.tap(Vec2(170, 300));
+    app.step(30);
+    EXPECT_EQ(clicks.indexes.size(), 1u) << "a tap on a grid at rest opens the card";
+}
+
+TEST_F(MomentumGridTest, StepsGlideFromWhereTheLastGlideEndsAndStopAtTheEnds) {
+    grid->glideBySteps(1);
+    app.step(2);
+    grid->glideBySteps(grid->stepsInView());
+    settle();
+    EXPECT_EQ(grid->stepsInView(), 3);
+    EXPECT_EQ(rows(), 4);
+    grid->glideBySteps(-100);
+    settle();
+    EXPECT_EQ(offset(), top);
+    grid->glideToEnd();
+    settle();
+    EXPECT_EQ(offset(), 0);
+    grid->glideToStart();
+    settle();
+    EXPECT_EQ(offset(), top);
+}
