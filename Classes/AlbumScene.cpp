@@ -20,6 +20,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Values.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
@@ -82,7 +83,7 @@ AlbumScene* AlbumScene::scene() {
 
 bool AlbumScene::initScene() {
     if (!MyScene::initScene()) return false;
-    _cache = std::make_unique<ThumbnailCache>(thumbnailFolder(), kThumbWidth, kThumbHeight);
+    _cache = std::make_shared<ThumbnailCache>(thumbnailFolder(), kThumbWidth, kThumbHeight);
     addCentredBackdrop("album/bg_album.jpg");
     addButtons();
     addEmptyNote();
@@ -145,6 +146,7 @@ void AlbumScene::addEmptyNote() {
 void AlbumScene::buildGrid() {
     if (_grid) _grid->removeFromParentAndCleanup(true);
     _grid = nullptr;
+    ++_gridGeneration;
     _thumbnails.assign(_photos.size(), nullptr);
     _loaded.assign(_photos.size(), false);
     _emptyNote->setVisible(_photos.empty());
@@ -222,14 +224,38 @@ void AlbumScene::loadThumbnails(int budget) {
 }
 
 void AlbumScene::loadThumbnail(int index) {
+    _loaded[size_t(index)] = true;
+    engine::WorkQueue& queue = engine::WorkQueue::getInstance();
+    if (queue.isInline()) {
+        showThumbnail(index, _cache->thumbnail(_photos[size_t(index)]).get());
+        return;
+    }
+    // Made (decoded, or read back from the cache) on the work queue's thread, so scrolling never waits for a
+    // photo; the worker hands over a plain pointer holding one reference.
+    auto made = std::make_shared<engine::Image*>(nullptr);
+    queue.post(
+        [cache = _cache, photo = _photos[size_t(index)], made] {
+            if (engine::RefPtr<engine::Image> image = cache->thumbnail(photo)) {
+                image->retain();
+                *made = image.get();
+            }
+        },
+        [self = engine::RefPtr<AlbumScene>(this), index, generation = _gridGeneration, made] {
+            engine::RefPtr<engine::Image> image = engine::adopt(*made);
+            // A card unloaded or a grid built again meanwhile has no use for it.
+            if (self->_gridGeneration == generation && self->_loaded[size_t(index)])
+                self->showThumbnail(index, image.get());
+        });
+}
+
+void AlbumScene::showThumbnail(int index, engine::Image* image) {
     engine::RefPtr<engine::Texture2D> texture;
-    if (engine::RefPtr<engine::Image> image = _cache->thumbnail(_photos[size_t(index)])) {
+    if (image) {
         texture = engine::adopt(new engine::Texture2D());
-        if (!texture->initWithImage(image.get())) texture = nullptr;
+        if (!texture->initWithImage(image)) texture = nullptr;
     }
     const bool shown = texture != nullptr;
     if (!texture) texture = Util::getUITexture(kPlaceholder);
-    _loaded[size_t(index)] = true;
     if (!texture) return;
     engine::Sprite* thumbnail = _thumbnails[size_t(index)];
     thumbnail->setTexture(texture.get());

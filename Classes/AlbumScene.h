@@ -101,6 +101,7 @@ private:
     // The rows of the grid in sight, first and last, or an empty range.
     std::pair<int, int> rowsInSight() const;
     void loadThumbnail(int index);
+    void showThumbnail(int index, engine::Image* image);
     void unloadThumbnail(int index);
     void scrollGridTo(int index);
     void deletePhoto(const std::string& path);
@@ -108,7 +109,10 @@ private:
     void leave();
 
     std::vector<AlbumPhoto> _photos;
-    std::unique_ptr<ThumbnailCache> _cache;
+    // Shared with the thumbnails being made on the work queue's thread.
+    std::shared_ptr<ThumbnailCache> _cache;
+    // Counts the grids built: a thumbnail made for an earlier one is not shown.
+    unsigned _gridGeneration = 0;
     // Per card: the sprite (a child of the card) and whether its thumbnail is on it.
     std::vector<engine::Sprite*> _thumbnails;
     std::vector<bool> _loaded;

@@ -1,8 +1,8 @@
-// The album with 500 photos of 720 x 1280 on the real assets, headless at a 720 x 1280 surface: opening it
-// (listing, thumbnail cache, the cards, the first screen's thumbnails and the first frame) once the
-// thumbnails are made, opening it the first time (the first screen's thumbnails made from the photos), and
-// every thumbnail read back from the cache, each against decoding the 500 photos, which an album without
-// a cache would have to do.
+// The album with 500 photos of 720 x 1280 (50, 500 and 5,000 for opening it) on the real assets, headless at a
+// 720 x 1280 surface: opening it (listing, thumbnail cache, the cards, the first screen's thumbnails and the
+// first frame) once the thumbnails are made, opening it the first time (the first screen's thumbnails made
+// from the photos), and every thumbnail read back from the cache, each against decoding the 500 photos, which
+// an album without a cache would have to do, and opening against listing the folder alone.
 #include "Classes/AlbumScene.h"
 #include "Classes/AppEntry.h"
 #include "Classes/Global.h"
@@ -55,12 +55,13 @@ engine::RefPtr<engine::Image> makePhoto(int variant) {
     return image;
 }
 
-// The game started headless on fresh folders, with 500 photos in the album folder.
+// The game started headless on fresh folders, with `count` photos in the album folder (a few distinct ones,
+// the others links to them).
 class AlbumStage {
 public:
-    AlbumStage() {
+    explicit AlbumStage(int count = kPhotos) {
         std::filesystem::create_directories(game.folder() / "Mirthvale");
-        for (int i = 0; i < kPhotos; ++i) {
+        for (int i = 0; i < count; ++i) {
             char name[64];
             std::snprintf(name, sizeof name, "Mirthvale 2026-12-25 %02d-%02d-%02d.jpg", 8 + i / 3600,
                           i / 60 % 60, i % 60);
@@ -68,7 +69,7 @@ public:
             if (i < kDistinct)
                 makePhoto(i)->saveToFile(path);
             else
-                std::filesystem::copy_file(paths[size_t(i % kDistinct)], path);
+                std::filesystem::create_hard_link(paths[size_t(i % kDistinct)], path);
             paths.push_back(path);
         }
         game.start();
@@ -84,7 +85,7 @@ public:
     }
     void forgetThumbnails() const { std::filesystem::remove_all(game.folder() / "data" / "thumbnails"); }
     void decodeEveryPhoto() const {
-        for (const std::string& path : paths) {
+        for (const std::string& path : std::vector<std::string>(paths.begin(), paths.begin() + kPhotos)) {
             engine::Image image;
             benchmark::DoNotOptimize(image.initWithImageFile(path));
         }
@@ -99,7 +100,7 @@ public:
 };
 
 void BM_AlbumOpen(benchmark::State& state) {
-    AlbumStage stage;
+    AlbumStage stage(int(state.range(0)));
     if (!stage.open()) {
         state.SkipWithError("no album scene");
         return;
@@ -107,11 +108,19 @@ void BM_AlbumOpen(benchmark::State& state) {
     PeerTiming timing;
     for (auto _ : state) {
         timing.work(state, [&] { benchmark::DoNotOptimize(stage.open()); });
-        timing.peer("decode_500_jpegs", [&] { stage.decodeEveryPhoto(); });
+        timing.peer("list_the_folder",
+                    [&] { benchmark::DoNotOptimize(AlbumListing::list(AlumnAdapter::albumFolder())); });
     }
     timing.report(state);
 }
-BENCHMARK(BM_AlbumOpen)->UseManualTime()->Iterations(5)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlbumOpen)
+    ->Arg(50)
+    ->Arg(500)
+    ->Arg(5000)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_AlbumFirstOpen(benchmark::State& state) {
     AlbumStage stage;
@@ -128,7 +137,7 @@ BENCHMARK(BM_AlbumFirstOpen)->UseManualTime()->Iterations(5)->Repetitions(3)->Un
 // A child scrolling through all 500: every thumbnail read back from the cache.
 void BM_AlbumEveryThumbnailFromTheCache(benchmark::State& state) {
     AlbumStage stage;
-    const std::vector<AlbumPhoto> photos = AlbumListing::list(AlumnAdapter::albumFolder());
+    const std::vector<AlbumPhoto> photos = AlbumListing::list(AlumnAdapter::albumFolder()).value();
     {
         ThumbnailCache warm = stage.cache();
         for (const AlbumPhoto& photo : photos) warm.thumbnail(photo);

@@ -126,6 +126,35 @@ BENCHMARK(BM_EraserMove)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
+// New strokes as a child makes them: each iteration lifts the finger after the last stroke (the merge), puts
+// it down again and makes the stroke's first move, timed, against a later move of the same 1000-point
+// segment in the same stroke. A first move that costs more pays for memory the last stroke gave back.
+void BM_FirstMoveOfANewStroke(benchmark::State& state) {
+    quietAssets();
+    const float brushScale = float(state.range(0)) / 100;
+    engine::RefPtr<WriteNode> node = plainPen(brushScale);
+    if (!node->getMainBrush()) {
+        state.SkipWithError("no pen brush: build the assets target first");
+        return;
+    }
+    PeerTiming timing;
+    for (auto _ : state) {
+        node->touchEnded(kTo);
+        node->touchBegan(kTo);
+        timing.work(state, [&] { node->touchMoved(kFrom, kTo); });
+        timing.peer("later_move", [&] { node->touchMoved(kTo, kFrom); });
+    }
+    timing.report(state);
+    engine::setLogSink(nullptr);
+}
+BENCHMARK(BM_FirstMoveOfANewStroke)
+    ->Arg(100)
+    ->Arg(50)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
 // The highlighter keeps both pending canvases in use, so the merge composes two full canvases.
 void BM_MergeAtTouchEnd(benchmark::State& state) {
     quietAssets();

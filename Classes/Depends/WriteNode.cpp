@@ -72,7 +72,18 @@ WriteNode* WriteNode::create(const engine::Size& size) {
 bool WriteNode::initWithSize(const engine::Size& size) {
     if (!Node::init()) return false;
     _size = size;
-    return addCanvas();
+    if (!addCanvas()) return false;
+    // In the background the empty pending canvases give their pages back to the system; between strokes
+    // they keep them (see mergeStroke).
+    engine::NotificationCenter::getInstance().addObserver(
+        this, [this](engine::Ref*) { givePendingMemoryBack(); }, "event_come_to_background");
+    return true;
+}
+
+void WriteNode::givePendingMemoryBack() {
+    if (_strokeActive) return;
+    _mainCanvas->clearGivingBackMemory();
+    _secondCanvas->clearGivingBackMemory();
 }
 
 bool WriteNode::addCanvas() {
@@ -251,9 +262,10 @@ void WriteNode::mergeStroke() {
     _secondCanvas->Node::visit();
     _mainCanvas->Node::visit();
     _baseCanvas->end();
-    // The pending canvases stay empty until the next stroke: their memory is not kept meanwhile.
-    _mainCanvas->clearGivingBackMemory();
-    _secondCanvas->clearGivingBackMemory();
+    // The pending canvases keep their pages for the next stroke: given back, the next stroke's first move
+    // would fault every row it reaches in again.
+    _mainCanvas->clear(0, 0, 0, 0);
+    _secondCanvas->clear(0, 0, 0, 0);
 }
 
 std::vector<engine::Vec2> WriteNode::interpolate(const engine::Vec2& from, const engine::Vec2& to,

@@ -102,6 +102,7 @@ private:
     void drawLine(engine::Sprite* brush, engine::RenderTexture* canvas,
                   const std::vector<engine::Vec2>& points);
     void mergeStroke();
+    void givePendingMemoryBack();
     // The base canvas is drawn on by the eraser only, the other canvases by any brush.
     void draw(engine::Sprite* brush, engine::RenderTexture* canvas, const engine::Vec2& point);
     // All stamps inside one begin/end of the canvas.

@@ -1,6 +1,6 @@
 // The shelf of kept looks over the dress scene, made for children who cannot read yet: twelve big cards, each
 // the picture of a kept look, an empty hanger, or a faded card for a place that could not be read (read again
-// every second until it can). A look's card puts it on; an empty card keeps the look she wears there.
+// every second while another game's lock is in the way). A look's card puts it on; an empty card keeps the look she wears there.
 // Replacing a kept look takes three deliberate taps: the swap button, the card, and the tick under the old and
 // the new picture side by side. A look already on the shelf is not kept again: its card bounces instead.
 // Back closes the question first, then the shelf.

@@ -5,10 +5,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -36,12 +38,14 @@ constexpr const char* kSchema =
     "AND 11), look TEXT NOT NULL, picture BLOB NOT NULL)";
 
 // Every row in place order (the table's own order, so a read that stops has read every place before). A
-// picture over ?1 bytes is left in the file: length() of a blob reads only the record's header.
+// picture over ?1 bytes is left in the file: length() of a blob reads only the record's header. A place
+// that is no whole number (in a table made by another program) is no place at all.
 constexpr const char* kReadRows =
     "SELECT place, look, length(picture), CASE WHEN length(picture) <= ?1 THEN picture END "
-    "FROM looks ORDER BY place";
+    "FROM looks WHERE typeof(place) = 'integer' ORDER BY place";
 
-constexpr const char* kReadLooks = "SELECT place, look FROM looks WHERE place BETWEEN 0 AND 11";
+constexpr const char* kReadLooks =
+    "SELECT place, look FROM looks WHERE place BETWEEN 0 AND 11 AND typeof(place) = 'integer'";
 
 struct StatementDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -115,6 +119,7 @@ public:
         const std::string tooLarge = sizeFault();
         if (tooLarge.empty() && connect(create) && run(kSchema)) return true;
         const int code = tooLarge.empty() ? sqlite3_errcode(_db) : SQLITE_TOOBIG;
+        _busy = isBusy(code);
         const std::string why = !tooLarge.empty() ? tooLarge : _db ? sqlite3_errmsg(_db) : "out of memory";
         sqlite3_close_v2(_db);
         _db = nullptr;
@@ -154,16 +159,22 @@ public:
         int step;
         while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
             const sqlite3_int64 place = sqlite3_column_int64(rows.get(), 0);
+            // Two records on one place (a damaged file): neither is the place's look.
+            const bool again = taken.row[size_t(place)];
             taken.row[size_t(place)] = true;
-            taken.look[size_t(place)] = Look::fromText(textOf(rows.get(), 1), lookName(place));
+            taken.look[size_t(place)] = again ? std::nullopt : Look::fromText(textOf(rows.get(), 1), lookName(place));
         }
         if (step != SQLITE_DONE) return std::nullopt;
         return taken;
     }
 
     std::string error() const { return _db ? sqlite3_errmsg(_db) : "no connection"; }
+    // The last failure was another connection's lock, which passes.
+    bool busy() const { return _busy || (_db && isBusy(sqlite3_errcode(_db))); }
 
 private:
+    static bool isBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
+
     bool connect(bool create) {
         const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
         if (sqlite3_open_v2(_path.c_str(), &_db, flags, nullptr) != SQLITE_OK) return false;
@@ -181,19 +192,26 @@ private:
 
     std::string _path;
     int _busyTimeoutMs;
+    bool _busy = false;
     sqlite3* _db = nullptr;
 };
 
-void markUnknownFrom(LookShelf::Contents& contents, int place) {
-    for (int i = place; i < LookShelf::kPlaces; ++i) {
-        contents.unknown[size_t(i)] = true;
-        contents.incomplete = true;
-    }
+// Every place from `place` on that holds no look read is unknown; `passing` when reading again may tell more.
+void markUnknownFrom(LookShelf::Contents& contents, int place, bool passing) {
+    for (int i = place; i < LookShelf::kPlaces; ++i)
+        if (!contents.places[size_t(i)]) contents.unknown[size_t(i)] = true;
+    contents.incomplete = contents.incomplete || passing;
 }
 
-// The record on a place into the contents: a look that cannot be read leaves the place unknown, a picture
-// larger than the game makes is left out.
+// The record on a place into the contents: a look that cannot be read leaves the place unknown, and so does a
+// second record on the same place (a damaged file); a picture larger than the game makes is left out.
 void readRecord(sqlite3_stmt* row, int place, LookShelf::Contents& contents) {
+    if (contents.places[size_t(place)] || contents.unknown[size_t(place)]) {
+        engine::log("LookShelf: place %d holds more than one look; none of them is offered", place);
+        contents.places[size_t(place)].reset();
+        contents.unknown[size_t(place)] = true;
+        return;
+    }
     std::optional<Look> look = Look::fromText(textOf(row, 1), lookName(place));
     if (!look) {
         contents.unknown[size_t(place)] = true;
@@ -234,28 +252,33 @@ LookShelf::Contents LookShelf::read(const char* doing) const {
     Connection db(_path, kReadTimeoutMs);
     if (!db.open(false, doing)) {
         // A file set aside is out of the way and the shelf is empty; one that could not be is unknown.
-        if (exists(_path)) markUnknownFrom(contents, 0);
+        if (exists(_path)) markUnknownFrom(contents, 0, db.busy());
         return contents;
     }
     Statement rows = db.prepare(kReadRows);
     if (!rows) {
         engine::log("LookShelf: the looks in %s cannot be read (%s); %s", _path.c_str(), db.error().c_str(),
                     doing);
-        markUnknownFrom(contents, 0);
+        markUnknownFrom(contents, 0, db.busy());
         return contents;
     }
     sqlite3_bind_int64(rows.get(), 1, static_cast<sqlite3_int64>(kMaxPictureBytes));
     OutsideRows outside;
-    // Every place below this one has been read (rows come in place order).
+    // Every place below this one has been read, as long as rows come in place order; a damaged file may
+    // give them out of order, and then no place without a look read is known to be free.
     int known = 0;
+    sqlite3_int64 previous = std::numeric_limits<sqlite3_int64>::min();
+    bool disordered = false;
     int step;
     while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
         const sqlite3_int64 place = sqlite3_column_int64(rows.get(), 0);
+        disordered = disordered || place < previous;
+        previous = place;
         if (place < 0 || place >= kPlaces) {
             outside.add(place);
             continue;
         }
-        known = int(place) + 1;
+        known = std::max(known, int(place) + 1);
         readRecord(rows.get(), int(place), contents);
     }
     outside.log();
@@ -263,7 +286,13 @@ LookShelf::Contents LookShelf::read(const char* doing) const {
         engine::log("LookShelf: reading %s stopped part way (%s); the places after the looks read before are "
                     "not offered",
                     _path.c_str(), db.error().c_str());
-        markUnknownFrom(contents, known);
+        markUnknownFrom(contents, known, db.busy());
+    }
+    if (disordered) {
+        engine::log("LookShelf: the looks in %s are out of order (the file is damaged); only the looks read are "
+                    "offered",
+                    _path.c_str());
+        markUnknownFrom(contents, 0, false);
     }
     return contents;
 }

@@ -39,7 +39,7 @@ public:
         // Places whose content is unknown: the read failed or stopped before them, or their record cannot be
         // read. They are not offered for a new look and never written over.
         std::array<bool, kPlaces> unknown{};
-        // The read failed or stopped part way, so reading again may tell more.
+        // The read failed or stopped part way on another game's lock, so reading again soon may tell more.
         bool incomplete = false;
 
         bool isFree(int place) const { return !places[size_t(place)] && !unknown[size_t(place)]; }

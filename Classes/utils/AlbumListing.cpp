@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,8 +53,32 @@ int clashSuffix(const std::string& text, size_t at) {
     return n > 0 ? n : -1;
 }
 
+int daysIn(int year, int month) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return kDays[month] + (month == 1 && leap);
+}
+
+// The start of each local hour already converted while listing one folder: mktime reads the time zone
+// again at every call (a stat of /etc/localtime), and a folder's photos share few hours.
+using HourStarts = std::map<int64_t, time_t>;
+
+// mktime of `local`, by way of the start of its hour when `hours` is given.
+time_t localSeconds(tm local, HourStarts* hours) {
+    if (!hours) return mktime(&local);
+    const int64_t hour = ((int64_t(local.tm_year) * 12 + local.tm_mon) * 32 + local.tm_mday) * 24 + local.tm_hour;
+    auto found = hours->find(hour);
+    if (found == hours->end()) {
+        tm start = local;
+        start.tm_min = start.tm_sec = 0;
+        found = hours->emplace(hour, mktime(&start)).first;
+    }
+    if (found->second == time_t(-1)) return time_t(-1);
+    return found->second + local.tm_min * 60 + local.tm_sec;
+}
+
 // "YYYY-MM-DD HH-MM-SS" at `at`, as local time.
-std::optional<double> localDate(const std::string& text, size_t at) {
+std::optional<double> localDate(const std::string& text, size_t at, HourStarts* hours) {
     static constexpr char kShape[] = "0000-00-00 00-00-00";
     if (at + sizeof kShape - 1 > text.size()) return std::nullopt;
     for (size_t i = 0; i + 1 < sizeof kShape; ++i)
@@ -69,11 +94,11 @@ std::optional<double> localDate(const std::string& text, size_t at) {
         local.tm_hour < 0 || local.tm_hour > 23 || local.tm_min < 0 || local.tm_min > 59 ||
         local.tm_sec < 0 || local.tm_sec > 60)
         return std::nullopt;
-    const int day = local.tm_mday, month = local.tm_mon;
     local.tm_isdst = -1;
-    const time_t seconds = mktime(&local);
     // mktime moves 31 April to 1 May: such a name is not one the game made.
-    if (seconds == time_t(-1) || local.tm_mday != day || local.tm_mon != month) return std::nullopt;
+    if (local.tm_mday > daysIn(local.tm_year + 1900, local.tm_mon)) return std::nullopt;
+    const time_t seconds = localSeconds(local, hours);
+    if (seconds == time_t(-1)) return std::nullopt;
     return double(seconds);
 }
 
@@ -93,14 +118,15 @@ bool AlbumListing::isPhotoName(const std::string& name) {
     return !name.empty() && name[0] != '.' && !stem(name).empty();
 }
 
-std::optional<AlbumListing::NameTime> AlbumListing::timeInName(const std::string& name) {
+namespace {
+
+std::optional<AlbumListing::NameTime> nameTime(const std::string& name, HourStarts* hours) {
     const std::string base = stem(name);
     const size_t prefix = sizeof kPrefix - 1;
     if (base.compare(0, prefix, kPrefix) != 0) return std::nullopt;
-    tzset();
-    if (std::optional<double> seconds = localDate(base, prefix)) {
+    if (std::optional<double> seconds = localDate(base, prefix, hours)) {
         const int clash = clashSuffix(base, prefix + 19);
-        if (clash >= 0) return NameTime{*seconds, clash};
+        if (clash >= 0) return AlbumListing::NameTime{*seconds, clash};
         return std::nullopt;
     }
     // The name the game falls back on when the clock has no local date: "Mirthvale <seconds>".
@@ -108,11 +134,18 @@ std::optional<AlbumListing::NameTime> AlbumListing::timeInName(const std::string
     while (end < base.size() && end - prefix < 19 && std::isdigit((unsigned char)base[end])) ++end;
     const int clash = end > prefix ? clashSuffix(base, end) : -1;
     if (clash < 0) return std::nullopt;
-    return NameTime{std::strtod(base.c_str() + prefix, nullptr), clash};
+    return AlbumListing::NameTime{std::strtod(base.c_str() + prefix, nullptr), clash};
+}
+
+} // namespace
+
+std::optional<AlbumListing::NameTime> AlbumListing::timeInName(const std::string& name) {
+    return nameTime(name, nullptr);
 }
 
 std::optional<std::vector<AlbumPhoto>> AlbumListing::list(const std::string& folder) {
     std::vector<AlbumPhoto> photos;
+    HourStarts hours;
     std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), &closedir);
     if (!dir) {
         if (errno == ENOENT) return photos;
@@ -135,7 +168,7 @@ std::optional<std::vector<AlbumPhoto>> AlbumListing::list(const std::string& fol
         photo.name = name;
         photo.bytes = int64_t(st.st_size);
         photo.modifiedNs = modifiedNs(st);
-        if (std::optional<NameTime> taken = timeInName(name)) {
+        if (std::optional<NameTime> taken = nameTime(name, &hours)) {
             photo.takenAt = taken->seconds;
             photo.clash = taken->clash;
         } else {

@@ -62,11 +62,13 @@ std::string ThumbnailCache::keyOf(const AlbumPhoto& photo) const {
 
 bool ThumbnailCache::isKept(const AlbumPhoto& photo) const {
     const std::string key = keyOf(photo);
+    std::lock_guard<std::mutex> lock(_mutex);
     return _kept.count(key + kPicture) || _kept.count(key + kProblem);
 }
 
 engine::RefPtr<engine::Image> ThumbnailCache::thumbnail(const AlbumPhoto& photo) {
     const std::string key = keyOf(photo);
+    std::lock_guard<std::mutex> lock(_mutex);
     if (_kept.count(key + kProblem)) {
         auto reason = engine::FileUtils::getInstance().getFileData(_folder + key + kProblem, nullptr, kMaxReasonBytes);
         engine::log("ThumbnailCache: %s cannot be shown: %s", photo.path.c_str(),
@@ -130,6 +132,7 @@ void ThumbnailCache::prune(const std::vector<AlbumPhoto>& photos) {
         wanted.insert(key + kPicture);
         wanted.insert(key + kProblem);
     }
+    std::lock_guard<std::mutex> lock(_mutex);
     const std::set<std::string> all = _kept;
     for (const std::string& file : all)
         if (!wanted.count(file)) removeKept(file);
@@ -137,6 +140,7 @@ void ThumbnailCache::prune(const std::vector<AlbumPhoto>& photos) {
 
 void ThumbnailCache::forget(const AlbumPhoto& photo) {
     const std::string key = keyOf(photo);
+    std::lock_guard<std::mutex> lock(_mutex);
     removeKept(key + kPicture);
     removeKept(key + kProblem);
 }

@@ -8,6 +8,7 @@
 #include "engine/base/RefPtr.h"
 
 #include <cstdint>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ private:
     void removeKept(const std::string& file);
     bool ensureFolder();
 
+    // The album makes thumbnails on the work queue's thread while the game thread may prune or forget.
+    mutable std::mutex _mutex;
     std::string _folder;
     int _maxWidth, _maxHeight;
     // File names in the folder, read once.

@@ -447,7 +447,11 @@ int Renderer::getHeight() const {
 void Renderer::drawTexture(const Texture2D* texture, const Rect& src, const Rect& dest,
                            const AffineTransform& nodeToWorld, const Color4B& tint, const BlendFunc& blend,
                            bool flipX, bool flipY) {
-    if (!_impl->dest() || !texture || !texture->getPixmanImage() || tint.a == 0) return;
+    if (!_impl->dest() || !texture || tint.a == 0) return;
+    // A recorded frame (the screen's) leaves out a picture the work queue is still decoding: it shows in the
+    // frame after, so no frame waits for a decode. Render textures (photos, a look's picture) wait for it.
+    if (_impl->recorder.isRecording() && texture->isDecodingAhead()) return;
+    if (!texture->getPixmanImage()) return;
     if (src.size.width <= 0 || src.size.height <= 0 || dest.size.width == 0 || dest.size.height == 0) return;
     Box texBox{0, 0, texture->getPixelsWide(), texture->getPixelsHigh()};
     DrawCommand c;

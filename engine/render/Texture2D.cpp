@@ -130,7 +130,7 @@ bool Texture2D::initWithImageFileLater(const std::string& path) {
     return true;
 }
 
-void Texture2D::loadAhead() {
+void Texture2D::loadAhead() const {
     if (_pixels || _width <= 0 || _source.empty() || _loadingAhead) return;
     _loadingAhead = true;
     // The worker fills a buffer of its own and hands it over; it touches neither this texture nor its count.
@@ -161,10 +161,13 @@ void Texture2D::loadAhead() {
             if (!decoded) std::memset(job->pixels.get(), 0, count * sizeof(uint32_t));
             job->opaque = decoded && premultiplyDecoded(job->pixels.get(), count, hasAlpha, false);
         },
-        [self = RefPtr<Texture2D>(this), job] { self->takeLoadedAhead(std::move(job->pixels), job->opaque); });
+        // The texture is held until its pixels arrive; they are all that changes in it.
+        [self = RefPtr<Texture2D>(const_cast<Texture2D*>(this)), job] {
+            self->takeLoadedAhead(std::move(job->pixels), job->opaque);
+        });
 }
 
-void Texture2D::takeLoadedAhead(std::unique_ptr<uint32_t, FreeDeleter> pixels, bool opaque) {
+void Texture2D::takeLoadedAhead(std::unique_ptr<uint32_t, FreeDeleter> pixels, bool opaque) const {
     _loadingAhead = false;
     // Read (and so decoded) meanwhile, or made another picture since.
     if (_pixels || !pixels || _version != _sourceVersion) return;

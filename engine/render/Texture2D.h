@@ -34,7 +34,13 @@ public:
     bool initWithImageFileLater(const std::string& path);
     // Decodes the pixels of a picture that is not loaded on the work queue, so that reading them later costs
     // nothing; nothing to do when loaded or on its way already.
-    void loadAhead();
+    void loadAhead() const;
+    // Not loaded: starts decoding it ahead; true while the work queue's thread is at it (never when the
+    // queue runs inline, which decodes it at once).
+    bool isDecodingAhead() const {
+        loadAhead();
+        return _loadingAhead;
+    }
     // A transparent black texture of the given size.
     bool initWithSize(int width, int height);
     // A new texture (one reference owned by the caller) from a straight-alpha colour per pixel, rows top
@@ -104,11 +110,11 @@ private:
         void operator()(uint32_t* p) const { std::free(p); }
     };
     // The pixels loadAhead decoded, unless the texture was read or changed meanwhile.
-    void takeLoadedAhead(std::unique_ptr<uint32_t, FreeDeleter> pixels, bool opaque);
+    void takeLoadedAhead(std::unique_ptr<uint32_t, FreeDeleter> pixels, bool opaque) const;
     // Mutable: an unloaded picture is decoded again on first read.
     mutable std::unique_ptr<uint32_t, FreeDeleter> _pixels;
     mutable pixman_image_t* _image = nullptr;
-    bool _loadingAhead = false;
+    mutable bool _loadingAhead = false;
     // Made by initWithImageFileLater and not decoded since.
     mutable bool _measuredOnly = false;
     TexParams _params;

@@ -10,6 +10,7 @@
 #include "Classes/Layer/PhotoViewer.h"
 #include "Classes/ShareScene.h"
 #include "Classes/data/RecipeFile.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/render/Image.h"
 #include "engine/render/Sprite.h"
@@ -144,6 +145,39 @@ TEST_F(AlbumSceneTest, PhotosShowNewestFirstOnTheirCards) {
         EXPECT_TRUE(near(pixel, expected[i]))
             << "card " << i << ": " << int(pixel.r) << " " << int(pixel.g) << " " << int(pixel.b);
     }
+}
+
+// With the work queue on its own thread (the window) thumbnails are made there: a frame never waits for a
+// photo, and the card shows its thumbnail once the worker is done.
+TEST_F(AlbumSceneTest, ThumbnailsAreMadeOnTheWorkQueueAndShownWhenReady) {
+    savePhoto(1, kRose);
+    savePhoto(2, kMint);
+    openAlbum();
+    engine::WorkQueue& queue = engine::WorkQueue::getInstance();
+    queue.setInline(false);
+    // Back from a scene pushed over the album, which lists the folder again.
+    auto comeBack = [&] {
+        engine::Director::getInstance()->pushScene(engine::Scene::create());
+        app->step();
+        engine::Director::getInstance()->popScene();
+        for (int frame = 0; frame < 3 && !albumScene(); ++frame) {
+            queue.waitForWork(); // the album's own pictures, decoded again before it shows
+            app->step();
+        }
+        ASSERT_NE(albumScene(), nullptr);
+    };
+    savePhoto(3, kRose);
+    comeBack();
+    ASSERT_EQ(albumScene()->getPhotos().size(), 3u);
+    engine::Sprite* first = albumScene()->getThumbnail(0);
+    EXPECT_TRUE(albumScene()->isThumbnailLoaded(0)) << "asked for";
+    EXPECT_EQ(first->getTexture(), nullptr) << "not made on the game thread";
+    queue.waitForWork();
+    app->step();
+    ASSERT_NE(first->getTexture(), nullptr);
+    EXPECT_TRUE(near(pixelAt(worldCentre(first)), kRose));
+
+    queue.setInline(true);
 }
 
 TEST_F(AlbumSceneTest, AnEmptyAlbumSaysHowToFillIt) {

@@ -7,6 +7,7 @@
 #include "engine/base/WorkQueue.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Image.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -304,6 +305,51 @@ TEST_F(DirectorTest, ASwitchWaitsForThePicturesOfTheNextSceneDecodedOnTheWorkQue
     director()->replaceScene(third);
     app.step();
     EXPECT_EQ(director()->getRunningScene(), third) << "inline, at the next frame";
+}
+
+// A picture put on the running scene while the work queue has its own thread is decoded there: the screen's
+// frame leaves it out rather than wait, and shows it in the frame after the worker is done; a render texture
+// drawn meanwhile waits for it.
+TEST_F(DirectorTest, APictureDecodingAheadShowsTheFrameAfterAndARenderTextureWaitsForIt) {
+    PictureFolder folder;
+    const std::string path = folder.write("late.png", {200, 10, 10, 255}, 32, 32);
+    StageScene* scene = StageScene::create("scene", &journal);
+    director()->runWithScene(scene);
+    app.step();
+    const Texture2D* frame = director()->getFrameBuffer();
+    auto pixelAt = [frame](int x, int y) {
+        const uint8_t* p = frame->getPixels() + size_t(y) * size_t(frame->getStride()) + size_t(x) * 4;
+        return std::vector<uint8_t>(p, p + 4);
+    };
+    const std::vector<uint8_t> empty = pixelAt(100, frame->getPixelsHigh() - 100);
+
+    WorkQueue& queue = WorkQueue::getInstance();
+    queue.setInline(false);
+    Sprite* late = Sprite::create(path);
+    ASSERT_NE(late, nullptr);
+    late->setPosition(100, 100);
+    scene->addChild(late);
+    app.step();
+    EXPECT_EQ(pixelAt(100, frame->getPixelsHigh() - 100), empty) << "left out while it decodes";
+    queue.waitForWork();
+    app.step();
+    const std::vector<uint8_t> shown = pixelAt(100, frame->getPixelsHigh() - 100);
+    EXPECT_NE(shown, empty) << "shown the frame after";
+    EXPECT_GT(int(shown[3]), 0);
+
+    Sprite* photographed = Sprite::create(folder.write("photographed.png", {10, 200, 10, 255}, 8, 8));
+    ASSERT_NE(photographed, nullptr);
+    photographed->setPosition(4, 4);
+    RenderTexture* target = RenderTexture::create(8, 8);
+    target->begin();
+    photographed->visit();
+    target->end();
+    queue.setInline(true);
+    EXPECT_TRUE(photographed->getTexture()->isLoaded()) << "a render texture waits for the picture";
+    const uint8_t* drawn = target->getSprite()->getTexture()->getPixels();
+    int alpha = 0;
+    for (int i = 0; i < 8 * 8; ++i) alpha = std::max(alpha, int(drawn[i * 4 + 3]));
+    EXPECT_GT(alpha, 0) << "drawn into the render texture";
 }
 
 // Pictures no scene shows stop being decoded: at once after a scene change, and within a second of the

@@ -125,7 +125,7 @@ TEST_F(LookShelfTest, AReadThatStopsAtADamagedPageLeavesThePlacesAfterItUnknown)
     const LookShelf::Contents contents = shelf.read();
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("stopped part way"), std::string::npos) << log.lines()[0];
-    EXPECT_TRUE(contents.incomplete);
+    EXPECT_FALSE(contents.incomplete) << "a damaged page stays damaged";
     for (int place : {0, 1, 2}) {
         ASSERT_TRUE(contents.places[place]) << place;
         EXPECT_EQ(contents.places[place]->look, lookOf(1, 10 + place));
@@ -252,6 +252,30 @@ TEST_F(LookShelfTest, ARowOutsideTheTwelvePlacesIsSkipped) {
               "LookShelf: 4962 looks on places the shelf does not have (-3 to 5000) are skipped");
 }
 
+TEST_F(LookShelfTest, TwoRecordsOnOnePlaceLeaveItUnknownAndPlacesThatAreNoNumbersAreNone) {
+    // A file made by another program, without the table's key: two looks claim place 2, others no place.
+    tamper("CREATE TABLE looks(place INTEGER, look TEXT NOT NULL, picture BLOB NOT NULL);"
+           "INSERT INTO looks VALUES(2, 'look/1;m=1;w=', x'');"
+           "INSERT INTO looks VALUES(2, 'look/1;m=2;w=', x'');"
+           "INSERT INTO looks VALUES(3, 'look/1;m=3;w=', x'');"
+           "INSERT INTO looks VALUES(NULL, 'look/1;m=4;w=', x'');"
+           "INSERT INTO looks VALUES('first', 'look/1;m=4;w=', x'');");
+    LogCapture log;
+    const LookShelf::Contents contents = shelf.read();
+    EXPECT_FALSE(contents.places[2]);
+    EXPECT_TRUE(contents.unknown[2]);
+    ASSERT_TRUE(contents.places[3]);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0], "LookShelf: place 2 holds more than one look; none of them is offered");
+    Look first;
+    first.model = 1;
+    EXPECT_EQ(shelf.keep(2, lookOf(4, 4), {}, first).outcome, LookShelf::Outcome::PlaceChanged);
+    const LookShelf::Keeping kept = shelf.keepInFreePlace(lookOf(4, 4), {});
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept.place, 0);
+    EXPECT_EQ(shelf.read().places[0]->look, lookOf(4, 4));
+}
+
 TEST_F(LookShelfTest, AFileThatIsNoDatabaseIsSetAsideAndANewShelfBegun) {
     const std::string garbage(3000, 'x');
     writeFile(garbage);
@@ -279,9 +303,9 @@ TEST_F(LookShelfTest, AShelfThatCannotBeOpenedShowsNothingAndKeepsNothing) {
     std::filesystem::create_directories(shelf.path());
     LogCapture log;
     const LookShelf::Contents contents = shelf.read("the look is not kept");
-    // Nothing is known about any place, so none is offered.
+    // Nothing is known about any place, so none is offered; reading again soon would tell no more.
     EXPECT_EQ(LookShelf::firstFree(contents), -1);
-    EXPECT_TRUE(contents.incomplete);
+    EXPECT_FALSE(contents.incomplete);
     for (bool unknown : contents.unknown) EXPECT_TRUE(unknown);
     EXPECT_FALSE(shelf.keep(0, lookOf(1, 1), kPicture));
     ASSERT_EQ(log.lines().size(), 2u);

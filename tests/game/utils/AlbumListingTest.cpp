@@ -87,6 +87,25 @@ TEST_F(AlbumListingTest, NamesOfTheGameAreReadAsLocalTime) {
     EXPECT_EQ(AlbumListing::timeInName("Mirthvale 2026-12-25 19-41-03.jpg")->seconds, kChristmas);
 }
 
+// The listing converts each local hour once, not each photo; what it says of a name is what the name alone
+// says, in hours shared by many photos, on a leap day and on both sides of summer time's changes.
+TEST_F(AlbumListingTest, TheListingDatesEveryNameAsTheNameAloneSays) {
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    const std::vector<std::string> names = {
+        "Mirthvale 2026-12-25 10-41-03.jpg", "Mirthvale 2026-12-25 10-59-59.jpg",
+        "Mirthvale 2026-12-25 10-00-00.jpg", "Mirthvale 2026-12-25 11-00-00-2.jpg",
+        "Mirthvale 2028-02-29 08-15-00.jpg", "Mirthvale 2026-03-29 01-30-00.jpg",
+        "Mirthvale 2026-03-29 03-30-00.jpg", "Mirthvale 2026-10-25 01-45-00.jpg",
+        "Mirthvale 2026-10-25 03-15-00.jpg",
+    };
+    for (const std::string& name : names) put(name, 1);
+    const std::vector<AlbumPhoto> photos = AlbumListing::list(folder()).value();
+    ASSERT_EQ(photos.size(), names.size());
+    for (const AlbumPhoto& photo : photos)
+        EXPECT_EQ(photo.takenAt, AlbumListing::timeInName(photo.name)->seconds) << photo.name;
+}
+
 TEST_F(AlbumListingTest, NewestFirstByTheNameOrElseByTheModificationTime) {
     // The game's photos were copied in one go (modification times say nothing); the others say when.
     put("Mirthvale 2026-12-25 10-41-03.jpg", kChristmas + 900);
