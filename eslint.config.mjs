@@ -32,7 +32,7 @@ export default [
   },
   // Node's tests, with functions that run in the page.
   {
-    files: ['tests/web/*.js', 'bench/web/*.js'],
+    files: ['tests/platform/web/*.js', 'bench/web/*.js'],
     languageOptions: {sourceType: 'commonjs', globals: {...globals.node, ...globals.browser}},
   },
 ];

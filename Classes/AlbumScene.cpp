@@ -2,6 +2,7 @@
 
 #include "Classes/ContentLayer.h"
 #include "Classes/Depends/ButtonPicture.h"
+#include "Classes/DressScene.h"
 #include "Classes/Global.h"
 #include "Classes/HomeScene.h"
 #include "Classes/Layer/Dialog.h"
@@ -399,7 +400,7 @@ void AlbumScene::deletePhoto(const std::string& path) {
 
 void AlbumScene::drawAgain(const PhotoRecipe& recipe) {
     // The share scene pops back here; a photo saved there shows when the album comes back (onEnter).
-    if (ShareScene* share = ShareScene::reopen(recipe)) engine::Director::getInstance()->pushScene(share);
+    if (ShareScene* share = DressScene::reopen(recipe)) engine::Director::getInstance()->pushScene(share);
 }
 
 void AlbumScene::openFolder() {

@@ -13,6 +13,7 @@
 #include "Classes/data/DataManager.h"
 #include "Classes/data/Look.h"
 #include "Classes/data/LookShelf.h"
+#include "Classes/data/PhotoRecipe.h"
 #include "Classes/utils/SoundUtil.h"
 #include "Classes/utils/Util.h"
 #include "engine/actions/CompositeActions.h"
@@ -28,7 +29,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/TransitionSlideIn.h"
+#include "engine/scene/TransitionFromSide.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/MenuItemSprite.h"
@@ -36,11 +37,11 @@
 #include "engine/ui/TableViewCell.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace {
 
@@ -130,6 +131,11 @@ engine::RefPtr<engine::Image> halvedImage(const engine::Image& image) {
 
 engine::Vec2 pageDotPosition(int page) {
     return engine::Vec2(360 + 40 * page, 120);
+}
+
+bool ofModel(const std::vector<Category>& categories, int categoryId) {
+    return std::any_of(categories.begin(), categories.end(),
+                       [&](const Category& c) { return c.ID == categoryId; });
 }
 
 } // namespace
@@ -469,7 +475,8 @@ engine::Rect worldBox(const engine::Node* node) {
 } // namespace
 
 void DressScene::slideClearOfSideButtons(DragSprite* pet) {
-    const std::initializer_list<const engine::MenuItem*> buttons = {_surpriseButton, _shelfButton, _keepButton};
+    const std::initializer_list<const engine::MenuItem*> buttons = {_surpriseButton, _shelfButton,
+                                                                    _keepButton};
     // Only a pet whose middle lies under a button is out of reach; one that shows beside a button stays.
     const engine::Rect dropped = worldBox(pet);
     const engine::Vec2 centre(dropped.getMidX(), dropped.getMidY());
@@ -521,6 +528,55 @@ std::optional<Look::Pet> DressScene::getPet() const {
 void DressScene::takeOffCategory(int categoryId) {
     clearCategory(_contentLayer, categoryId);
     _worn.erase(categoryId);
+}
+
+Look DressScene::currentLook() const {
+    return Look::of(_model, _worn, getPet());
+}
+
+bool DressScene::putOn(const Look& look) {
+    if (_model != look.model) {
+        engine::log("Look: a look of model %d cannot be put on model %d", look.model, _model);
+        return false;
+    }
+    DataManager* data = DataManager::sharedDataManager();
+    const std::vector<Category>& categories = _dressCategories;
+    std::string gone;
+    const auto missing = [&](int component) {
+        gone += (gone.empty() ? "" : ", ") + std::to_string(component);
+    };
+    const std::map<int, int> before = _worn;
+    for (const auto& [category, id] : before)
+        if (!look.worn.count(category)) takeOffCategory(category);
+    for (const auto& [category, id] : look.worn) {
+        const ComponentInfo info = data->getComponentInfo(id);
+        if (info.ID != id || info.CategoryID != category || !ofModel(categories, category)) {
+            missing(id);
+            takeOffCategory(category);
+            continue;
+        }
+        if (before.count(category) && before.at(category) == id) continue;
+        onDress(info);
+    }
+    removePet();
+    const Category* pets = getPetsCategory();
+    if (look.pet && pets) {
+        const std::vector<ComponentInfo> choice = data->getComponentInfos(pets->ID);
+        const auto found = std::find_if(choice.begin(), choice.end(), [&](const ComponentInfo& c) {
+            return c.ID == look.pet->componentId;
+        });
+        if (found == choice.end())
+            missing(look.pet->componentId);
+        else
+            placePet(*found, static_cast<int>(found - choice.begin()), look.pet->place);
+    } else if (look.pet) {
+        missing(look.pet->componentId);
+    }
+    if (!gone.empty())
+        engine::log("Look: the catalogue no longer has the components %s for model %d; the look comes back "
+                    "without them",
+                    gone.c_str(), look.model);
+    return true;
 }
 
 const Category* DressScene::categoryNamed(const char* name) const {
@@ -581,7 +637,7 @@ void DressScene::surpriseMe() {
 
 void DressScene::keepLook() {
     const std::vector<uint8_t> picture = lookPicture();
-    switch (LookShelf().keepInFreePlace(Look::of(*this), picture).outcome) {
+    switch (LookShelf().keepInFreePlace(currentLook(), picture).outcome) {
     case LookShelf::Outcome::Kept:
     // A double tap, or a look kept before: it is on the shelf already.
     case LookShelf::Outcome::AlreadyKept:
@@ -604,7 +660,7 @@ void DressScene::shakeKeepButton() {
 
 LookShelf::Keeping DressScene::keepLookIn(int place, const std::optional<Look>& replacing) {
     const std::vector<uint8_t> picture = lookPicture();
-    const LookShelf::Keeping keeping = LookShelf().keep(place, Look::of(*this), picture, replacing);
+    const LookShelf::Keeping keeping = LookShelf().keep(place, currentLook(), picture, replacing);
     if (keeping) showKept(picture);
     return keeping;
 }
@@ -634,7 +690,7 @@ void DressScene::openLookShelf(LookShelfLayer::Mode mode) {
     };
     actions.read = [] { return LookShelf().read(); };
     actions.closed = [this] { lockLookButtons(); };
-    LookShelfLayer* shelf = LookShelfLayer::create(LookShelf().read(), LookShelf::Kept{Look::of(*this), lookPicture()},
+    LookShelfLayer* shelf = LookShelfLayer::create(LookShelf().read(), LookShelf::Kept{currentLook(), lookPicture()},
                                                    mode, std::move(actions));
     if (!shelf) return;
     setIconPanelVisible(false);
@@ -657,7 +713,7 @@ void DressScene::lockLookButtons() {
 
 void DressScene::wearLook(const Look& look) {
     if (look.model == _model) {
-        look.putOn(*this);
+        putOn(look);
         playModelWord();
         addStars();
         return;
@@ -665,7 +721,7 @@ void DressScene::wearLook(const Look& look) {
     // A look of another girl brings her in, wearing it.
     DressScene* other = DressScene::scene(look.model);
     if (!other) return;
-    look.putOn(*other);
+    other->putOn(look);
     // Words stay 2 s apart across the change of girl.
     other->_lastWordTime = _lastWordTime;
     other->playModelWord();
@@ -779,11 +835,34 @@ engine::RenderTexture* DressScene::renderContent() {
 
 engine::RenderTexture* DressScene::photograph(const Look& look) {
     DressScene* dressed = scene(look.model);
-    if (!dressed || !look.putOn(*dressed)) {
+    if (!dressed || !dressed->putOn(look)) {
         engine::log("DressScene::photograph: model %d could not be dressed for the photo", look.model);
         return nullptr;
     }
     return dressed->renderContent();
+}
+
+ShareScene* DressScene::shareScene(int model, engine::RenderTexture* shot, std::string lookText) {
+    ShareScene* share = shot ? ShareScene::scene(model) : nullptr;
+    if (!share) {
+        engine::log("DressScene: the share scene of model %d could not be built", model);
+        return nullptr;
+    }
+    share->addShotNode(shot);
+    share->setLook(std::move(lookText));
+    return share;
+}
+
+ShareScene* DressScene::reopen(const PhotoRecipe& recipe) {
+    const std::optional<Look> look = Look::fromText(recipe.look, "a reopened photo's look");
+    if (!look) return nullptr;
+    // The photo's own snapshot when it was kept, else the look photographed again (recipes written before
+    // snapshots were kept, or one whose snapshot is gone).
+    engine::RenderTexture* shot = ShareScene::keptSnapshot(recipe);
+    if (!shot) shot = photograph(*look);
+    ShareScene* share = shareScene(look->model, shot, recipe.look);
+    if (share) share->replayDoodles(recipe.actions);
+    return share;
 }
 
 // The photo is of the content layer as it shows, star bursts still running included; the share scene keeps
@@ -792,14 +871,8 @@ void DressScene::screenShot() {
     if (_closedEyes) _closedEyes->setVisible(false);
     engine::RenderTexture* shot = renderContent();
     if (!shot) return;
-    ShareScene* share = ShareScene::scene(_model);
-    if (!share) {
-        engine::log("DressScene::screenShot: the share scene could not be built");
-        return;
-    }
-    share->addShotNode(shot);
-    share->setLook(Look::of(*this).toText());
-    engine::Director::getInstance()->pushScene(share);
+    if (ShareScene* share = shareScene(_model, shot, currentLook().toText()))
+        engine::Director::getInstance()->pushScene(share);
 }
 
 Dialog* DressScene::makeDialog(DialogCode code, const char* negativeKey, const char* contentKey,
@@ -856,12 +929,12 @@ void DressScene::onPositiveClick(void* code) {
     case kBackDialog:
         if (SelectScene* select = SelectScene::scene())
             director->replaceScene(
-                engine::TransitionSlideIn::create(0.25f, select, engine::TransitionSide::Left));
+                engine::TransitionFromSide::slideIn(0.25f, select, engine::TransitionSide::Left));
         break;
     default:
         if (HomeScene* home = HomeScene::scene(2))
             director->replaceScene(
-                engine::TransitionSlideIn::create(0.25f, home, engine::TransitionSide::Left));
+                engine::TransitionFromSide::slideIn(0.25f, home, engine::TransitionSide::Left));
         break;
     }
 }

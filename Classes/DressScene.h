@@ -25,6 +25,8 @@
 class Dialog;
 class DragSprite;
 struct Look;
+struct PhotoRecipe;
+class ShareScene;
 class GridView;
 class TableView;
 namespace engine {
@@ -58,6 +60,10 @@ public:
     // eyes at rest: the picture a photo whose recipe has no snapshot reopens with. Null (logged) when it
     // cannot be made.
     static engine::RenderTexture* photograph(const Look& look);
+    // The share scene of a saved photo as it was when the photo was taken: the snapshot kept beside it (else
+    // the photograph of its look), its doodles drawn again and undoable (the recipe as RecipeFile::read gives
+    // it). Null, with one log line, when it cannot be built.
+    static ShareScene* reopen(const PhotoRecipe& recipe);
     void initHome();
 
     using ExtensionScene::onDress;
@@ -108,8 +114,14 @@ public:
     // The PNG picture of the look she wears; empty (logged) when it cannot be made.
     std::vector<uint8_t> lookPicture();
 
-    // What Look reads and puts on: the pet worn and where it stands in layout coordinates; taking a category
-    // off; placing a pet (at its own place when `layout` is empty) or taking it away.
+    // What she wears now.
+    Look currentLook() const;
+    // Dresses her in the look (of the same model): categories the look leaves empty are taken off, the pet is
+    // put where it stood or taken away. Components the catalogue no longer has for this model are left out
+    // with one log line. False, logged, for a look of another model.
+    bool putOn(const Look& look);
+    // The pet worn and where it stands in layout coordinates; taking a category off; placing a pet (at its
+    // own place when `layout` is empty) or taking it away.
     std::optional<Look::Pet> getPet() const;
     const Category* getPetsCategory() const;
     void takeOffCategory(int categoryId);
@@ -173,6 +185,9 @@ private:
     void addStars();
     void moveActivePageDot(int page);
     engine::RenderTexture* renderContent();
+    // The share scene of the model over the shot, keeping `lookText` for its photos' recipes; null (logged)
+    // without a shot or when it cannot be built.
+    static ShareScene* shareScene(int model, engine::RenderTexture* shot, std::string lookText);
     // A confirmation with this scene as listener, texts in the device's language; null when it cannot be
     // built.
     Dialog* makeDialog(DialogCode code, const char* negativeKey, const char* contentKey, bool oneLineBreak);

@@ -13,7 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/TransitionSlideIn.h"
+#include "engine/scene/TransitionFromSide.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 
@@ -98,7 +98,7 @@ void SelectScene::menuCallback(engine::Ref* sender) {
 void SelectScene::showDressScene(int model) {
     if (engine::Scene* dress = DressScene::scene(model))
         engine::Director::getInstance()->replaceScene(
-            engine::TransitionSlideIn::create(0.25f, dress, engine::TransitionSide::Right));
+            engine::TransitionFromSide::slideIn(0.25f, dress, engine::TransitionSide::Right));
 }
 
 void SelectScene::unLockMenu() {
@@ -108,5 +108,5 @@ void SelectScene::unLockMenu() {
 void SelectScene::backPreScene() {
     if (HomeScene* home = HomeScene::scene(2))
         engine::Director::getInstance()->replaceScene(
-            engine::TransitionSlideIn::create(0.25f, home, engine::TransitionSide::Left));
+            engine::TransitionFromSide::slideIn(0.25f, home, engine::TransitionSide::Left));
 }

@@ -9,7 +9,6 @@
 #include "Classes/Depends/PensLayer.h"
 #include "Classes/Depends/PictureOrEmpty.h"
 #include "Classes/Depends/WriteNode.h"
-#include "Classes/DressScene.h"
 #include "Classes/Global.h"
 #include "Classes/KSVisibleRect.h"
 #include "Classes/Layer/ScrollMenu.h"
@@ -499,19 +498,24 @@ AlumnAdapter::Settled ShareScene::recipeWriter() const {
         // Encoding the snapshot and hashing the photo are work queue jobs: the worker reads the pixels
         // through a plain pointer while the reference stays with the game thread's half.
         const engine::Image* pixels = snapshot.get();
-        engine::WorkQueue::getInstance().post([photoPath, recipe, pixels] { RecipeFile::write(photoPath, recipe, pixels); },
-                                              [snapshot] {});
+        engine::WorkQueue::getInstance().post(
+            [photoPath, recipe, pixels] { RecipeFile::write(photoPath, recipe, pixels); }, [snapshot] {});
     };
 }
 
-// The photo's own snapshot when it was kept, else the look photographed again (recipes written before
-// snapshots were kept, or one whose snapshot is gone).
-engine::RenderTexture* ShareScene::snapshotFor(const PhotoRecipe& recipe, const Look& look) {
+void ShareScene::replayDoodles(std::vector<DoodleAction> actions) {
+    _replay = std::move(actions);
+    _nextReplay = 0;
+    _buttonMenu->setEnabled(!isReplaying());
+    updateHistoryButtons();
+}
+
+engine::RenderTexture* ShareScene::keptSnapshot(const PhotoRecipe& recipe) {
     engine::RefPtr<engine::Image> kept = RecipeFile::readSnapshot(recipe);
-    if (!kept) return DressScene::photograph(look);
+    if (!kept) return nullptr;
     engine::RefPtr<engine::Texture2D> texture = engine::adopt(new engine::Texture2D());
     engine::RenderTexture* shot = engine::RenderTexture::create(kept->getWidth(), kept->getHeight());
-    if (!shot || !texture->initWithImage(kept.get())) return DressScene::photograph(look);
+    if (!shot || !texture->initWithImage(kept.get())) return nullptr;
     // Upright, unit scale, on whole pixels over transparent black: each pixel lands as it was kept.
     engine::Sprite* picture = engine::Sprite::createWithTexture(texture.get());
     picture->setAnchorPoint(engine::Vec2(0, 0));
@@ -520,23 +524,6 @@ engine::RenderTexture* ShareScene::snapshotFor(const PhotoRecipe& recipe, const 
     picture->visit();
     shot->end();
     return shot;
-}
-
-ShareScene* ShareScene::reopen(const PhotoRecipe& recipe) {
-    const std::optional<Look> look = Look::fromText(recipe.look, "a reopened photo's look");
-    if (!look) return nullptr;
-    engine::RenderTexture* shot = snapshotFor(recipe, *look);
-    ShareScene* share = shot ? scene(look->model) : nullptr;
-    if (!share) {
-        engine::log("ShareScene::reopen: the scene of model %d could not be built", look->model);
-        return nullptr;
-    }
-    share->addShotNode(shot);
-    share->setLook(recipe.look);
-    share->_replay = recipe.actions;
-    share->_buttonMenu->setEnabled(!share->isReplaying());
-    share->updateHistoryButtons();
-    return share;
 }
 
 // A share of the actions each frame, so that a long afternoon of doodling comes back stroke by stroke on a

@@ -23,7 +23,6 @@
 #include <vector>
 
 class DoodleHistory;
-struct Look;
 struct PhotoRecipe;
 class WriteNode;
 namespace engine {
@@ -45,10 +44,11 @@ public:
     static ShareScene* scene(int model);
     bool initScene() override;
 
-    // The share scene of a saved photo as it was when the photo was taken, its doodles undoable again (the
-    // recipe as RecipeFile::read gives it). Null, with one log line, when it cannot be built. Its doodles are
-    // drawn again over the first frames on the stage; until then it takes no touch and no button but Back.
-    static ShareScene* reopen(const PhotoRecipe& recipe);
+    // A saved photo's doodles (its recipe's actions), drawn again over the first frames on the stage and
+    // undoable again; until then the scene takes no touch and no button but Back.
+    void replayDoodles(std::vector<DoodleAction> actions);
+    // The snapshot kept beside a saved photo, as it was kept; null when there is none or it cannot be read.
+    static engine::RenderTexture* keptSnapshot(const PhotoRecipe& recipe);
     bool isReplaying() const { return _nextReplay < _replay.size(); }
     static constexpr std::chrono::microseconds kReplayFrameBudget{12000};
     // Test seam: how long each frame draws again for (at least one action a frame); 0 gives one a frame.
@@ -134,7 +134,6 @@ private:
     // Does the action again as it was done, undoable.
     void replay(const DoodleAction& action);
     void replaySome();
-    static engine::RenderTexture* snapshotFor(const PhotoRecipe& recipe, const Look& look);
     // Writes the recipe and the snapshot of what the photo shows once the photo has settled; nothing without
     // a look.
     AlumnAdapter::Settled recipeWriter() const;

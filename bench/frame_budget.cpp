@@ -16,10 +16,10 @@
 #include "engine/base/WorkQueue.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
+#include "platform/script/SceneName.h"
+#include "platform/script/ScriptParser.h"
+#include "platform/script/ScriptRunner.h"
 #include "src/Monkey.h"
-#include "src/SceneName.h"
-#include "src/ScriptParser.h"
-#include "src/ScriptRunner.h"
 
 #include <benchmark/benchmark.h>
 

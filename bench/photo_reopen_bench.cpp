@@ -1,8 +1,8 @@
 // Opening a saved photo again from its recipe, headless at 720 x 1280 on the real assets: the dressed model
-// photographed anew, the share scene built and 10 or 50 strokes of full-screen scribbling (every pen and the
-// eraser in turn) drawn again into the undo history. The peer is what the album does with a photo without a
-// recipe: decoding its JPEG. The recipe's size on disk rides along as a counter. Also the next button's
-// picture of the look against the picture of the scene on screen.
+// photographed anew, the share scene built and 1, 10, 50 or 100 strokes of full-screen scribbling (every pen
+// and the eraser in turn) drawn again into the undo history. The peer is what the album does with a photo
+// without a recipe: decoding its JPEG. The recipe's size on disk rides along as a counter. Also the next
+// button's picture of the look against the picture of the scene on screen.
 #include "Classes/AppEntry.h"
 #include "Classes/ContentLayer.h"
 #include "Classes/Depends/DoodleHistory.h"
@@ -111,7 +111,7 @@ void BM_ReopenPhoto(benchmark::State& state) {
     // One photo of it, saved with its recipe, for the peer and the size.
     std::string photo;
     {
-        engine::RefPtr<ShareScene> share = ShareScene::reopen(recipe);
+        engine::RefPtr<ShareScene> share = DressScene::reopen(recipe);
         if (!share) {
             state.SkipWithError("the recipe could not be opened");
             return;
@@ -129,7 +129,7 @@ void BM_ReopenPhoto(benchmark::State& state) {
     for (auto _ : state) {
         engine::RefPtr<ShareScene> share;
         timing.work(state, [&] {
-            share = ShareScene::reopen(recipe);
+            share = DressScene::reopen(recipe);
             showReady(share.get(), &longestFrame);
         });
         benchmark::DoNotOptimize(share->getHistory()->getUndoDepth());
@@ -146,7 +146,14 @@ void BM_ReopenPhoto(benchmark::State& state) {
     state.counters["recipe_bytes"] =
         photo.empty() ? 0 : double(std::filesystem::file_size(RecipeFile::pathFor(photo)));
 }
-BENCHMARK(BM_ReopenPhoto)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReopenPhoto)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(50)
+    ->Arg(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 // The next button's picture of the dressed model, now taken of a scene dressed for the look alone; the peer
 // is the picture of the dress scene on screen, as it was taken before.

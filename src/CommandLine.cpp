@@ -1,6 +1,6 @@
 #include "src/CommandLine.h"
 
-#include "src/SurfaceLimits.h"
+#include "platform/script/SurfaceLimits.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "src/Monkey.h"
 
-#include "src/SceneName.h"
+#include "platform/script/SceneName.h"
 
 #include "Classes/Layer/Dialog.h"
 #include "Classes/Layer/LookShelfLayer.h"

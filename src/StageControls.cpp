@@ -1,6 +1,6 @@
 #include "src/StageControls.h"
 
-#include "src/SceneName.h"
+#include "platform/script/SceneName.h"
 
 #include "Classes/Depends/PensLayer.h"
 #include "Classes/ExtensionLayer.h"

@@ -1,10 +1,10 @@
 // The game program: the desktop window by default, scripted headless play with --headless --script FILE.
 #include "Classes/AppEntry.h"
 #include "platform/desktop/DesktopPlatform.h"
+#include "platform/script/HeadlessPlay.h"
 #include "src/CommandLine.h"
 #include "src/DesktopFolders.h"
 #include "src/Environment.h"
-#include "src/HeadlessPlay.h"
 #include "src/InputTracer.h"
 #include "src/LocaleLanguage.h"
 #include "src/MonkeyPlay.h"
@@ -111,8 +111,9 @@ int main(int argc, char** argv) {
         // Scripted play never opens pages on the desktop ("true" accepts any address and does nothing).
         platform::DesktopPlatform::setOpenerProgram("true");
         const auto launch = [](int width, int height) { onSurfaceCreated(width, height); };
+        const HeadlessPlay::Options play{options.outDir, options.soundLogFile, options.seed};
         status = options.monkeyEvents ? MonkeyPlay::run(options, language, launch)
-                                      : HeadlessPlay::run(options, *script, language, launch);
+                                      : HeadlessPlay::run(play, *script, language, launch);
     } else {
         if (options.seed) engine::Random::seed(*options.seed);
         engine::Application::setLanguageCode(language);

@@ -1,12 +1,11 @@
 #include "Classes/data/Look.h"
 
-#include "Classes/DressScene.h"
-#include "Classes/data/DataManager.h"
 #include "engine/base/Log.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -178,67 +177,14 @@ std::optional<Look> Look::fromText(std::string_view text, std::string_view what)
     return r.look;
 }
 
-Look Look::of(const DressScene& scene) {
+Look Look::of(int model, std::map<int, int> worn, std::optional<Pet> pet) {
     Look look;
-    look.model = scene.getModel();
-    look.worn = scene.getWornComponents();
-    if (std::optional<Pet> pet = scene.getPet()) {
+    look.model = model;
+    look.worn = std::move(worn);
+    if (pet) {
         pet->place = engine::Vec2(static_cast<float>(hundredths(pet->place.x) / 100.0),
                                   static_cast<float>(hundredths(pet->place.y) / 100.0));
         look.pet = pet;
     }
     return look;
-}
-
-namespace {
-
-bool ofModel(const std::vector<Category>& categories, int categoryId) {
-    return std::any_of(categories.begin(), categories.end(),
-                       [&](const Category& c) { return c.ID == categoryId; });
-}
-
-} // namespace
-
-bool Look::putOn(DressScene& scene) const {
-    if (scene.getModel() != model) {
-        engine::log("Look: a look of model %d cannot be put on model %d", model, scene.getModel());
-        return false;
-    }
-    DataManager* data = DataManager::sharedDataManager();
-    const std::vector<Category>& categories = scene.getCategories();
-    std::string gone;
-    const auto missing = [&](int component) {
-        gone += (gone.empty() ? "" : ", ") + std::to_string(component);
-    };
-    const std::map<int, int> before = scene.getWornComponents();
-    for (const auto& [category, id] : before)
-        if (!worn.count(category)) scene.takeOffCategory(category);
-    for (const auto& [category, id] : worn) {
-        const ComponentInfo info = data->getComponentInfo(id);
-        if (info.ID != id || info.CategoryID != category || !ofModel(categories, category)) {
-            missing(id);
-            scene.takeOffCategory(category);
-            continue;
-        }
-        if (before.count(category) && before.at(category) == id) continue;
-        scene.onDress(info);
-    }
-    scene.removePet();
-    const Category* pets = scene.getPetsCategory();
-    if (pet && pets) {
-        const std::vector<ComponentInfo> choice = data->getComponentInfos(pets->ID);
-        const auto found = std::find_if(choice.begin(), choice.end(),
-                                        [&](const ComponentInfo& c) { return c.ID == pet->componentId; });
-        if (found == choice.end())
-            missing(pet->componentId);
-        else
-            scene.placePet(*found, static_cast<int>(found - choice.begin()), pet->place);
-    } else if (pet) {
-        missing(pet->componentId);
-    }
-    if (!gone.empty())
-        engine::log("Look: the catalogue no longer has the components %s for model %d; the look comes back "
-                    "without them",
-                    gone.c_str(), model);
-    return true;
 }

@@ -1,6 +1,6 @@
-// One look of the dress scene: the model, the component worn in each category and the pet with where it
-// stands. Its text is one versioned line without spaces, so it can be kept on its own or inside another
-// record (a photo's recipe); the reader refuses anything the writer could not have written.
+// One look of a model: the model, the component worn in each category and the pet with where it stands. Its
+// text is one versioned line without spaces, so it can be kept on its own or inside another record (a photo's
+// recipe); the reader refuses anything the writer could not have written.
 #pragma once
 
 #include "engine/base/Types.h"
@@ -9,8 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-class DressScene;
 
 struct Look {
     static constexpr int kVersion = 1;
@@ -37,10 +35,6 @@ struct Look {
     // The look, or nothing with one log line that names `what` and the fault.
     static std::optional<Look> fromText(std::string_view text, std::string_view what);
 
-    // What the scene's model wears now, the pet's place rounded to 1/100 as toText keeps it.
-    static Look of(const DressScene& scene);
-    // Dresses the scene (of the same model) in the look: categories the look leaves empty are taken off, the
-    // pet is put where it stood or taken away. Components the catalogue no longer has for this model are
-    // left out with one log line. False, logged, for a scene of another model.
-    bool putOn(DressScene& scene) const;
+    // What a model wears, the pet's place rounded to 1/100 as toText keeps it.
+    static Look of(int model, std::map<int, int> worn, std::optional<Pet> pet);
 };

@@ -16,15 +16,16 @@ public:
 
     // "<album>/Mirthvale 2026-12-25 10-41-03.jpg" -> "<album>/Mirthvale 2026-12-25 10-41-03.jpg.recipe".
     static std::string pathFor(const std::string& photoPath);
-    // "<album>/Mirthvale 2026-12-25 10-41-03.jpg" -> "<album>/Mirthvale 2026-12-25 10-41-03.jpg.snapshot.png":
-    // the picture of the dressed model as it was photographed, kept losslessly.
+    // "<album>/Mirthvale 2026-12-25 10-41-03.jpg" -> "<album>/Mirthvale 2026-12-25
+    // 10-41-03.jpg.snapshot.png": the picture of the dressed model as it was photographed, kept losslessly.
     static std::string snapshotPathFor(const std::string& photoPath);
 
     // Once the photo is complete under `photoPath`: writes the snapshot beside it (when there is one; a
     // stale one is removed when it cannot be written), then ties the recipe to the photo (its size and
     // hash) and writes it atomically. False with one log line; the photo is left as it is either way. Runs
     // on any thread.
-    static bool write(const std::string& photoPath, PhotoRecipe recipe, const engine::Image* snapshot = nullptr);
+    static bool write(const std::string& photoPath, PhotoRecipe recipe,
+                      const engine::Image* snapshot = nullptr);
 
     // The recipe of the photo, checked through: undamaged, this version, written for exactly this photo
     // file, taken on a screen of today's size, and everything it names still in the game. Otherwise nothing,

@@ -11,7 +11,7 @@ const {execFileSync} = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const h = require('../../tests/web/harness');
+const h = require('../../tests/platform/web/harness');
 
 const native = process.argv[2];
 const rounds = Number(process.argv[3] || 5);

@@ -5,6 +5,7 @@
 #include "engine/actions/ActionManager.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace engine {
 
@@ -56,37 +57,34 @@ struct Scheduler::TargetEntry {
     void* target;
     bool paused;
     bool dead = false;
-    std::vector<Timer*> timers;
+    std::vector<std::unique_ptr<Timer>> timers;
 
-    ~TargetEntry() {
-        for (Timer* t : timers) delete t;
-    }
     Timer* find(const std::string& key) const {
-        for (Timer* t : timers) {
-            if (!t->removed && t->key == key) return t;
+        for (const std::unique_ptr<Timer>& t : timers) {
+            if (!t->removed && t->key == key) return t.get();
         }
         return nullptr;
     }
     bool empty() const {
-        return std::all_of(timers.begin(), timers.end(), [](const Timer* t) { return t->removed; });
+        return std::all_of(timers.begin(), timers.end(),
+                           [](const std::unique_ptr<Timer>& t) { return t->removed; });
     }
 };
 
-Scheduler::~Scheduler() {
-    for (TargetEntry* e : _targets) delete e;
-}
+Scheduler::Scheduler() = default;
+Scheduler::~Scheduler() = default;
 
 Scheduler::TargetEntry* Scheduler::find(void* target) const {
-    for (TargetEntry* e : _targets) {
-        if (!e->dead && e->target == target) return e;
+    for (const std::unique_ptr<TargetEntry>& e : _targets) {
+        if (!e->dead && e->target == target) return e.get();
     }
     return nullptr;
 }
 
 Scheduler::TargetEntry* Scheduler::findOrAdd(void* target, bool paused) {
     if (TargetEntry* e = find(target)) return e;
-    _targets.push_back(new TargetEntry{target, paused, false, {}});
-    return _targets.back();
+    _targets.push_back(std::make_unique<TargetEntry>(TargetEntry{target, paused, false, {}}));
+    return _targets.back().get();
 }
 
 void Scheduler::schedule(Callback callback, void* target, float interval, unsigned repeat, float delay,
@@ -96,7 +94,8 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
         existing->interval = interval;
         return;
     }
-    entry->timers.push_back(new Timer{std::move(callback), key, interval, repeat, delay, 0, 0, delay > 0});
+    entry->timers.push_back(
+        std::make_unique<Timer>(Timer{std::move(callback), key, interval, repeat, delay, 0, 0, delay > 0}));
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
@@ -110,14 +109,14 @@ void Scheduler::unschedule(const std::string& key, void* target) {
 void Scheduler::unscheduleAllForTarget(void* target) {
     TargetEntry* entry = find(target);
     if (!entry) return;
-    for (Timer* t : entry->timers) t->removed = true;
+    for (const std::unique_ptr<Timer>& t : entry->timers) t->removed = true;
     entry->dead = true;
     purgeDead();
 }
 
 void Scheduler::unscheduleAll() {
-    for (TargetEntry* e : _targets) {
-        for (Timer* t : e->timers) t->removed = true;
+    for (const std::unique_ptr<TargetEntry>& e : _targets) {
+        for (const std::unique_ptr<Timer>& t : e->timers) t->removed = true;
         e->dead = true;
     }
     purgeDead();
@@ -146,10 +145,10 @@ void Scheduler::update(float dt) {
     _updating = true;
     const size_t targetCount = _targets.size();
     for (size_t i = 0; i < targetCount; ++i) {
-        TargetEntry* entry = _targets[i];
+        TargetEntry* entry = _targets[i].get();
         const size_t timerCount = entry->timers.size();
         for (size_t j = 0; j < timerCount && !entry->dead && !entry->paused; ++j) {
-            Timer* timer = entry->timers[j];
+            Timer* timer = entry->timers[j].get();
             if (timer->removed) continue;
             if (!timer->tick(dt)) timer->removed = true;
         }
@@ -162,18 +161,10 @@ void Scheduler::update(float dt) {
 
 void Scheduler::purgeDead() {
     if (_updating) return;
-    for (TargetEntry* e : _targets) {
-        std::erase_if(e->timers, [](Timer* t) {
-            if (!t->removed) return false;
-            delete t;
-            return true;
-        });
-    }
-    std::erase_if(_targets, [](TargetEntry* e) {
-        if (!e->dead && !e->timers.empty()) return false;
-        delete e;
-        return true;
-    });
+    for (const std::unique_ptr<TargetEntry>& e : _targets)
+        std::erase_if(e->timers, [](const std::unique_ptr<Timer>& t) { return t->removed; });
+    std::erase_if(_targets,
+                  [](const std::unique_ptr<TargetEntry>& e) { return e->dead || e->timers.empty(); });
 }
 
 } // namespace engine

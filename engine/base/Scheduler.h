@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ public:
 private:
     struct Timer;
     struct TargetEntry;
-    std::vector<TargetEntry*> _targets;
+    std::vector<std::unique_ptr<TargetEntry>> _targets;
     float _timeScale = 1;
     bool _updating = false;
     ActionManager* _actionManager = nullptr;
@@ -52,7 +53,7 @@ private:
     void purgeDead();
 
 public:
-    Scheduler() = default;
+    Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;

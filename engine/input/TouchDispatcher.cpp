@@ -9,6 +9,8 @@
 #include "engine/input/TouchDelegate.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 
 namespace engine {
 
@@ -36,11 +38,7 @@ void TouchDispatcher::Handler::release(const Touch* touch) {
 }
 
 TouchDispatcher::TouchDispatcher() = default;
-
-TouchDispatcher::~TouchDispatcher() {
-    for (Handler* h : _handlers) delete h;
-    for (Handler* h : _toAdd) delete h;
-}
+TouchDispatcher::~TouchDispatcher() = default;
 
 TouchDispatcher::Handler* TouchDispatcher::add(TargetedTouchDelegate* delegate, int priority, bool swallows) {
     if (!delegate) return nullptr;
@@ -48,8 +46,9 @@ TouchDispatcher::Handler* TouchDispatcher::add(TargetedTouchDelegate* delegate, 
         log("TouchDispatcher: delegate registered twice; keeping the first registration");
         return nullptr;
     }
-    auto* handler = new Handler{delegate, priority, swallows, _nextOrder++, {}, false};
-    _toAdd.push_back(handler);
+    _toAdd.push_back(
+        std::make_unique<Handler>(Handler{delegate, priority, swallows, _nextOrder++, {}, false}));
+    Handler* handler = _toAdd.back().get();
     applyPending();
     return handler;
 }
@@ -65,7 +64,7 @@ void TouchDispatcher::addModalDelegate(TargetedTouchDelegate* delegate, int prio
     Pass pass(*this);
     // Equal priorities registered earlier are asked before the new delegate, so only higher ones are covered.
     for (size_t i = 0; i < _handlers.size(); ++i) {
-        Handler* h = _handlers[i];
+        Handler* h = _handlers[i].get();
         if (h != modal && !h->removed && h->priority > priority) cancelFor(h);
     }
 }
@@ -73,33 +72,28 @@ void TouchDispatcher::addModalDelegate(TargetedTouchDelegate* delegate, int prio
 void TouchDispatcher::removeDelegate(TargetedTouchDelegate* delegate) {
     Pass pass(*this);
     for (size_t i = 0; i < _handlers.size(); ++i) {
-        Handler* h = _handlers[i];
+        Handler* h = _handlers[i].get();
         if (h->delegate != delegate || h->removed) continue;
         h->removed = true;
         cancelFor(h);
     }
-    std::erase_if(_toAdd, [delegate](Handler* h) {
-        if (h->delegate != delegate) return false;
-        delete h;
-        return true;
-    });
+    std::erase_if(_toAdd, [delegate](const std::unique_ptr<Handler>& h) { return h->delegate == delegate; });
 }
 
 void TouchDispatcher::removeAllDelegates() {
     Pass pass(*this);
     for (size_t i = 0; i < _handlers.size(); ++i) {
-        Handler* h = _handlers[i];
+        Handler* h = _handlers[i].get();
         if (h->removed) continue;
         h->removed = true;
         cancelFor(h);
     }
-    for (Handler* h : _toAdd) delete h;
     _toAdd.clear();
 }
 
 void TouchDispatcher::setPriority(int priority, TargetedTouchDelegate* delegate) {
     for (auto* list : {&_handlers, &_toAdd}) {
-        for (Handler* h : *list) {
+        for (const std::unique_ptr<Handler>& h : *list) {
             if (h->delegate == delegate && !h->removed) h->priority = priority;
         }
     }
@@ -107,14 +101,16 @@ void TouchDispatcher::setPriority(int priority, TargetedTouchDelegate* delegate)
 }
 
 bool TouchDispatcher::isRegistered(const TargetedTouchDelegate* delegate) const {
-    auto matches = [delegate](const Handler* h) { return h->delegate == delegate && !h->removed; };
+    auto matches = [delegate](const std::unique_ptr<Handler>& h) {
+        return h->delegate == delegate && !h->removed;
+    };
     return std::any_of(_handlers.begin(), _handlers.end(), matches) ||
            std::any_of(_toAdd.begin(), _toAdd.end(), matches);
 }
 
 int TouchDispatcher::getPriority(const TargetedTouchDelegate* delegate) const {
     for (const auto* list : {&_handlers, &_toAdd}) {
-        for (const Handler* h : *list) {
+        for (const std::unique_ptr<Handler>& h : *list) {
             if (h->delegate == delegate && !h->removed) return h->priority;
         }
     }
@@ -130,7 +126,7 @@ void TouchDispatcher::setDispatchEvents(bool on) {
 void TouchDispatcher::cancelAllTouches() {
     Pass pass(*this);
     for (size_t i = 0; i < _handlers.size(); ++i) {
-        if (!_handlers[i]->removed) cancelFor(_handlers[i]);
+        if (!_handlers[i]->removed) cancelFor(_handlers[i].get());
     }
 }
 
@@ -143,7 +139,7 @@ void TouchDispatcher::switchScenes() {
 void TouchDispatcher::cancelUnreachableTouches() {
     Pass pass(*this);
     for (size_t i = 0; i < _handlers.size(); ++i) {
-        Handler* h = _handlers[i];
+        Handler* h = _handlers[i].get();
         if (!h->removed && !h->claimed.empty() && !h->delegate->isTouchReachable()) cancelFor(h);
     }
 }
@@ -223,7 +219,7 @@ bool TouchDispatcher::isSecondTapOf(const std::optional<Lift>& lift, const Touch
 void TouchDispatcher::offer(Touch* touch) {
     // Index loop: the list is stable during a pass.
     for (size_t i = 0; i < _handlers.size(); ++i) {
-        Handler* h = _handlers[i];
+        Handler* h = _handlers[i].get();
         // A delegate that could not keep the touch does not get to claim it (a hidden grid over a photo).
         if (h->removed || !h->delegate->isTouchReachable()) continue;
         const bool claimed = h->delegate->touchBegan(touch);
@@ -236,7 +232,7 @@ void TouchDispatcher::offer(Touch* touch) {
 void TouchDispatcher::deliver(Touch* touch, Phase phase) {
     RefPtr<Touch> keep(touch);
     for (size_t i = 0; i < _handlers.size(); ++i) {
-        Handler* h = _handlers[i];
+        Handler* h = _handlers[i].get();
         if (h->removed || !h->holds(touch)) continue;
         if (!h->delegate->isTouchReachable() || phase == Phase::Cancelled) {
             cancelFor(h, touch);
@@ -264,23 +260,21 @@ void TouchDispatcher::cancelFor(Handler* handler, Touch* touch) {
 
 void TouchDispatcher::cancelEverywhere(Touch* touch) {
     for (size_t i = 0; i < _handlers.size(); ++i) {
-        Handler* h = _handlers[i];
+        Handler* h = _handlers[i].get();
         if (!h->removed && h->holds(touch)) cancelFor(h, touch);
     }
 }
 
 void TouchDispatcher::applyPending() {
     if (_dispatching > 0) return;
-    std::erase_if(_handlers, [](Handler* h) {
-        if (!h->removed) return false;
-        delete h;
-        return true;
-    });
-    _handlers.insert(_handlers.end(), _toAdd.begin(), _toAdd.end());
+    std::erase_if(_handlers, [](const std::unique_ptr<Handler>& h) { return h->removed; });
+    _handlers.insert(_handlers.end(), std::make_move_iterator(_toAdd.begin()),
+                     std::make_move_iterator(_toAdd.end()));
     _toAdd.clear();
-    std::stable_sort(_handlers.begin(), _handlers.end(), [](const Handler* a, const Handler* b) {
-        return a->priority != b->priority ? a->priority < b->priority : a->order < b->order;
-    });
+    std::stable_sort(_handlers.begin(), _handlers.end(),
+                     [](const std::unique_ptr<Handler>& a, const std::unique_ptr<Handler>& b) {
+                         return a->priority != b->priority ? a->priority < b->priority : a->order < b->order;
+                     });
 }
 
 } // namespace engine

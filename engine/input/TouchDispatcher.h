@@ -12,6 +12,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,7 +38,7 @@ public:
     void setDispatchEvents(bool on);
     bool isDispatchEvents() const { return _dispatchEvents; }
     // A second touch that begins within this time of a touch's end, and this close to where it ended, is the
-    // second tap of a double tap: Android's double-tap timeout and about its slop on a phone, in design units.
+    // second tap of a double tap: Android's double-tap timeout, and about its slop on a phone (design units).
     static constexpr double kDoubleTapSeconds = 0.3;
     static constexpr float kDoubleTapDistance = 100;
     // While on, a touch that begins is offered to nobody; the touches already held go on.
@@ -95,8 +96,8 @@ private:
     // Keeps count of the fingers down and of the last lift; false for a touch that reaches nobody.
     bool follow(Touch* touch, Phase phase);
     bool isSecondTapOf(const std::optional<Lift>& lift, const Touch* touch) const;
-    std::vector<Handler*> _handlers; // sorted by priority, then order
-    std::vector<Handler*> _toAdd;
+    std::vector<std::unique_ptr<Handler>> _handlers; // sorted by priority, then order
+    std::vector<std::unique_ptr<Handler>> _toAdd;
     unsigned _nextOrder = 0;
     int _dispatching = 0;
     bool _dispatchEvents = true;

@@ -6,7 +6,7 @@
 #include "engine/base/Log.h"
 #include "platform/desktop/DesktopOpener.h"
 #include "platform/desktop/DesktopPlatform.h"
-#include "platform/desktop/NotAvailable.h"
+#include "platform/common/NotAvailable.h"
 
 void platform::logNotAvailable(const char* operation) {
     engine::log("STSystemFunction::%s is not available on the desktop", operation);

@@ -1,7 +1,7 @@
 #include "platform/sdl/SdlApp.h"
 
 #include "platform/sdl/SdlAudioBackend.h"
-#include "platform/sdl/WindowSize.h"
+#include "platform/common/WindowSize.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/input/KeypadDispatcher.h"
-#include "platform/sdl/Letterbox.h"
-#include "platform/sdl/TouchInput.h"
+#include "platform/common/Letterbox.h"
+#include "platform/common/TouchInput.h"
 
 #include <chrono>
 #include <functional>

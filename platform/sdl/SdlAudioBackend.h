@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/audio/AudioEngine.h"
-#include "platform/sdl/AudioMixer.h"
-#include "platform/sdl/Mp3Decoder.h"
+#include "platform/common/AudioMixer.h"
+#include "platform/common/Mp3Decoder.h"
 
 #include <cstdint>
 #include <map>

@@ -1,9 +1,9 @@
 // The browser's own answers to the platform functions: photos in the album kept in the browser's storage (and
 // offered to the parent by the page), the more-games page in a new tab. The answers it shares with the
-// desktop are in platform/desktop/STSystemFunction_Common.
+// desktop are in platform/common/STSystemFunction_Common.
 #include "jni/utils/STSystemFunction.h"
 
-#include "platform/desktop/NotAvailable.h"
+#include "platform/common/NotAvailable.h"
 #include "platform/web/WebPage.h"
 
 #include "engine/base/Log.h"

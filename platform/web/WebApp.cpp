@@ -10,7 +10,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 
-#include "src/SceneName.h"
+#include "platform/script/SceneName.h"
 
 #include <memory>
 #include <string>

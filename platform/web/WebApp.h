@@ -3,8 +3,8 @@
 // one frame per animation frame, input and visibility changes between frames.
 #pragma once
 
-#include "platform/sdl/Letterbox.h"
-#include "platform/sdl/TouchInput.h"
+#include "platform/common/Letterbox.h"
+#include "platform/common/TouchInput.h"
 
 #include <cstdint>
 #include <functional>

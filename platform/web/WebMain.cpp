@@ -4,7 +4,7 @@
 #include "platform/web/WebFileKeeper.h"
 
 #include "Classes/AppEntry.h"
-#include "src/HeadlessPlay.h"
+#include "platform/script/HeadlessPlay.h"
 
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
@@ -91,9 +91,7 @@ EMSCRIPTEN_KEEPALIVE const char* mv_text(const char* key) {
 EMSCRIPTEN_KEEPALIVE int mv_play_script(const char* scriptPath, double seed, const char* outDir,
                                         const char* language) {
     useFolders(language);
-    CommandLine options;
-    options.headless = true;
-    options.scriptFile = scriptPath;
+    HeadlessPlay::Options options;
     options.outDir = outDir;
     if (seed >= 0) options.seed = uint64_t(seed);
     std::optional<std::vector<ScriptCommand>> script = HeadlessPlay::load(scriptPath);

@@ -1,7 +1,7 @@
 // Play scripts on arbitrary bytes: parsing never crashes, an error names a line of the text, and every
 // command of a well-formed script is within the limits the runner relies on.
-#include "src/ScriptParser.h"
-#include "src/SurfaceLimits.h"
+#include "platform/script/ScriptParser.h"
+#include "platform/script/SurfaceLimits.h"
 
 #include <algorithm>
 #include <cmath>

@@ -123,7 +123,7 @@ TEST_F(NavigationTest, ThePhotoHoldsTheStarBurstsStillRunning) {
     live->begin();
     scene->getContentLayer()->visit();
     live->end();
-    engine::RefPtr<engine::RenderTexture> lookAlone = DressScene::photograph(Look::of(*scene));
+    engine::RefPtr<engine::RenderTexture> lookAlone = DressScene::photograph(scene->currentLook());
     ASSERT_TRUE(lookAlone);
     ASSERT_NE(pixelsOf(live.get()), pixelsOf(lookAlone.get())) << "the stars show over her";
     scene->screenShot();

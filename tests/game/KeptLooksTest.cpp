@@ -84,21 +84,21 @@ protected:
 
 TEST_F(KeptLooksTest, ALookReadFromTheSceneComesBackOnAFreshOneWithThePetWhereItStood) {
     DressScene* scene = dressUp();
-    const Look look = Look::of(*scene);
+    const Look look = scene->currentLook();
     EXPECT_EQ(look.model, 2);
     EXPECT_EQ(look.worn, scene->getWornComponents());
     ASSERT_TRUE(look.pet.has_value());
     const engine::Vec2 dropped = pet(scene)->getPosition();
 
     DressScene* fresh = open(2);
-    ASSERT_TRUE(look.putOn(*fresh));
+    ASSERT_TRUE(fresh->putOn(look));
     EXPECT_EQ(fresh->getWornComponents(), look.worn);
     for (const auto& [category, component] : look.worn) expectWears(fresh, component);
     ASSERT_NE(pet(fresh), nullptr);
     EXPECT_EQ(pet(fresh)->getTexture(), contentTexture("pet/02/pet_2.png"));
     EXPECT_NEAR(pet(fresh)->getPosition().x, dropped.x, 0.01);
     EXPECT_NEAR(pet(fresh)->getPosition().y, dropped.y, 0.01);
-    EXPECT_EQ(Look::of(*fresh), look);
+    EXPECT_EQ(fresh->currentLook(), look);
 }
 
 TEST_F(KeptLooksTest, ALookWithoutAPetTakesThePetAwayAndEmptyCategoriesOff) {
@@ -106,7 +106,7 @@ TEST_F(KeptLooksTest, ALookWithoutAPetTakesThePetAwayAndEmptyCategoriesOff) {
     Look bare;
     bare.model = 2;
     bare.worn = {*scene->getWornComponents().begin()};
-    ASSERT_TRUE(bare.putOn(*scene));
+    ASSERT_TRUE(scene->putOn(bare));
     EXPECT_EQ(scene->getWornComponents(), bare.worn);
     EXPECT_EQ(pet(scene), nullptr);
     const int top = scene->getCategories()[kTop].ID;
@@ -115,14 +115,14 @@ TEST_F(KeptLooksTest, ALookWithoutAPetTakesThePetAwayAndEmptyCategoriesOff) {
 
 TEST_F(KeptLooksTest, ItemsGoneFromTheCatalogueAreLeftOutWithOneLine) {
     DressScene* scene = open(2);
-    Look look = Look::of(*scene);
+    Look look = scene->currentLook();
     const int hair = scene->getCategories()[kHair].ID;
     const int top = scene->getCategories()[kTop].ID;
     look.worn[hair] = 99999;
     // A component of model 1 is not one of model 2's.
     look.worn[top] = 1;
     look.pet = Look::Pet{88888, engine::Vec2(400, 500)};
-    ASSERT_TRUE(look.putOn(*scene));
+    ASSERT_TRUE(scene->putOn(look));
     EXPECT_EQ(scene->getWornComponents().count(hair), 0u);
     EXPECT_EQ(scene->getWornComponents().count(top), 0u);
     EXPECT_EQ(worn(scene, hair), nullptr);
@@ -145,14 +145,14 @@ TEST_F(KeptLooksTest, ALookOfAnotherModelIsNotPutOn) {
     look.model = 2;
     look.worn = {{1, 107}};
     const std::map<int, int> before = scene->getWornComponents();
-    EXPECT_FALSE(look.putOn(*scene));
+    EXPECT_FALSE(scene->putOn(look));
     EXPECT_EQ(scene->getWornComponents(), before);
     EXPECT_EQ(linesWith("Look: a look of model 2 cannot be put on model 3"), 1u);
 }
 
 TEST_F(KeptLooksTest, TheKeepButtonKeepsTheLookWithItsPictureOnceForADoubleTap) {
     DressScene* scene = dressUp();
-    const Look look = Look::of(*scene);
+    const Look look = scene->currentLook();
     tap(centreOf(scene->getKeepButton()));
     tap(centreOf(scene->getKeepButton()));
     app->advance(1);
@@ -187,13 +187,13 @@ TEST_F(KeptLooksTest, AShelfThatCannotBeWrittenKeepsNothingAndTheHangerShakesIts
 
 TEST_F(KeptLooksTest, ACardOfTheShelfPutsItsLookOnWithStarsAndPraise) {
     DressScene* scene = dressUp();
-    const Look look = Look::of(*scene);
+    const Look look = scene->currentLook();
     tap(centreOf(scene->getKeepButton()));
     app->advance(2.5);
     // The bar shows the pets' page still: another pet.
     pick(scene, kPets, 0);
     app->advance(2.5);
-    ASSERT_NE(Look::of(*scene), look);
+    ASSERT_NE(scene->currentLook(), look);
     tapItem(scene->getShelfButton());
     LookShelfLayer* opened = shelfOn(scene);
     ASSERT_NE(opened, nullptr);
@@ -201,14 +201,14 @@ TEST_F(KeptLooksTest, ACardOfTheShelfPutsItsLookOnWithStarsAndPraise) {
     const size_t words = wordsPlayed(), bursts = starBursts(scene);
     tapItem(opened->getCard(0));
     EXPECT_EQ(shelfOn(scene), nullptr);
-    EXPECT_EQ(Look::of(*scene), look);
+    EXPECT_EQ(scene->currentLook(), look);
     EXPECT_EQ(wordsPlayed(), words + 1);
     EXPECT_EQ(starBursts(scene), bursts + 1);
 }
 
 TEST_F(KeptLooksTest, TheSecondTapOfADoubleTapThatClosedTheShelfReachesNoButtonUnderIt) {
     DressScene* scene = dressUp();
-    ASSERT_TRUE(LookShelf().keep(5, Look::of(*scene), {}));
+    ASSERT_TRUE(LookShelf().keep(5, scene->currentLook(), {}));
     tapItem(scene->getShelfButton());
     LookShelfLayer* opened = shelfOn(scene);
     ASSERT_NE(opened, nullptr);
@@ -228,7 +228,7 @@ TEST_F(KeptLooksTest, TheSecondTapOfADoubleTapThatClosedTheShelfReachesNoButtonU
 TEST_F(KeptLooksTest, ALookOfAnotherGirlBringsHerInWearingIt) {
     DressScene* three = open(3);
     pick(three, kHair, 1);
-    const Look look = Look::of(*three);
+    const Look look = three->currentLook();
     ASSERT_TRUE(LookShelf().keep(0, look, {}));
     DressScene* scene = open(2);
     app->advance(2.5);
@@ -240,7 +240,7 @@ TEST_F(KeptLooksTest, ALookOfAnotherGirlBringsHerInWearingIt) {
     DressScene* now = running<DressScene>();
     ASSERT_NE(now, nullptr);
     EXPECT_EQ(now->getModel(), 3);
-    EXPECT_EQ(Look::of(*now), look);
+    EXPECT_EQ(now->currentLook(), look);
     EXPECT_EQ(wordsPlayed(), words + 1);
     EXPECT_EQ(starBursts(now), 1u);
 }
@@ -251,7 +251,7 @@ TEST_F(KeptLooksTest, AnEmptyCardKeepsTheLookThereAndBackClosesTheShelf) {
     ASSERT_NE(shelfOn(scene), nullptr);
     tapItem(shelfOn(scene)->getCard(5));
     EXPECT_EQ(shelfOn(scene), nullptr);
-    EXPECT_EQ(shelf()[5]->look, Look::of(*scene));
+    EXPECT_EQ(shelf()[5]->look, scene->currentLook());
     app->advance(DressScene::kNextLockSeconds);
     tapItem(scene->getShelfButton());
     ASSERT_NE(shelfOn(scene), nullptr);
@@ -263,7 +263,7 @@ TEST_F(KeptLooksTest, AnEmptyCardKeepsTheLookThereAndBackClosesTheShelf) {
 
 TEST_F(KeptLooksTest, AFullShelfAsksWhichLookToReplaceAndOnlyTheTickReplacesIt) {
     DressScene* scene = dressUp();
-    const Look look = Look::of(*scene);
+    const Look look = scene->currentLook();
     fillShelf(look);
     const LookShelf::Places before = shelf();
     tapItem(scene->getKeepButton());
@@ -296,7 +296,7 @@ TEST_F(KeptLooksTest, AFullShelfAsksWhichLookToReplaceAndOnlyTheTickReplacesIt) 
 
 TEST_F(KeptLooksTest, InTheWearingModeNoTapReplacesAKeptLook) {
     DressScene* scene = dressUp();
-    fillShelf(Look::of(*scene));
+    fillShelf(scene->currentLook());
     const LookShelf::Places before = shelf();
     tapItem(scene->getShelfButton());
     LookShelfLayer* opened = shelfOn(scene);
@@ -317,8 +317,8 @@ TEST_F(KeptLooksTest, InTheWearingModeNoTapReplacesAKeptLook) {
 
 TEST_F(KeptLooksTest, TheShelfOpensOverADamagedRecordAndOverAFileThatIsNoDatabase) {
     DressScene* scene = dressUp();
-    ASSERT_TRUE(LookShelf().keep(0, Look::of(*scene), {}));
-    ASSERT_TRUE(LookShelf().keep(1, movedPet(Look::of(*scene), 40), {0x89, 'P', 'N', 'G'}));
+    ASSERT_TRUE(LookShelf().keep(0, scene->currentLook(), {}));
+    ASSERT_TRUE(LookShelf().keep(1, movedPet(scene->currentLook(), 40), {0x89, 'P', 'N', 'G'}));
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(LookShelf().path().c_str(), &db), SQLITE_OK);
     ASSERT_EQ(
@@ -338,12 +338,12 @@ TEST_F(KeptLooksTest, TheShelfOpensOverADamagedRecordAndOverAFileThatIsNoDatabas
     ASSERT_NE(shelfOn(scene), nullptr);
     EXPECT_EQ(linesWith("set aside as " + LookShelf().path() + ".bad"), 1u);
     tapItem(shelfOn(scene)->getCard(0));
-    EXPECT_EQ(shelf()[0]->look, Look::of(*scene));
+    EXPECT_EQ(shelf()[0]->look, scene->currentLook());
 }
 
 TEST_F(KeptLooksTest, AShelfThatCannotBeReadOffersNoPlaceAndIsReadAgainWhenItCan) {
     DressScene* scene = dressUp();
-    const Look kept = movedPet(Look::of(*scene), 40);
+    const Look kept = movedPet(scene->currentLook(), 40);
     ASSERT_TRUE(LookShelf().keep(0, kept, {}));
     // Another game in the middle of its write.
     sqlite3* other = nullptr;
@@ -352,13 +352,13 @@ TEST_F(KeptLooksTest, AShelfThatCannotBeReadOffersNoPlaceAndIsReadAgainWhenItCan
     tapItem(scene->getShelfButton());
     LookShelfLayer* opened = shelfOn(scene);
     ASSERT_NE(opened, nullptr);
-    const Look wearing = Look::of(*scene);
+    const Look wearing = scene->currentLook();
     const size_t refusals = requestsOf("effect", "Sounds/button_previous.mp3");
     tapItem(opened->getCard(0));
     tapItem(opened->getCard(5));
     EXPECT_EQ(requestsOf("effect", "Sounds/button_previous.mp3"), refusals + 2);
     EXPECT_EQ(shelfOn(scene), opened);
-    EXPECT_EQ(Look::of(*scene), wearing);
+    EXPECT_EQ(scene->currentLook(), wearing);
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(shelf()[0]->look, kept);
@@ -370,13 +370,13 @@ TEST_F(KeptLooksTest, AShelfThatCannotBeReadOffersNoPlaceAndIsReadAgainWhenItCan
     // Now the first card is the kept look and puts it on; nothing was written over it.
     tapItem(opened->getCard(0));
     EXPECT_EQ(shelfOn(scene), nullptr);
-    EXPECT_EQ(Look::of(*scene), kept);
+    EXPECT_EQ(scene->currentLook(), kept);
     EXPECT_EQ(shelf()[0]->look, kept);
 }
 
 TEST_F(KeptLooksTest, GamesOnOneDataFolderKeepingAtOnceLoseNoLook) {
     DressScene* scene = dressUp();
-    const Look base = Look::of(*scene);
+    const Look base = scene->currentLook();
     constexpr int kGames = 8;
     int start[2];
     ASSERT_EQ(pipe(start), 0);
@@ -386,7 +386,7 @@ TEST_F(KeptLooksTest, GamesOnOneDataFolderKeepingAtOnceLoseNoLook) {
         ASSERT_GE(game, 0);
         if (game == 0) {
             close(start[1]);
-            movedPet(base, 10.0f * (i + 1)).putOn(*scene);
+            scene->putOn(movedPet(base, 10.0f * (i + 1)));
             // Every game taps the hanger as soon as the last one is ready.
             char nothing;
             const ssize_t ended = read(start[0], &nothing, 1);
@@ -423,7 +423,7 @@ TEST_F(KeptLooksTest, NoWayOntoTheShelfKeepsALookThatIsThereAlready) {
     };
     for (const auto& way : ways) {
         DressScene* scene = dressUp();
-        const Look look = Look::of(*scene);
+        const Look look = scene->currentLook();
         ASSERT_TRUE(LookShelf().keep(0, movedPet(look, 40), {}));
         ASSERT_TRUE(LookShelf().keep(2, look, {}));
         const LookShelf::Places before = shelf();

@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, WaysHome,
                          testing::Values(WayHome{"HomeButton", false}, WayHome{"BackKey", true}),
                          [](const testing::TestParamInfo<WayHome>& info) { return info.param.name; });
 
-// Touches count from the selection's first frame; only the second tap of a double tap on Play is kept from it.
+// Touches count from the selection's first frame; only a second tap of a double tap on Play is kept away.
 TEST_F(SelectTest, AGirlTappedJustAfterPlayIsChosenButASecondTapOnPlayIsNot) {
     const engine::Vec2 play(320, 533.33f);
     std::optional<engine::Vec2> one = find([&](engine::Vec2 q) { return expectedChoice(q) == 1; });

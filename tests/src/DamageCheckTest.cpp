@@ -1,10 +1,10 @@
 // Frames composed in part, where their draws changed, against the same frames composed whole: every scripted
 // play of the end-to-end tests and random play, pixel for pixel, with the director's check on every frame.
-#include "src/Monkey.h"
-#include "src/ScriptParser.h"
-#include "src/ScriptRunner.h"
-#include "tests/support/GameFixture.h"
 #include "engine/scene/Layer.h"
+#include "platform/script/ScriptParser.h"
+#include "platform/script/ScriptRunner.h"
+#include "src/Monkey.h"
+#include "tests/support/GameFixture.h"
 
 #include <filesystem>
 #include <fstream>

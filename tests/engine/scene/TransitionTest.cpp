@@ -5,8 +5,7 @@
 
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/TransitionMoveIn.h"
-#include "engine/scene/TransitionSlideIn.h"
+#include "engine/scene/TransitionFromSide.h"
 
 #include <algorithm>
 #include <functional>
@@ -62,13 +61,13 @@ struct Kind {
 
 const Kind kKinds[] = {
     {"slide in from the left",
-     [](float d, Scene* s) { return TransitionSlideIn::create(d, s, TransitionSide::Left); }, -320, 320},
+     [](float d, Scene* s) { return TransitionFromSide::slideIn(d, s, TransitionSide::Left); }, -320, 320},
     {"slide in from the right",
-     [](float d, Scene* s) { return TransitionSlideIn::create(d, s, TransitionSide::Right); }, 320, -320},
+     [](float d, Scene* s) { return TransitionFromSide::slideIn(d, s, TransitionSide::Right); }, 320, -320},
     {"move in from the left",
-     [](float d, Scene* s) { return TransitionMoveIn::create(d, s, TransitionSide::Left); }, -320, 0},
+     [](float d, Scene* s) { return TransitionFromSide::moveIn(d, s, TransitionSide::Left); }, -320, 0},
     {"move in from the right",
-     [](float d, Scene* s) { return TransitionMoveIn::create(d, s, TransitionSide::Right); }, 320, 0},
+     [](float d, Scene* s) { return TransitionFromSide::moveIn(d, s, TransitionSide::Right); }, 320, 0},
 };
 
 TEST(TransitionTest, EachKindEntersTheNewSceneFirstAndLetsTheOldOneGoAtTheEnd) {
@@ -128,7 +127,7 @@ TEST(TransitionTest, BothScenesAreDrawnDuringTheTransition) {
     app.step();
     Scene* to = Scene::create();
     to->addChild(LayerColor::create(Color4B{0, 255, 0, 255}, 640, 960));
-    director->replaceScene(TransitionSlideIn::create(0.5f, to, TransitionSide::Right));
+    director->replaceScene(TransitionFromSide::slideIn(0.5f, to, TransitionSide::Right));
     app.step(16);
     EXPECT_EQ(ui_test::framePixel(100, 480), (Color4B{255, 0, 0, 255})) << "the old scene on the left";
     EXPECT_EQ(ui_test::framePixel(500, 480), (Color4B{0, 255, 0, 255}))
@@ -152,10 +151,10 @@ TEST(TransitionTest, ASceneThatReplacesARunningTransitionTakesTheStageAndBothOth
         JournalScene* b = JournalScene::create("B", &journal);
         JournalScene* c = JournalScene::create("C", &journal);
         RefPtr<Scene> keepA(a), keepB(b), keepC(c);
-        director->replaceScene(TransitionSlideIn::create(0.5f, b, TransitionSide::Right));
+        director->replaceScene(TransitionFromSide::slideIn(0.5f, b, TransitionSide::Right));
         app.step(10);
         director->replaceScene(
-            byTransition ? static_cast<Scene*>(TransitionSlideIn::create(0.25f, c, TransitionSide::Left))
+            byTransition ? static_cast<Scene*>(TransitionFromSide::slideIn(0.25f, c, TransitionSide::Left))
                          : c);
         app.step(60);
 

@@ -1,27 +1,17 @@
 // Fifty steps of undo and redo, what falls out of reach, what a new action forgets, and the memory budget.
 #include "Classes/Depends/DoodleHistory.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScribbledCanvas.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <vector>
 
 namespace {
 
 using engine::Vec2;
 using Pixels = std::vector<uint32_t>;
-
-// A canvas with `inked` of its pixels set to colours from the seed, the rest transparent.
-Pixels scribbled(int width, int height, unsigned seed, double inked) {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> chance(0, 1);
-    Pixels pixels(size_t(width) * size_t(height), 0);
-    for (uint32_t& p : pixels)
-        if (chance(random) < inked) p = random() | 0xff000000u;
-    return pixels;
-}
 
 // Each step inks one more band of rows in its own colour, so every state differs from every other.
 class DoodleHistoryTest : public ::testing::Test {
