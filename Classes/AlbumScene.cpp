@@ -148,6 +148,7 @@ void AlbumScene::buildGrid() {
     if (_grid) _grid->removeFromParentAndCleanup(true);
     _grid = nullptr;
     ++_gridGeneration;
+    _keptFrom = _keptTo = 0;
     _thumbnails.assign(_photos.size(), nullptr);
     _loaded.assign(_photos.size(), false);
     _emptyNote->setVisible(_photos.empty());
@@ -166,6 +167,9 @@ void AlbumScene::buildGrid() {
     engine::Array* cards = engine::Array::createWithCapacity(_photos.size());
     for (int i = 0; i < int(_photos.size()); ++i) cards->addObject(makeCard(i));
     _grid->setContentData(cards);
+    // Every card shows until the first look at what is in sight hides those far from it.
+    _keptFrom = 0;
+    _keptTo = int(_photos.size());
     _grid->setItemClickCallback(this);
     _grid->setPosition(0, 0);
     _contentLayer->addChild(_grid);
@@ -219,9 +223,27 @@ void AlbumScene::loadThumbnails(int budget) {
             if (budget > 0) --budget;
         }
     }
-    const int keepFrom = (first - kRowsKept) * kColumns, keepTo = (last + 1 + kRowsKept) * kColumns;
-    for (int i = 0; i < int(_photos.size()); ++i)
-        if (_loaded[size_t(i)] && (i < keepFrom || i >= keepTo)) unloadThumbnail(i);
+    keepCardsNear(first, last);
+}
+
+void AlbumScene::keepCardsNear(int first, int last) {
+    if (!_grid) return;
+    const int count = int(_photos.size());
+    const int from = std::clamp((first - kRowsKept) * kColumns, 0, count);
+    const int to = std::clamp((last + 1 + kRowsKept) * kColumns, from, count);
+    if (from == _keptFrom && to == _keptTo) return;
+    // Cards far out of sight are hidden, so a frame visits the few near it whatever the album holds; their
+    // thumbnails go (every loaded one lies in the range kept before).
+    const std::vector<engine::Node*>& cards = _grid->getMenu()->getChildren();
+    for (int i = _keptFrom; i < _keptTo; ++i) {
+        if (i >= from && i < to) continue;
+        if (_loaded[size_t(i)]) unloadThumbnail(i);
+        if (size_t(i) < cards.size()) cards[size_t(i)]->setVisible(false);
+    }
+    for (int i = from; i < to; ++i)
+        if ((i < _keptFrom || i >= _keptTo) && size_t(i) < cards.size()) cards[size_t(i)]->setVisible(true);
+    _keptFrom = from;
+    _keptTo = to;
 }
 
 void AlbumScene::loadThumbnail(int index) {

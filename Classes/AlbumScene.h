@@ -101,6 +101,8 @@ private:
     // The rows of the grid in sight, first and last, or an empty range.
     std::pair<int, int> rowsInSight() const;
     void loadThumbnail(int index);
+    // Shows the cards of the rows near those in sight (kRowsKept around them), hides the others.
+    void keepCardsNear(int first, int last);
     void showThumbnail(int index, engine::Image* image);
     void unloadThumbnail(int index);
     void scrollGridTo(int index);
@@ -113,6 +115,8 @@ private:
     std::shared_ptr<ThumbnailCache> _cache;
     // Counts the grids built: a thumbnail made for an earlier one is not shown.
     unsigned _gridGeneration = 0;
+    // The cards [_keptFrom, _keptTo) are shown; no thumbnail outside them is loaded.
+    int _keptFrom = 0, _keptTo = 0;
     // Per card: the sprite (a child of the card) and whether its thumbnail is on it.
     std::vector<engine::Sprite*> _thumbnails;
     std::vector<bool> _loaded;

@@ -11,9 +11,11 @@
 #include "Classes/SelectScene.h"
 #include "Classes/ShareScene.h"
 #include "Classes/data/DataManager.h"
+#include "Classes/data/ItemColours.h"
 #include "Classes/data/Look.h"
 #include "Classes/data/LookShelf.h"
 #include "Classes/data/PhotoRecipe.h"
+#include "Classes/utils/Recolouring.h"
 #include "Classes/utils/SoundUtil.h"
 #include "Classes/utils/Util.h"
 #include "engine/actions/CompositeActions.h"
@@ -24,10 +26,12 @@
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Random.h"
 #include "engine/base/Values.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/TransitionFromSide.h"
 #include "engine/ui/Menu.h"
@@ -88,6 +92,12 @@ constexpr float kBlinkPauseSeconds = 4;
 const engine::Vec2 kSurpriseDesignPoint(15, 506);
 const engine::Vec2 kShelfDesignPoint(625, 506);
 const engine::Vec2 kKeepDesignPoint(625, 610);
+// The swatch row's centre this far below the page dots, never closer to the bottom edge than kSwatchLowest and
+// on tall screens still on the counter (dress/tool_table.png, 212 high from the bottom edge).
+constexpr float kSwatchDrop = 60;
+constexpr float kSwatchLowest = 38;
+constexpr float kSwatchHighest = 150;
+constexpr int kSwatchZOrder = kPageDotZOrder;
 // The part of the layout a look's picture shows: her from the shadow to above the hair, and the pets' places.
 const engine::Rect kLookPictureLayout(150, 200, 480, 840);
 constexpr int kShelfTag = 7302;
@@ -178,6 +188,7 @@ void DressScene::initHome() {
     addPageDots();
     addSurpriseButton();
     addLookButtons();
+    addSwatches();
 }
 
 engine::MenuItem* DressScene::addSideButton(const char* picture, engine::Vec2 designPoint, float anchorX,
@@ -207,6 +218,19 @@ void DressScene::addLookButtons() {
     _shelfButton = addSideButton("dress/looks.png", kShelfDesignPoint, 1,
                                  [this] { openLookShelf(LookShelfLayer::Mode::Wear); });
     _keepButton = addSideButton("dress/keep_look.png", kKeepDesignPoint, 1, [this] { keepLook(); });
+}
+
+void DressScene::addSwatches() {
+    _swatches = ColourSwatches::create([this](int pick) { pickColour(pick); });
+    if (!_swatches) {
+        engine::log("DressScene: the colour swatches could not be built");
+        return;
+    }
+    engine::Node* probe = engine::Node::create();
+    adjustPos(probe, pageDotPosition(0).x, pageDotPosition(0).y);
+    _swatches->setPosition(screenSize.width / 2,
+                           std::clamp(probe->getPosition().y - kSwatchDrop, kSwatchLowest, kSwatchHighest));
+    _uiLayer->addChild(_swatches, kSwatchZOrder);
 }
 
 engine::Sprite* DressScene::addModelSprite(const std::string& picture, engine::Vec2 layout, int zOrder) {
@@ -310,12 +334,16 @@ void DressScene::setIconPanelVisible(bool visible) {
     updateIconBarTouch();
 }
 
+Dialog* DressScene::openDialog() const {
+    for (engine::Node* child : _uiLayer->getChildren()) {
+        if (auto* dialog = dynamic_cast<Dialog*>(child)) return dialog;
+    }
+    return nullptr;
+}
+
 void DressScene::updateIconBarTouch() {
     if (!_iconBar) return;
-    bool dialogOpen = false;
-    for (engine::Node* child : _uiLayer->getChildren())
-        dialogOpen = dialogOpen || dynamic_cast<Dialog*>(child);
-    _iconBar->setTouchEnabled(_iconPanel->isVisible() && !dialogOpen);
+    _iconBar->setTouchEnabled(_iconPanel->isVisible() && !openDialog());
 }
 
 void DressScene::eyeAction() {
@@ -341,9 +369,17 @@ void DressScene::onEnter() {
 
 void DressScene::onDress(ComponentInfo info) {
     _worn[info.CategoryID] = info.ID;
+    // A new item comes in its drawn colour.
+    _colours.erase(info.CategoryID);
+    std::vector<std::string>& pictures = _wornPictures[info.CategoryID];
+    pictures.clear();
+    const std::string& name = categories[info.CategoryID].Name;
+    for (const ComponentTexture& texture : info.textures)
+        pictures.push_back(modelPicturePath(name, _model, texture.ImageName));
     dressModel(_contentLayer, info, _model, [this](engine::Sprite* sprite, const ComponentTexture& texture) {
         adjustPos(sprite, texture.Position.x, texture.Position.y);
     });
+    refreshSwatches();
 }
 
 unsigned DressScene::numberOfCellsInTableView(engine::TableView*) {
@@ -383,6 +419,7 @@ void DressScene::tableCellTouched(engine::TableView*, engine::TableViewCell* cel
         return;
     }
     _currentCategory = _dressCategories[i];
+    refreshSwatches();
     playSelectSound(10);
     setIconPanelVisible(!_iconPanel->isVisible());
     if (i != _lastCategoryIndex) {
@@ -528,10 +565,120 @@ std::optional<Look::Pet> DressScene::getPet() const {
 void DressScene::takeOffCategory(int categoryId) {
     clearCategory(_contentLayer, categoryId);
     _worn.erase(categoryId);
+    _colours.erase(categoryId);
+    _wornPictures.erase(categoryId);
+    refreshSwatches();
+}
+
+std::optional<Recolouring::Request> DressScene::colourRequest(const std::string& layerPicture,
+                                                              const std::string& category, int componentId,
+                                                              int pick) {
+    const ItemColours& colours = ItemColours::shared();
+    const std::optional<engine::Color3B> colour = colours.colourOf(category, componentId, pick);
+    if (!colour) return std::nullopt;
+    const size_t slash = layerPicture.rfind('/');
+    const std::string mask = layerPicture.substr(0, slash + 1) + "fabric/" + layerPicture.substr(slash + 1);
+    return Recolouring::Request{Util::getContentFilePath(layerPicture), Util::getContentFilePath(mask),
+                                *colours.drawnColour(componentId), *colour};
+}
+
+bool DressScene::setColour(int categoryId, int pick) {
+    const auto worn = _worn.find(categoryId);
+    const auto pictures = _wornPictures.find(categoryId);
+    const std::string& name = categories[categoryId].Name;
+    if (worn == _worn.end() || pictures == _wornPictures.end() || pictures->second.empty() ||
+        !colourRequest(pictures->second[0], name, worn->second, pick)) {
+        engine::log("DressScene: nothing worn in category %d can be given colour %d", categoryId, pick);
+        return false;
+    }
+    if (pick == 0)
+        _colours.erase(categoryId);
+    else
+        _colours[categoryId] = pick;
+    const int component = worn->second;
+    for (size_t k = 0; k < pictures->second.size(); ++k) {
+        const int tag = categoryId + kTagStride * static_cast<int>(k);
+        const std::string& layer = pictures->second[k];
+        if (pick == 0) {
+            setLayerPicture(tag,
+                            engine::TextureCache::getInstance().addImage(Util::getContentFilePath(layer)));
+            continue;
+        }
+        const Recolouring::Request request = *colourRequest(layer, name, component, pick);
+        if (engine::Texture2D* made = Recolouring::getInstance().cached(request)) {
+            setLayerPicture(tag, made);
+            continue;
+        }
+        ++_colourJobs;
+        // Held until the picture is back; it shows only if she still wears the item in that colour.
+        engine::RefPtr<DressScene> self(this);
+        Recolouring::getInstance().later(request,
+                                         [self, categoryId, component, pick, tag](engine::Texture2D* made) {
+                                             --self->_colourJobs;
+                                             const auto now = self->_colours.find(categoryId);
+                                             const auto wearing = self->_worn.find(categoryId);
+                                             if (made && now != self->_colours.end() && now->second == pick &&
+                                                 wearing != self->_worn.end() && wearing->second == component)
+                                                 self->setLayerPicture(tag, made);
+                                         });
+    }
+    refreshSwatches();
+    return true;
+}
+
+void DressScene::setLayerPicture(int tag, engine::Texture2D* picture) {
+    auto* sprite = dynamic_cast<engine::Sprite*>(_contentLayer->getChildByTag(tag));
+    if (sprite && picture) sprite->setTexture(picture);
+}
+
+void DressScene::settleColours() {
+    if (_colourJobs > 0) engine::WorkQueue::getInstance().finishAll();
+}
+
+void DressScene::refreshSwatches() {
+    if (!_swatches) return;
+    std::vector<std::pair<int, engine::Color3B>> shown;
+    const auto worn = _worn.find(_currentCategory.ID);
+    if (worn != _worn.end()) {
+        const ItemColours& colours = ItemColours::shared();
+        for (int pick : colours.picksFor(_currentCategory.Name, worn->second))
+            shown.emplace_back(pick, *colours.colourOf(_currentCategory.Name, worn->second, pick));
+    }
+    const auto chosen = _colours.find(_currentCategory.ID);
+    _swatches->show(shown, chosen == _colours.end() ? 0 : chosen->second);
+}
+
+void DressScene::pickColour(int pick) {
+    if (!setColour(_currentCategory.ID, pick)) return;
+    playModelWord();
+    addStars();
+}
+
+std::string DressScene::surpriseColours() {
+    const ItemColours& colours = ItemColours::shared();
+    std::string picked;
+    bool strongTaken = false;
+    for (const Category& category : _dressCategories) {
+        const auto worn = _worn.find(category.ID);
+        if (worn == _worn.end()) continue;
+        const std::vector<ItemColours::Swatch>& palette = colours.paletteOf(category.Name);
+        const auto strong = [&](int pick) { return pick > 0 && palette[size_t(pick - 1)].strong; };
+        std::vector<int> allowed;
+        for (int pick : colours.picksFor(category.Name, worn->second))
+            if (!strongTaken || !strong(pick)) allowed.push_back(pick);
+        if (allowed.empty()) continue;
+        const int pick = allowed[engine::Random::arc4random() % allowed.size()];
+        strongTaken = strongTaken || strong(pick);
+        setColour(category.ID, pick);
+        picked += " " + category.Name + "=" + std::to_string(pick);
+    }
+    return picked;
 }
 
 Look DressScene::currentLook() const {
-    return Look::of(_model, _worn, getPet());
+    Look look = Look::of(_model, _worn, getPet());
+    look.colours = _colours;
+    return look;
 }
 
 bool DressScene::putOn(const Look& look) {
@@ -557,6 +704,12 @@ bool DressScene::putOn(const Look& look) {
         }
         if (before.count(category) && before.at(category) == id) continue;
         onDress(info);
+    }
+    for (const auto& [category, id] : _worn) {
+        const auto colour = look.colours.find(category);
+        const int pick = colour == look.colours.end() ? 0 : colour->second;
+        const auto now = _colours.find(category);
+        if (pick != (now == _colours.end() ? 0 : now->second)) setColour(category, pick);
     }
     removePet();
     const Category* pets = getPetsCategory();
@@ -630,6 +783,7 @@ void DressScene::surpriseMe() {
     outfit += wearRandom("shoes");
     outfit += maybe("necklace");
     outfit += maybe("accessory");
+    outfit += " in colours" + surpriseColours();
     engine::log("DressScene: a surprise outfit:%s", outfit.c_str());
     playModelWord();
     addStars();
@@ -730,6 +884,7 @@ void DressScene::wearLook(const Look& look) {
 }
 
 std::vector<uint8_t> DressScene::lookPicture() {
+    settleColours();
     std::vector<uint8_t> png;
     // Drawn at twice the size and halved, so the small picture keeps smooth outlines.
     const int width = int(kLookPictureSize.width) * 2, height = int(kLookPictureSize.height) * 2;
@@ -839,6 +994,7 @@ engine::RenderTexture* DressScene::photograph(const Look& look) {
         engine::log("DressScene::photograph: model %d could not be dressed for the photo", look.model);
         return nullptr;
     }
+    dressed->settleColours();
     return dressed->renderContent();
 }
 
@@ -869,6 +1025,7 @@ ShareScene* DressScene::reopen(const PhotoRecipe& recipe) {
 // that very picture beside the photo, so reopening never needs to dress the look again.
 void DressScene::screenShot() {
     if (_closedEyes) _closedEyes->setVisible(false);
+    settleColours();
     engine::RenderTexture* shot = renderContent();
     if (!shot) return;
     if (ShareScene* share = shareScene(_model, shot, currentLook().toText()))
@@ -899,7 +1056,11 @@ void DressScene::showDialog(Dialog* dialog, int zOrder, int tag) {
 }
 
 void DressScene::backPreScene() {
-    if (_uiLayer->getChildByTag(_dialogTag)) return;
+    // Back answers an open question with "no" before it asks one of its own.
+    if (Dialog* open = openDialog()) {
+        open->dismiss();
+        return;
+    }
     if (Dialog* dialog = makeDialog(kBackDialog, "cancel", "return_txt", true))
         showDialog(dialog, kBackDialogZOrder, _dialogTag);
 }

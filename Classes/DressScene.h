@@ -3,6 +3,7 @@
 // and the photo handed to the share scene once the bar has been paged through.
 #pragma once
 
+#include "Classes/Layer/ColourSwatches.h"
 #include "Classes/Layer/DialogCallback.h"
 #include "Classes/Layer/GridViewItemClickCallBack.h"
 #include "Classes/Layer/LookShelfLayer.h"
@@ -11,6 +12,7 @@
 #include "Classes/data/Category.h"
 #include "Classes/data/ComponentInfo.h"
 #include "Classes/data/Look.h"
+#include "Classes/utils/Recolouring.h"
 #include "engine/base/RefPtr.h"
 #include "engine/ui/TableViewDataSource.h"
 #include "engine/ui/TableViewDelegate.h"
@@ -34,6 +36,7 @@ class Array;
 class MenuItem;
 class RenderTexture;
 class Sprite;
+class Texture2D;
 } // namespace engine
 
 class DressScene : public MyScene,
@@ -129,6 +132,21 @@ public:
     void removePet();
     static constexpr float kPetSlideSeconds = 0.15f;
 
+    // Colours. A pick is 0 for the drawn colour, k for the k-th colour of the category's palette
+    // (ItemColours). Recolours what she wears in the category: at once from pictures made already, else from
+    // the work queue. False (logged) when nothing recolourable is worn there or the pick is not one of its
+    // colours.
+    bool setColour(int categoryId, int pick);
+    // What recolouring a layer picture (a name under Content/) of the component needs for the pick; nothing
+    // for a pick that is not one of its colours.
+    static std::optional<Recolouring::Request>
+    colourRequest(const std::string& layerPicture, const std::string& category, int componentId, int pick);
+    // Category ID to pick, for every category worn in another colour than its drawn one.
+    const std::map<int, int>& getWornColours() const { return _colours; }
+    // Waits for the recolouring still under way, so that a picture of her shows the colours chosen.
+    void settleColours();
+    ColourSwatches* getSwatches() const { return _swatches; }
+
     void onEnter() override;
 
     int getModel() const { return _model; }
@@ -158,6 +176,16 @@ private:
     void addPageDots();
     void addSurpriseButton();
     void addLookButtons();
+    // Under the category bar, below the page dots.
+    void addSwatches();
+    // The swatches of what she wears in the category opened last; none when that cannot be recoloured.
+    void refreshSwatches();
+    // A swatch was tapped: the colour, with stars and a word of praise as a pick has.
+    void pickColour(int pick);
+    void setLayerPicture(int tag, engine::Texture2D* picture);
+    // Colours for the surprise outfit: each recolourable category worn keeps its drawn colour or takes one of
+    // its palette, and at most one strong colour goes into the outfit. The picks, for the log.
+    std::string surpriseColours();
     // A round button of the UI layer whose centre's left or right edge sits at a design point.
     engine::MenuItem* addSideButton(const char* picture, engine::Vec2 designPoint, float anchorX,
                                     std::function<void()> onTap);
@@ -191,6 +219,8 @@ private:
     // A confirmation with this scene as listener, texts in the device's language; null when it cannot be
     // built.
     Dialog* makeDialog(DialogCode code, const char* negativeKey, const char* contentKey, bool oneLineBreak);
+    // The confirmation on stage, if any.
+    Dialog* openDialog() const;
     float pageWidth() const;
 
     bool _blinking = false;
@@ -215,4 +245,10 @@ private:
     engine::MenuItem* _shelfButton = nullptr;    // in the UI layer
     // The catalogue ID of the pet beside her, 0 for none.
     int _petId = 0;
+    // Category ID to pick, only for colours other than drawn; category ID to the worn layers' picture names.
+    std::map<int, int> _colours;
+    std::map<int, std::vector<std::string>> _wornPictures;
+    ColourSwatches* _swatches = nullptr; // in the UI layer
+    // Recolourings posted and not yet back.
+    int _colourJobs = 0;
 };

@@ -6,6 +6,7 @@
 #include "Classes/KeypadDispatchCenter.h"
 #include "Classes/data/DataManager.h"
 #include "Classes/utils/SoundUtil.h"
+#include "Classes/utils/Util.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/input/KeypadDispatcher.h"
@@ -26,6 +27,7 @@ void GameDelegate::onStart() {
     });
     soundOn = engine::UserDefault::getInstance().getBoolForKey("sound", true);
     DataManager::sharedDataManager()->setDBFile(DataManager::kContentDatabase);
+    nameWherePhotosGo();
     setupVisibleArea();
     loadCategories();
     runFirstScene();
@@ -38,6 +40,20 @@ void GameDelegate::removeStaleTemporaries() {
     const engine::FileUtils& files = engine::FileUtils::getInstance();
     files.removeStaleTemporaries(files.getWritablePath(), kStale);
     files.removeStaleTemporaries(AlumnAdapter::albumFolder(), kStale);
+}
+
+// The desktop and the browser say where a saved photo went, in the game's language (in English when the
+// language table cannot be read); Android keeps the bridge's own words.
+void GameDelegate::nameWherePhotosGo() {
+    STSystemFunction platform;
+    const std::string key = platform.savedPhotoTextKey();
+    std::string text;
+    if (!key.empty()) {
+        // A text the table lacks comes back as its key.
+        text = DataManager::sharedDataManager()->getLanguage(key, Util::getLanguageType());
+        if (text.empty() || text == key) text = platform.savedPhotoTextInEnglish();
+    }
+    AlumnAdapter::setSavedText(text);
 }
 
 // The real design size has the surface's aspect ratio, so the no-border policy shows all of it uncropped.

@@ -14,6 +14,7 @@ public:
 
 private:
     static void removeStaleTemporaries();
+    static void nameWherePhotosGo();
     static void setupVisibleArea();
     static void loadCategories();
     static void runFirstScene();

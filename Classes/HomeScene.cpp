@@ -148,7 +148,11 @@ void HomeScene::unLockMenu() {
 }
 
 void HomeScene::onKeyBack() {
-    if (_quitDialogOpen) return;
+    // A second Back takes the question back.
+    if (_quitDialogOpen) {
+        if (auto* open = dynamic_cast<Dialog*>(getChildByTag(_dialogTag))) open->dismiss();
+        return;
+    }
     const engine::Size size = resourceType == 1 ? engine::Size(1200, 660) : engine::Size(600, 330);
     Dialog* dialog = Dialog::create(size, reinterpret_cast<void*>(intptr_t(1)), 2);
     if (!dialog) {

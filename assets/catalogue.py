@@ -105,6 +105,29 @@ ACCESSORIES = [
     ("wand", "pink"), ("balloon", "sky"),
 ]
 
+# The colours every garment, pair of shoes, necklace and accessory can be given besides its drawn one: soft
+# pastels and a few strong colours, (name, colour, strong). A surprise outfit takes at most one strong colour.
+CLOTHES_COLOURS = [
+    ("blush", "#f9b4cc", False), ("lemon", "#ffe680", False), ("mint", "#a3e6c8", False), ("sky", "#a6caf7", False),
+    ("lilac", "#cbb3f3", False), ("cherry", "#e4475f", True), ("royal", "#4c6fd6", True),
+    ("emerald", "#27a875", True),
+]
+# Hair: the natural colours and the fantasy ones.
+HAIR_COLOURS = [
+    ("blonde", "#f4cd68", False), ("brown", "#8a5a3c", False), ("black", "#3a3139", False), ("red", "#d65f3a", False),
+    ("pink", "#f6a5c8", False), ("lilac", "#b9a0f0", False), ("blue", "#8fb8f0", False), ("mint", "#8fd9c0", False),
+]
+# Every category but the pets can be recoloured.
+RECOLOURABLE = [name for name in CATEGORY_NAMES if name != "pet"]
+
+
+def colours_of(category):
+    """The palette of a recolourable category (empty for the pets)."""
+    if category not in RECOLOURABLE:
+        return []
+    return HAIR_COLOURS if category == "hair" else CLOTHES_COLOURS
+
+
 # Which z-order slot each accessory kind lives in, and how many pictures it has.
 ACCESSORY_LAYERS = {
     "wings": ["wings"], "bag": ["held"], "wand": ["held"], "balloon": ["held"], "glasses": ["glasses"],
@@ -197,6 +220,25 @@ TEXTS = {
                     "es": "¡Aún no hay fotos!\r\nViste a una niña y hazle una foto.",
                     "ru": "Фото пока нет!\r\nНаряди девочку и сфотографируй её.",
                     "ko": "아직 사진이 없어요!\r\n옷을 입히고 사진을 찍어 보세요."},
+    # What the desktop and the browser say once a photo is saved: where it went (the album and the Pictures
+    # folder; in the browser, the album and the parent's download button at the top), on one line that the
+    # alert wraps. The Android bridge keeps its own text.
+    "photo_saved_desktop": {"en": "Saved! The photo is in the album and in your Pictures folder.",
+                            "zh": "保存好了！照片在相册里，也在“图片”文件夹里。",
+                            "fr": "Enregistrée ! La photo est dans l'album et dans le dossier Images.",
+                            "it": "Salvata! La foto è nell'album e nella cartella Immagini.",
+                            "de": "Gespeichert! Das Foto ist im Album und im Ordner Bilder.",
+                            "es": "¡Guardada! La foto está en el álbum y en la carpeta Imágenes.",
+                            "ru": "Сохранено! Фото в альбоме и в папке «Изображения».",
+                            "ko": "저장했어요! 사진은 앨범과 사진 폴더에 있어요."},
+    "photo_saved_web": {"en": "Saved in the album! The button at the top downloads it.",
+                        "zh": "已保存到相册！点上方的按钮可以下载。",
+                        "fr": "Enregistrée dans l'album ! Le bouton en haut la télécharge.",
+                        "it": "Salvata nell'album! Il pulsante in alto la scarica.",
+                        "de": "Im Album gespeichert! Der Knopf oben lädt es herunter.",
+                        "es": "¡Guardada en el álbum! El botón de arriba la descarga.",
+                        "ru": "Сохранено в альбоме! Кнопка вверху скачает фото.",
+                        "ko": "앨범에 저장했어요! 위의 버튼으로 내려받을 수 있어요."},
     # The shelf of kept looks: its title, its title while a look is to be swapped, and the question under the
     # old and the new look.
     "looks_title": {"en": "My looks", "zh": "我的搭配", "fr": "Mes tenues", "it": "I miei look",

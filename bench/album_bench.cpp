@@ -122,6 +122,18 @@ BENCHMARK(BM_AlbumOpen)
     ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
 
+// An idle frame of the open album, its thumbnails in sight loaded: the same whatever the album holds.
+void BM_AlbumIdleFrame(benchmark::State& state) {
+    AlbumStage stage(int(state.range(0)));
+    if (!stage.open()) {
+        state.SkipWithError("no album scene");
+        return;
+    }
+    stage.game.app().step(60);
+    for (auto _ : state) stage.game.app().step();
+}
+BENCHMARK(BM_AlbumIdleFrame)->Arg(50)->Arg(5000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
 void BM_AlbumFirstOpen(benchmark::State& state) {
     AlbumStage stage;
     PeerTiming timing;

@@ -9,10 +9,13 @@
 #include "Classes/Global.h"
 #include "Classes/Layer/GridView.h"
 #include "Classes/Layer/TableView.h"
+#include "Classes/data/DataManager.h"
+#include "Classes/utils/Recolouring.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Values.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -32,6 +35,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -237,8 +242,117 @@ void BM_OpenCategory(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = peakResidentMiB();
 }
 
+// A swatch tap on a colour not made yet, as the game plays it with its worker thread: the frame of the tap (it
+// posts the recolouring of the dress) and, once the worker is done, the frame that shows the new colour,
+// against the frame of an icon pick (which decodes its pictures there). The worst frame of each kind rides
+// along; the 4 ms a frame may cost is the budget.
+void BM_ColourChangeFrames(benchmark::State& state) {
+    DressStage stage;
+    if (!stage.scene) {
+        state.SkipWithError("no dress scene");
+        return;
+    }
+    DressScene* scene = stage.scene;
+    TableView* bar = scene->getCategoryBar();
+    scene->tableCellTouched(bar, bar->cellAtIndex(1));
+    stage.game.app().advance(1);
+    const std::vector<int> picks = scene->getSwatches()->getPicks();
+    const int dress = scene->getCategories()[1].ID;
+    engine::WorkQueue& queue = engine::WorkQueue::getInstance();
+    queue.setInline(false);
+    PeerTiming timing;
+    double worstTap = 0, worstBack = 0, worstPick = 0;
+    size_t k = 0;
+    for (auto _ : state) {
+        k = k % (picks.size() - 1) + 1;
+        Recolouring::getInstance().clear();
+        engine::Texture2D* before =
+            dynamic_cast<engine::Sprite*>(scene->getContentLayer()->getChildByTag(dress))->getTexture();
+        const auto tapFrame = [&] {
+            scene->getSwatches()->itemFor(picks[k])->activate();
+            stage.game.app().step();
+        };
+        const auto backFrame = [&] { stage.game.app().step(); };
+        double tap = 0, back = 0;
+        timing.work(state, [&] {
+            const auto start = std::chrono::steady_clock::now();
+            tapFrame();
+            tap = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+        // The worker's time is no frame's: it runs beside them.
+        queue.waitForWork();
+        timing.peer("colour_back_frame", [&] {
+            const auto start = std::chrono::steady_clock::now();
+            backFrame();
+            back = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+        if (dynamic_cast<engine::Sprite*>(scene->getContentLayer()->getChildByTag(dress))->getTexture() == before)
+            state.SkipWithError("the colour did not show");
+        double pick = 0;
+        timing.peer("icon_pick_frame", [&] {
+            const auto start = std::chrono::steady_clock::now();
+            scene->onDress(scene->getWornComponents().at(dress));
+            stage.game.app().step();
+            pick = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+        worstTap = std::max(worstTap, tap);
+        worstBack = std::max(worstBack, back);
+        worstPick = std::max(worstPick, pick);
+        state.PauseTiming();
+        stage.settle();
+        state.ResumeTiming();
+    }
+    queue.setInline(true);
+    timing.report(state);
+    state.counters["worst_tap_frame_us"] = worstTap * 1e6;
+    state.counters["worst_back_frame_us"] = worstBack * 1e6;
+    state.counters["worst_icon_pick_frame_us"] = worstPick * 1e6;
+}
+
+// The worker's half of a colour change: the dress's picture and mask decoded and recoloured, against decoding
+// the picture alone (what putting the dress on costs).
+void BM_RecolourDress(benchmark::State& state) {
+    DressStage stage;
+    if (!stage.scene) {
+        state.SkipWithError("no dress scene");
+        return;
+    }
+    const int dress = stage.scene->getCategories()[1].ID;
+    const int component = stage.scene->getWornComponents().at(dress);
+    const ComponentInfo info = DataManager::sharedDataManager()->getComponentInfo(component);
+    const std::string layer = ExtensionScene::modelPicturePath("dress", 2, info.textures[0].ImageName);
+    const std::optional<Recolouring::Request> request = DressScene::colourRequest(layer, "dress", component, 7);
+    if (!request) {
+        state.SkipWithError("the dress cannot be recoloured");
+        return;
+    }
+    PeerTiming timing;
+    for (auto _ : state) {
+        timing.work(state, [&] {
+            Recolouring::getInstance().clear();
+            benchmark::DoNotOptimize(Recolouring::getInstance().now(*request));
+        });
+        timing.peer("decode", [&] {
+            auto texture = engine::adopt(new engine::Texture2D());
+            benchmark::DoNotOptimize(texture->initWithImageFile(request->picture));
+        });
+    }
+    Recolouring::getInstance().clear();
+    timing.report(state);
+}
+
 } // namespace
 
+BENCHMARK(BM_ColourChangeFrames)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_RecolourDress)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_DressFullFrame)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime()

@@ -163,7 +163,7 @@ void BM_PhotographLook(benchmark::State& state) {
     engine::Director::getInstance()->replaceScene(DressScene::scene(2));
     stage.game.app().step();
     auto* shown = dynamic_cast<DressScene*>(engine::Director::getInstance()->getRunningScene());
-    if (!look || !shown || !look->putOn(*shown)) {
+    if (!look || !shown || !shown->putOn(*look)) {
         state.SkipWithError("no dress scene in the look");
         return;
     }

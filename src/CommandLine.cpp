@@ -216,7 +216,8 @@ std::string CommandLine::usage(const std::string& program) {
            "Window:\n"
            "  --size WxH          surface size in pixels (default 720x1280, smaller to fit the screen)\n"
            "  --fullscreen        start in fullscreen (F11 toggles)\n"
-           "  --frames N          close after N presented frames\n"
+           "  --frames N          close after N frames of the game loop (a frame in which nothing\n"
+           "                      changed is not presented again)\n"
            "  --trace-input       log every touch and key the game receives\n"
            "Scripted headless play:\n"
            "  --headless          no window, no audio device, virtual clock\n"
@@ -229,8 +230,9 @@ std::string CommandLine::usage(const std::string& program) {
            "  --monkey-allow-quit let the random play confirm the quit dialog\n"
            "Both:\n"
            "  --seed N            repeatable random choices\n"
-           "  --lang CODE         two-letter language (default: from LANGUAGE, LC_ALL, LC_MESSAGES, LANG)\n"
+           "  --lang CODE         en, zh, fr, it, de, es, ru or ko (other codes play in English; default:\n"
+           "                      from LANGUAGE, LC_ALL, LC_MESSAGES, LANG); a script's lang wins\n"
            "  --data-dir DIR      settings and installed database (default $XDG_DATA_HOME/mirthvale)\n"
-           "  --photos-dir DIR    where photos are saved (default: the pictures folder)\n"
+           "  --photos-dir DIR    photos are saved in DIR/Mirthvale/ (default: the Pictures folder)\n"
            "  --help, --version\n";
 }

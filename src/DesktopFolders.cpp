@@ -14,6 +14,9 @@
 #ifndef MV_INSTALL_DATA_DIR
 #define MV_INSTALL_DATA_DIR "/usr/local/share/mirthvale"
 #endif
+#ifndef MV_DATA_FROM_BINARY
+#define MV_DATA_FROM_BINARY "../share/mirthvale"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -69,7 +72,11 @@ std::string DesktopFolders::findAssetRoot(const std::vector<std::string>& candid
 }
 
 std::vector<std::string> DesktopFolders::assetCandidates(const std::string& executableDir) {
-    return {executableDir + "/assets", executableDir + "/../share/mirthvale", MV_INSTALL_DATA_DIR};
+    return {executableDir + "/assets", executableDir + "/" MV_DATA_FROM_BINARY, MV_INSTALL_DATA_DIR};
+}
+
+std::string DesktopFolders::iconFile(const std::string& assetRoot) {
+    return assetRoot + "/../icons/hicolor/128x128/apps/mirthvale.png";
 }
 
 std::string DesktopFolders::executableDir() {

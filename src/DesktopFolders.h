@@ -20,10 +20,13 @@ public:
                                               const std::string& home);
     // The first candidate that holds an asset folder ("Database", "UI" or "Sounds"); empty when none does.
     static std::string findAssetRoot(const std::vector<std::string>& candidates);
-    // Asset root candidates: <dir of the binary>/assets (build tree), <dir>/../share/mirthvale, the
-    // configured install folder.
+    // Asset root candidates: <dir of the binary>/assets (build tree), the install folder relative to the
+    // binary (<dir>/../share/mirthvale), the install folder at the configured prefix.
     static std::vector<std::string> assetCandidates(const std::string& executableDir);
     static std::string executableDir();
+    // The window's icon beside an asset root: the hicolor folder share/icons holds, installed and in the
+    // build tree alike.
+    static std::string iconFile(const std::string& assetRoot);
     // mkdir -p with mode 0777 under the process umask. Logs one line and returns false on failure.
     static bool create(const std::string& dir);
 

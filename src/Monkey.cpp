@@ -14,6 +14,7 @@
 #include "platform/headless/HeadlessApp.h"
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <functional>
 
@@ -230,13 +231,26 @@ void Monkey::aimed() {
         return !allowed(c.point.value_or(centreOf(c.area))) || (staying() && isExit(c.name));
     });
     if (found.empty()) return tap();
+    // The swatches of a colour row do one thing in different colours: the row is aimed at as one control, so
+    // a row of nine does not draw nine times the taps of the button beside it.
+    std::map<std::string, std::pair<long, size_t>> groups; // uses and members of each aim
+    for (const StageControls::Control& control : found) {
+        auto& group = groups[aimOf(control.name)];
+        group.first += _coverage->uses(control.name);
+        ++group.second;
+    }
     std::vector<double> weights;
     for (const StageControls::Control& control : found) {
-        const double uses = double(_coverage->uses(control.name));
-        weights.push_back(1 / ((1 + uses) * (1 + uses)));
+        const auto& [uses, members] = groups[aimOf(control.name)];
+        weights.push_back(1 / ((1 + double(uses)) * (1 + double(uses))) / double(members));
     }
     std::discrete_distribution<size_t> pick(weights.begin(), weights.end());
     use(found[pick(_random)]);
+}
+
+std::string Monkey::aimOf(const std::string& control) {
+    if (control.find(" ColourSwatches ") == std::string::npos) return control;
+    return control.substr(0, control.rfind(" item "));
 }
 
 void Monkey::use(const StageControls::Control& control) {

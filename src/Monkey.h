@@ -71,6 +71,8 @@ private:
     // For a while after an excursion: the monkey stays in the scene it travelled to.
     bool staying() const;
     bool isExit(const std::string& control) const;
+    // What an aimed tap counts a control as: itself, or for a swatch its whole colour row.
+    static std::string aimOf(const std::string& control);
     // The control seen most often leading from one scene to the next.
     static const std::string& likeliest(const std::map<std::string, long>& controls);
 

@@ -4,6 +4,7 @@
 
 #include "Classes/Depends/PensLayer.h"
 #include "Classes/ExtensionLayer.h"
+#include "Classes/Layer/ColourSwatches.h"
 #include "Classes/Layer/DragSprite.h"
 #include "Classes/Layer/GridView.h"
 #include "Classes/Layer/ScrollMenu.h"
@@ -199,6 +200,7 @@ void choosePoint(Control& control, const std::vector<Control>& controls,
 
 const char* kindName(const engine::Node* node) {
     if (dynamic_cast<const PensLayer*>(node)) return "PensLayer";
+    if (dynamic_cast<const ColourSwatches*>(node)) return "ColourSwatches";
     if (dynamic_cast<const ExtensionLayer*>(node)) return "Dialog";
     if (dynamic_cast<const GridView*>(node)) return "GridView";
     if (dynamic_cast<const ScrollMenu*>(node)) return "ScrollMenu";

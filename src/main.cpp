@@ -34,7 +34,8 @@ void returnFreedPicturesToTheSystem() {
 #endif
 }
 
-void useAssets() {
+// Returns the asset root.
+std::string useAssets() {
     std::vector<std::string> candidates = DesktopFolders::assetCandidates(DesktopFolders::executableDir());
     std::string root = DesktopFolders::findAssetRoot(candidates);
     if (root.empty()) {
@@ -42,19 +43,24 @@ void useAssets() {
         root = candidates[0];
     }
     engine::FileUtils::getInstance().setSearchPaths({root + "/"});
+    return root;
 }
 
-void useFolders(const CommandLine& options, const Environment::Lookup& env) {
-    useAssets();
+// Returns the asset root.
+std::string useFolders(const CommandLine& options, const Environment::Lookup& env) {
+    std::string assets = useAssets();
     std::string data = options.dataDir.empty() ? DesktopFolders::dataDir(env) : options.dataDir;
     DesktopFolders::create(data);
     engine::FileUtils::getInstance().setWritablePath(data);
+    // The album folder under it is made when the first photo is saved.
     std::string photos = options.photosDir.empty() ? DesktopFolders::picturesDir(env) : options.photosDir;
     DesktopFolders::create(photos);
     platform::DesktopPlatform::setExternalStoragePath(photos);
+    return assets;
 }
 
-int playInWindow(const CommandLine& options, std::chrono::steady_clock::time_point started) {
+int playInWindow(const CommandLine& options, const std::string& assets,
+                 std::chrono::steady_clock::time_point started) {
     InputTracer tracer;
     if (options.traceInput) tracer.install();
     platform::SdlApp::Config config;
@@ -63,6 +69,7 @@ int playInWindow(const CommandLine& options, std::chrono::steady_clock::time_poi
     config.fullscreen = options.fullscreen;
     config.frames = options.frames;
     config.started = started;
+    config.iconFile = DesktopFolders::iconFile(assets);
     // A window has someone in front of it to see the file manager the album opens.
     platform::DesktopPlatform::allowFolderOpening(true);
     platform::SdlApp::Hooks hooks;
@@ -104,7 +111,7 @@ int main(int argc, char** argv) {
     if (options.headless && !options.monkeyEvents && !(script = HeadlessPlay::load(options.scriptFile)))
         return 2;
     Environment::Lookup env = Environment::process();
-    useFolders(options, env);
+    const std::string assets = useFolders(options, env);
     std::string language = options.lang.empty() ? LocaleLanguage::fromEnvironment(env) : options.lang;
     int status = 0;
     if (options.headless) {
@@ -117,7 +124,7 @@ int main(int argc, char** argv) {
     } else {
         if (options.seed) engine::Random::seed(*options.seed);
         engine::Application::setLanguageCode(language);
-        status = playInWindow(options, started);
+        status = playInWindow(options, assets, started);
     }
     // Ends the scenes and empties the pool, so the process ends with everything released.
     engine::Director::reset();

@@ -21,10 +21,18 @@ add_custom_target(contact_sheet
   COMMENT "Compositing the contact sheet"
   VERBATIM)
 
+# Every recolourable item in every colour, recoloured as the game does: one sheet per model and category.
+add_custom_target(colour_sheet
+  COMMAND ${MV_PYTHON} ${MV_PICTURES_DIR}/colour_sheet.py ${MV_ASSET_DIR} ${CMAKE_CURRENT_BINARY_DIR}/colour_sheets
+  DEPENDS ${MV_PICTURES_STAMP}
+  COMMENT "Recolouring every item into the colour sheets"
+  VERBATIM)
+
 if(MV_BUILD_TESTS)
   add_test(NAME asset_lint COMMAND ${MV_PYTHON} ${MV_PICTURES_DIR}/lint_pictures.py ${MV_ASSET_DIR})
   add_test(NAME pictures_reproducible
            COMMAND ${MV_PYTHON} ${MV_PICTURES_DIR}/check_pictures.py ${MV_ASSET_DIR}
                    ${CMAKE_CURRENT_BINARY_DIR}/pictures_again)
-  set_tests_properties(asset_lint pictures_reproducible PROPERTIES LABELS assets)
+  add_test(NAME fabric_faithful COMMAND ${MV_PYTHON} ${MV_PICTURES_DIR}/check_fabric.py ${MV_ASSET_DIR})
+  set_tests_properties(asset_lint pictures_reproducible fabric_faithful PROPERTIES LABELS assets)
 endif()

@@ -128,7 +128,9 @@ bool LookShelfLayer::build() {
     _shelfMenu = engine::Menu::createWithItems(items);
     _shelfMenu->setPosition(0, 0);
     _panel->addChild(_shelfMenu);
-    _title = engine::Label::create("", Dialog::kFont, 36, engine::Size(380, 0));
+    // One line between the swap and the close buttons, above the cards: a long title shrinks instead.
+    _title = engine::Label::create("", Dialog::kFont, 36, engine::Size(380, 56), engine::TextHAlignment::Center,
+                                   engine::TextVAlignment::Center);
     _title->setColor(kTextColour);
     _title->setPosition(kTitle);
     _panel->addChild(_title);
@@ -196,8 +198,10 @@ void LookShelfLayer::addQuestion() {
     box->setScale(std::min(1.0f, (visible.width - kMargin) / kQuestionSize.width));
     box->setPosition(visible.width * 0.5f, visible.height * 0.5f);
     _question->addChild(box);
+    // Between the panel's top and the pictures.
     engine::Label* words = engine::Label::create(text("looks_question"), Dialog::kFont, 34,
-                                                 engine::Size(kQuestionSize.width - 60, 0));
+                                                 engine::Size(kQuestionSize.width - 60, 64),
+                                                 engine::TextHAlignment::Center, engine::TextVAlignment::Center);
     words->setColor(kTextColour);
     words->setPosition(kQuestionSize.width * 0.5f, 410);
     box->addChild(words);

@@ -37,9 +37,11 @@ std::string text(const std::string& key) {
     return value;
 }
 
+// The words are centred in `box`, shrunk where a language's words would not fit it.
 engine::Label* addLabel(engine::Node* parent, const std::string& words, float size, engine::Vec2 at,
-                        float width) {
-    engine::Label* label = engine::Label::create(words, Dialog::kFont, size, engine::Size(width, 0));
+                        engine::Size box) {
+    engine::Label* label = engine::Label::create(words, Dialog::kFont, size, box, engine::TextHAlignment::Center,
+                                                 engine::TextVAlignment::Center);
     label->setColor(kTextColour);
     label->setPosition(at);
     parent->addChild(label);
@@ -106,18 +108,20 @@ engine::Node* ParentalGate::addPanel() {
 
 void ParentalGate::addTexts(engine::Node* panel) {
     const float middle = kPanelSize.width * 0.5f;
-    addLabel(panel, text("gate_title"), 40, {middle, 670}, 0);
+    // Between the lock above and the keys below: the title, the prompt, the numbers (on two lines where
+    // their words are long) and the entry dots, each in a band of its own.
+    addLabel(panel, text("gate_title"), 40, {middle, 670}, {460, 56});
     if (_resting) {
-        _words = addLabel(panel, text("gate_wait"), 34, {middle, 420}, 480);
+        _words = addLabel(panel, text("gate_wait"), 34, {middle, 420}, {480, 240});
         return;
     }
-    addLabel(panel, text("gate_prompt"), 30, {middle, 610}, 500);
+    addLabel(panel, text("gate_prompt"), 30, {middle, 616}, {500, 40});
     std::string spoken;
     for (int digit : _question) {
         if (!spoken.empty()) spoken += text("gate_separator");
         spoken += text("gate_digit_" + std::to_string(digit));
     }
-    _words = addLabel(panel, spoken, 44, {middle, 552}, 520);
+    _words = addLabel(panel, spoken, 44, {middle, 550}, {520, 88});
     for (int i = 0; i < kDigits; ++i) {
         _dots[size_t(i)] = Util::getUISprite("page_default.png");
         if (!_dots[size_t(i)]) _dots[size_t(i)] = engine::Sprite::create();

@@ -95,19 +95,26 @@ struct Reading {
     const char* fault = nullptr;
 };
 
-const char* readWorn(std::string_view list, Look& look) {
+// "C:I", or in version 2 "C:I/K" for an item worn in colour K.
+const char* readWorn(std::string_view list, int version, Look& look) {
     if (list.empty()) return nullptr;
     const std::vector<std::string_view> entries = split(list, ',');
     if (entries.size() > Look::kMaxWorn) return "too many items";
     for (std::string_view entry : entries) {
         const size_t colon = entry.find(':');
         if (colon == std::string_view::npos) return "an item without its category";
+        const size_t slash = entry.find('/', colon);
+        if (slash != std::string_view::npos && version < 2) return "a colour in a look of version 1";
         const std::optional<int> category = positive(entry.substr(0, colon));
-        const std::optional<int> component = positive(entry.substr(colon + 1));
+        const std::optional<int> component = positive(entry.substr(colon + 1, slash - colon - 1));
         if (!category || !component) return "an item number that is not a positive number";
         if (!look.worn.empty() && look.worn.rbegin()->first >= *category)
             return "categories out of order or twice";
         look.worn.emplace(*category, *component);
+        if (slash == std::string_view::npos) continue;
+        const std::optional<int> colour = positive(entry.substr(slash + 1));
+        if (!colour || *colour > Look::kMaxColour) return "a colour that is not 1 to 16";
+        look.colours.emplace(*category, *colour);
     }
     return nullptr;
 }
@@ -131,8 +138,10 @@ Reading read(std::string_view text) {
     if (text.size() > Look::kMaxTextLength) return {Look(), "longer than any look"};
     const std::vector<std::string_view> parts = split(text, ';');
     if (parts[0].substr(0, kTag.size()) != kTag) return {Look(), "no look tag"};
-    if (parts[0] != std::string(kTag) + std::to_string(Look::kVersion))
-        return {Look(), "a version not known"};
+    int version = 0;
+    for (int known = 1; known <= Look::kVersion; ++known)
+        if (parts[0] == std::string(kTag) + std::to_string(known)) version = known;
+    if (version == 0) return {Look(), "a version not known"};
     if (parts.size() < 3 || parts.size() > 4) return {Look(), "fields missing or extra"};
     const std::optional<std::string_view> model = field(parts[1], "m");
     if (!model || model->size() != 1 || (*model)[0] < '1' || (*model)[0] > '4')
@@ -140,7 +149,8 @@ Reading read(std::string_view text) {
     r.look.model = (*model)[0] - '0';
     const std::optional<std::string_view> worn = field(parts[2], "w");
     if (!worn) return {Look(), "no list of items"};
-    r.fault = readWorn(*worn, r.look);
+    r.fault = readWorn(*worn, version, r.look);
+    if (!r.fault && version == 2 && r.look.colours.empty()) r.fault = "a look of version 2 without a colour";
     if (!r.fault && parts.size() == 4) {
         const std::optional<std::string_view> pet = field(parts[3], "p");
         r.fault = pet ? readPet(*pet, r.look) : "an unknown field";
@@ -151,12 +161,16 @@ Reading read(std::string_view text) {
 } // namespace
 
 std::string Look::toText() const {
-    std::string text = std::string(kTag) + std::to_string(kVersion) + ";m=" + std::to_string(model) + ";w=";
+    // Without colours the text is what version 1 wrote, so older games read it too.
+    std::string text = std::string(kTag) + (colours.empty() ? "1" : std::to_string(kVersion)) +
+                       ";m=" + std::to_string(model) + ";w=";
     bool first = true;
     for (const auto& [category, component] : worn) {
         if (!first) text += ',';
         first = false;
         text += std::to_string(category) + ':' + std::to_string(component);
+        const auto colour = colours.find(category);
+        if (colour != colours.end()) text += '/' + std::to_string(colour->second);
     }
     if (pet) {
         text += ";p=" + std::to_string(pet->componentId) + '@';

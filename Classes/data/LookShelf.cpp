@@ -159,6 +159,8 @@ public:
         int step;
         while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
             const sqlite3_int64 place = sqlite3_column_int64(rows.get(), 0);
+            // A damaged file may give rows the query ruled out: such a file takes no look.
+            if (place < 0 || place >= LookShelf::kPlaces) return std::nullopt;
             // Two records on one place (a damaged file): neither is the place's look.
             const bool again = taken.row[size_t(place)];
             taken.row[size_t(place)] = true;
@@ -166,6 +168,13 @@ public:
         }
         if (step != SQLITE_DONE) return std::nullopt;
         return taken;
+    }
+
+    // SQLite's own check of the file's structure (a few pages for a shelf); false for a damaged file, in which
+    // a write may land where no read finds it.
+    bool intact() {
+        Statement check = prepare("PRAGMA quick_check(1)");
+        return check && sqlite3_step(check.get()) == SQLITE_ROW && textOf(check.get(), 0) == "ok";
     }
 
     std::string error() const { return _db ? sqlite3_errmsg(_db) : "no connection"; }
@@ -343,6 +352,7 @@ LookShelf::Keeping LookShelf::write(std::optional<int> place, const Look& look,
     if (!db.run("BEGIN IMMEDIATE")) return fail("begin");
     const std::optional<Taken> taken = db.taken();
     if (!taken) return fail("read");
+    if (!db.intact()) return refuse({}, "the file is damaged, and a look written into it could not be found");
     if (const int there = taken->find(look); there >= 0)
         return refuse({Outcome::AlreadyKept, there}, "it is on the shelf already");
     const int target = place ? *place : taken->firstFree();

@@ -1,6 +1,7 @@
 #include "Classes/data/RecipeFile.h"
 
 #include "Classes/data/DataManager.h"
+#include "Classes/data/ItemColours.h"
 #include "Classes/data/Look.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
@@ -48,9 +49,14 @@ std::string goneFromCatalogue(const Look& look) {
     for (const auto& [id, component] : look.worn) {
         // A copy: the browser build's clang 14 cannot capture a structured binding.
         const int category = id;
-        if (!categoryOf([&](const Category& c) { return c.ID == category; }) ||
-            !isComponentOf(data, component, category, true))
+        const auto named =
+            std::find_if(ofModel.begin(), ofModel.end(), [&](const Category& c) { return c.ID == category; });
+        if (named == ofModel.end() || !isComponentOf(data, component, category, true))
             return "component " + std::to_string(component);
+        const auto colour = look.colours.find(category);
+        if (colour != look.colours.end() &&
+            !ItemColours::shared().colourOf(named->Name, component, colour->second))
+            return "colour " + std::to_string(colour->second) + " of component " + std::to_string(component);
     }
     if (look.pet) {
         const int pets = categoryOf([](const Category& c) { return c.Name == "pet"; });

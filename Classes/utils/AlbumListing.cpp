@@ -44,10 +44,12 @@ int number(const std::string& text, size_t at, size_t digits) {
     return value;
 }
 
-// "-<n>" with n >= 1 and no leading zero, the whole rest of the stem; -1 otherwise, 0 for nothing.
+// "_<n>" (the game's names) or "-<n>" (its earlier ones) with n >= 1 and no leading zero, the whole rest of
+// the stem; -1 otherwise, 0 for nothing.
 int clashSuffix(const std::string& text, size_t at) {
     if (at == text.size()) return 0;
-    if (text[at] != '-' || at + 1 == text.size() || text[at + 1] == '0' || text.size() - at - 1 > 6)
+    if ((text[at] != '_' && text[at] != '-') || at + 1 == text.size() || text[at + 1] == '0' ||
+        text.size() - at - 1 > 6)
         return -1;
     const int n = number(text, at + 1, text.size() - at - 1);
     return n > 0 ? n : -1;

@@ -1,7 +1,8 @@
 // The photos of the album folder, newest first: every file ending in .jpg or .jpeg (any case) that is not
-// hidden. Photos the game named ("Mirthvale 2026-12-25 10-41-03.jpg", "...-1.jpg") are dated by their name,
-// so a copied or restored photo keeps its place; every other photo (older numbered names, pictures put there
-// by other means) by its modification time. Unfinished writes (".tmp-" names) never show.
+// hidden. Photos the game named ("Mirthvale 2026-12-25 10-41-03.jpg", "..._2.jpg", earlier "...-1.jpg") are
+// dated by their name, so a copied or restored photo keeps its place; every other photo (older numbered
+// names, pictures put there by other means) by its modification time. Unfinished writes (".tmp-" names) never
+// show.
 #pragma once
 
 #include "Classes/utils/AlbumPhoto.h"

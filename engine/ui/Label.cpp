@@ -101,8 +101,9 @@ std::vector<Glyph> shape(const std::vector<uint32_t>& text, const FontFace* prim
     return glyphs;
 }
 
-// Greedy line breaking. A segment is a newline, a run of spaces, one CJK character or a word.
-std::vector<Line> breakLines(const std::vector<Glyph>& glyphs, float maxWidth) {
+// Greedy line breaking. A segment is a newline, a run of spaces, one CJK character or a word. `split` is set
+// when a word longer than the width had to be broken.
+std::vector<Line> breakLines(const std::vector<Glyph>& glyphs, float maxWidth, bool* split = nullptr) {
     std::vector<Line> lines;
     Line cur{0, 0, 0};
     float pendingSpace = 0;
@@ -140,6 +141,7 @@ std::vector<Line> breakLines(const std::vector<Glyph>& glyphs, float maxWidth) {
         for (size_t k = i; k < j; ++k) wordWidth += glyphs[k].advance;
         if (wraps && cur.end > cur.begin && cur.width + pendingSpace + wordWidth > maxWidth) startLine(i);
         if (wraps && wordWidth > maxWidth) {
+            if (split) *split = true;
             for (size_t k = i; k < j; ++k) append(k);
         } else {
             cur.width += pendingSpace + wordWidth;
@@ -250,19 +252,35 @@ void Label::showNothing() {
     setContentSize(Size(std::ceil(_box.width), std::ceil(_box.height)));
 }
 
+bool Label::fits(float size, const FontFace* primary, const FontFace* metrics) const {
+    if (_box.width <= 0) return true;
+    bool split = false;
+    const std::vector<Line> lines = breakLines(shape(decodeUtf8(_text), primary, size), _box.width, &split);
+    if (split) return false;
+    return _box.height <= 0 || metrics->lineHeight(size) * float(lines.size()) <= _box.height;
+}
+
 void Label::updateTexture() {
     const FontFace* primary = _fontFile.empty() ? nullptr : FontFace::get(_fontFile);
     const FontFace* metrics = primary;
     for (size_t i = 0; !metrics && i < fallbackFonts().size(); ++i)
         metrics = FontFace::get(fallbackFonts()[i]);
+    _renderedSize = _fontSize;
+    _textRect = Rect();
     if (_text.empty() || !metrics || _fontSize <= 0) {
         showNothing();
         return;
     }
-    const std::vector<Glyph> glyphs = shape(decodeUtf8(_text), primary, _fontSize);
+    // Whole sizes down, a twentieth at a time: a handful of layouts, no more, and only for a text that
+    // does not fit.
+    const float smallest = std::min(_fontSize, kMinimumFontSize);
+    while (_renderedSize > smallest && !fits(_renderedSize, primary, metrics))
+        _renderedSize = std::max(smallest, std::floor(_renderedSize * 0.95f));
+    const float size = _renderedSize;
+    const std::vector<Glyph> glyphs = shape(decodeUtf8(_text), primary, size);
     const std::vector<Line> lines = breakLines(glyphs, _box.width);
-    const float lineHeight = metrics->lineHeight(_fontSize);
-    const float ascender = metrics->ascender(_fontSize);
+    const float lineHeight = metrics->lineHeight(size);
+    const float ascender = metrics->ascender(size);
     float widest = 0;
     for (const Line& line : lines) widest = std::max(widest, line.width);
     const float textHeight = lineHeight * static_cast<float>(lines.size());
@@ -279,6 +297,8 @@ void Label::updateTexture() {
     }
     std::vector<uint8_t> alpha(static_cast<size_t>(width) * height, 0);
     const float top = alignOffset(static_cast<float>(height) - textHeight, static_cast<int>(_vAlignment));
+    const float widestLeft = alignOffset(static_cast<float>(width) - widest, static_cast<int>(_hAlignment));
+    _textRect = Rect(widestLeft, static_cast<float>(height) - top - textHeight, widest, textHeight);
     for (size_t l = 0; l < lines.size(); ++l) {
         const Line& line = lines[l];
         float penX = alignOffset(static_cast<float>(width) - line.width, static_cast<int>(_hAlignment));
@@ -290,7 +310,7 @@ void Label::updateTexture() {
         for (size_t g = line.begin; g < line.end; ++g) {
             const Glyph& glyph = glyphs[g];
             if (glyph.face && !isSpace(glyph.cp))
-                blit(glyph.face->glyph(glyph.cp, _fontSize, glyph.emboldened), static_cast<int>(std::lround(penX)),
+                blit(glyph.face->glyph(glyph.cp, size, glyph.emboldened), static_cast<int>(std::lround(penX)),
                      baseline, alpha, width, height);
             penX += glyph.advance;
         }

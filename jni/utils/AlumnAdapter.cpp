@@ -25,14 +25,15 @@ const char* const kFailedText =
 // More photos of one second than a child takes; past them the log names the last one looked at.
 constexpr int kNamesLooked = 100;
 
-// Two photos in one second, or a clock set back, give a name already in use: then "<name>-1.jpg",
-// "<name>-2.jpg", ... The name is settled only when the complete photo is put in place, so a file that
-// appears under it meanwhile is never replaced.
+// Two photos in one second, or a clock set back, give a name already in use: then "<name>_2.jpg",
+// "<name>_3.jpg", ... ('_' sorts after the '.' of the first name, where the older "-1" sorted before it).
+// The name is settled only when the complete photo is put in place, so a file that appears under it
+// meanwhile is never replaced.
 std::function<std::string(int)> photoNames(const std::string& folder, const std::string& name) {
     return [folder, name](int attempt) {
         std::string file = folder + name;
-        // Appended piece by piece: gcc 12 at -O2 and above warns wrongly on "-" + std::to_string(...).
-        if (attempt != 0) file.append("-").append(std::to_string(attempt));
+        // Appended piece by piece: gcc 12 at -O2 and above warns wrongly on "_" + std::to_string(...).
+        if (attempt != 0) file.append("_").append(std::to_string(attempt + 1));
         return file + ".jpg";
     };
 }
@@ -45,6 +46,12 @@ std::string firstFreeName(const std::function<std::string(int)>& names) {
     for (int attempt = 1; attempt < kNamesLooked && ::lstat(path.c_str(), &st) == 0; ++attempt)
         path = names(attempt);
     return path;
+}
+
+// What the alert says once a photo is saved where the game has its own words (setSavedText).
+std::string& savedTextOfTheGame() {
+    static std::string text;
+    return text;
 }
 
 } // namespace
@@ -63,6 +70,10 @@ std::string AlumnAdapter::photoName(double wallSeconds) {
         return "Mirthvale " + std::to_string(static_cast<long long>(seconds));
     }
     return text;
+}
+
+void AlumnAdapter::setSavedText(const std::string& text) {
+    savedTextOfTheGame() = text;
 }
 
 std::string AlumnAdapter::albumFolder() {
@@ -93,7 +104,8 @@ void AlumnAdapter::announce(const std::string& path, bool saved, const Photo& ph
     else if (path != photo.expected)
         engine::log("AlumnAdapter::saveToAlumn: the name was taken meanwhile, saved at %s", path.c_str());
     STSystemFunction platform;
-    platform.popAlertDialog(saved ? kSavedText : kFailedText);
+    const std::string& savedText = savedTextOfTheGame().empty() ? kSavedText : savedTextOfTheGame();
+    platform.popAlertDialog(saved ? savedText : kFailedText);
     platform.refreshStorage(path);
     if (onSettled) onSettled(saved ? path : "");
 }

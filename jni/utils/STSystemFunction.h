@@ -41,6 +41,10 @@ public:
     void endSession();
     // Asks the platform to index a new file so that the gallery shows it.
     void refreshStorage(const std::string& path);
+    // The language-table key of what the platform says once a photo is saved (where the photo went), and the
+    // English words for when the table cannot be read; both empty where the platform keeps its own words.
+    std::string savedPhotoTextKey();
+    std::string savedPhotoTextInEnglish();
     // True where openFolder can show a folder in the file manager: the desktop with a window and an opener
     // program; never on a device, in the browser or in headless play.
     bool canOpenFolder();

@@ -99,6 +99,15 @@ void STSystemFunction::showNewsBlast(NewsBlastMode) {
     manager()->doNewsBlast();
 }
 
+// The gallery's own words stay in English, as the application shows them.
+std::string STSystemFunction::savedPhotoTextKey() {
+    return "";
+}
+
+std::string STSystemFunction::savedPhotoTextInEnglish() {
+    return "";
+}
+
 std::string STSystemFunction::getSdCardPath() {
     return manager()->getSdCardPath();
 }

@@ -22,6 +22,14 @@ std::string STSystemFunction::getSdCardPath() {
 
 void STSystemFunction::refreshStorage(const std::string&) {}
 
+std::string STSystemFunction::savedPhotoTextKey() {
+    return "photo_saved_desktop";
+}
+
+std::string STSystemFunction::savedPhotoTextInEnglish() {
+    return "Saved! The photo is in the album and in your Pictures folder.";
+}
+
 bool STSystemFunction::canOpenFolder() {
     return platform::DesktopPlatform::canOpenFolders();
 }

@@ -7,12 +7,15 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/input/KeypadDispatcher.h"
+#include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -34,6 +37,15 @@ WindowSize defaultWindowSize() {
     return WindowSize::fitting(usable.w, usable.h);
 }
 
+// Without a display SDL falls back on a driver that shows nothing to anyone; only a driver asked for by
+// name (SDL_VIDEODRIVER) may be one of those.
+bool showsNothing() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+           !(asked && *asked);
+}
+
 TouchInput::Source fingerSource(const SDL_TouchFingerEvent& e) {
     // SDL finger ids are small per device; keep devices apart in the high bits.
     return (int64_t(e.touchId) << 32) ^ int64_t(e.fingerId);
@@ -46,6 +58,12 @@ int SdlApp::run(const Config& config, const Hooks& hooks) {
     _started = config.started;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         engine::log("window: cannot start the video system: %s", SDL_GetError());
+        return 1;
+    }
+    if (showsNothing()) {
+        engine::log("window: there is no display to show the game on (neither DISPLAY nor WAYLAND_DISPLAY is "
+                    "set); --headless --script FILE plays without one");
+        SDL_Quit();
         return 1;
     }
     if (_hooks.videoStarted) _hooks.videoStarted();
@@ -99,6 +117,7 @@ bool SdlApp::openWindow(const Config& config) {
         engine::log("window: cannot open a window: %s", SDL_GetError());
         return false;
     }
+    setIcon(config.iconFile);
     _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
     if (!_renderer) {
@@ -119,6 +138,31 @@ bool SdlApp::openWindow(const Config& config) {
     engine::log("window: %dx%d pixels, drawn with the %s renderer, open %.0f ms after start", outW, outH,
                 info.name ? info.name : "unknown", ms);
     return true;
+}
+
+void SdlApp::setIcon(const std::string& file) {
+    if (file.empty()) return;
+    std::vector<uint8_t> pixels;
+    int iconWidth = 0, iconHeight = 0;
+    bool hasAlpha = false;
+    const auto into = [&](int width, int height, std::string&) {
+        iconWidth = width;
+        iconHeight = height;
+        pixels.resize(size_t(width) * size_t(height) * 4);
+        return pixels.data();
+    };
+    if (!engine::Image::decodeFile(file, into, hasAlpha)) {
+        engine::log("window: no icon, %s cannot be read", file.c_str());
+        return;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), iconWidth, iconHeight, 32,
+                                                           iconWidth * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) {
+        engine::log("window: no icon: %s", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(_window, icon);
+    SDL_FreeSurface(icon);
 }
 
 void SdlApp::closeWindow() {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -28,6 +29,8 @@ public:
         std::optional<int> frames;
         // When the process started, for the first-frame log line.
         std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+        // The window's icon, a PNG; none when empty or unreadable (logged).
+        std::string iconFile;
     };
     struct Hooks {
         // Once SDL's video has started, before the window opens: work that can overlap the window's opening
@@ -42,11 +45,12 @@ public:
 
     static constexpr const char* kTitle = "Mirthvale Dress-Up";
 
-    // Process exit status: 0 after a clean close, 1 when the window cannot be opened.
+    // Process exit status: 0 after a clean close, 1 when the window cannot be opened or there is no display.
     int run(const Config& config, const Hooks& hooks);
 
 private:
     bool openWindow(const Config& config);
+    void setIcon(const std::string& file);
     void closeWindow();
     void handle(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);

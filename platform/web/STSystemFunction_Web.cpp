@@ -36,6 +36,14 @@ void STSystemFunction::refreshStorage(const std::string& path) {
     mv_photo_saved(path.c_str());
 }
 
+std::string STSystemFunction::savedPhotoTextKey() {
+    return "photo_saved_web";
+}
+
+std::string STSystemFunction::savedPhotoTextInEnglish() {
+    return "Saved in the album! The button at the top downloads it.";
+}
+
 // The album lives in the browser's storage: there is no folder to show.
 bool STSystemFunction::canOpenFolder() {
     return false;

@@ -10,8 +10,6 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 
-#include "platform/script/SceneName.h"
-
 #include <memory>
 #include <string>
 
@@ -34,16 +32,24 @@ void WebApp::start(int surfaceWidth, int surfaceHeight, const Hooks& hooks) {
     engine::log("page: surface %dx%d", surfaceWidth, surfaceHeight);
 }
 
-bool WebApp::frame(double dt) {
-    if (!_visible || !director()->isAnimating()) return !director()->isEnded();
+void WebApp::frame(double dt) {
+    if (!_visible || !director()->isAnimating()) return;
     director()->mainLoop(dt);
-    if (director()->isEnded()) {
-        _touches.cancelAll();
-        return false;
-    }
+    if (director()->isEnded()) startOver();
     reportScene();
     present();
-    return true;
+}
+
+// A browser has nothing to quit to: the page leaves by its history where it came from somewhere, and the
+// game starts again on the title meanwhile, so the page never stops drawing.
+void WebApp::startOver() {
+    engine::log("page: the game asked to quit; it starts again on the title");
+    _touches.cancelAll();
+    engine::AudioEngine::getInstance().stopBackgroundMusic();
+    engine::AudioEngine::getInstance().stopAllEffects();
+    engine::Director::reset();
+    _hooks.surfaceCreated(int(_surfaceWidth), int(_surfaceHeight));
+    mv_leave();
 }
 
 void WebApp::resize(int outputWidth, int outputHeight) {
@@ -53,19 +59,19 @@ void WebApp::resize(int outputWidth, int outputHeight) {
     present();
 }
 
-void WebApp::pointer(Pointer kind, int64_t id, float x, float y) {
+void WebApp::pointer(protocol::Pointer kind, int64_t id, float x, float y) {
     engine::Vec2 output(x, y);
     switch (kind) {
-    case Pointer::Down:
+    case protocol::Pointer::Down:
         if (auto surface = letterbox().toSurface(output)) _touches.down(id, *surface);
         break;
-    case Pointer::Move:
+    case protocol::Pointer::Move:
         _touches.move(id, letterbox().toSurfaceClamped(output));
         break;
-    case Pointer::Up:
+    case protocol::Pointer::Up:
         _touches.up(id, letterbox().toSurfaceClamped(output));
         break;
-    case Pointer::Cancel:
+    case protocol::Pointer::Cancel:
         // The browser took the gesture over (a system swipe, a lost pointer): the game lets go of all.
         _touches.cancelAll();
         break;
@@ -105,11 +111,11 @@ void WebApp::present() {
 }
 
 void WebApp::reportScene() {
-    // By name: a new scene may be allocated where the old one was.
-    std::string name = SceneName::of(director()->getRunningScene());
-    if (name == _scene) return;
-    _scene = name;
-    mv_scene_changed(name.c_str());
+    // By id: a new scene may be allocated where the old one was.
+    std::string id = protocol::sceneId(director()->getRunningScene());
+    if (id == _scene) return;
+    _scene = id;
+    mv_scene_changed(id.c_str());
 }
 
 } // namespace platform

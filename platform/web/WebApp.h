@@ -5,6 +5,7 @@
 
 #include "platform/common/Letterbox.h"
 #include "platform/common/TouchInput.h"
+#include "platform/web/WebProtocol.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,15 +21,14 @@ public:
         std::function<void()> enterBackground;
         std::function<void()> enterForeground;
     };
-    enum class Pointer { Down, Move, Up, Cancel };
 
     // The surface keeps the shape the page had at the start; later output sizes letterbox it.
     void start(int surfaceWidth, int surfaceHeight, const Hooks& hooks);
-    // One frame of dt seconds (the page clamps stalls); presents it. False once the game has ended.
-    bool frame(double dt);
+    // One frame of dt seconds (the page clamps stalls); presents it. A game that quits starts over.
+    void frame(double dt);
     void resize(int outputWidth, int outputHeight);
     // Output pixels (x right, y down) of one pointer; ids tell fingers and the mouse apart.
-    void pointer(Pointer kind, int64_t id, float x, float y);
+    void pointer(protocol::Pointer kind, int64_t id, float x, float y);
     void back();
     void setVisible(bool visible);
 
@@ -36,6 +36,7 @@ private:
     Letterbox letterbox() const;
     void present();
     void reportScene();
+    void startOver();
 
     Hooks _hooks;
     TouchInput _touches;

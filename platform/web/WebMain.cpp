@@ -53,18 +53,18 @@ EMSCRIPTEN_KEEPALIVE void mv_start(int surfaceWidth, int surfaceHeight, const ch
     app().start(surfaceWidth, surfaceHeight, hooks);
 }
 
-EMSCRIPTEN_KEEPALIVE int mv_frame(double dt) {
-    return app().frame(dt) ? 1 : 0;
+EMSCRIPTEN_KEEPALIVE void mv_frame(double dt) {
+    app().frame(dt);
 }
 
 EMSCRIPTEN_KEEPALIVE void mv_resize(int outputWidth, int outputHeight) {
     app().resize(outputWidth, outputHeight);
 }
 
-// kind: 0 down, 1 move, 2 up, 3 cancel.
+// kind: a code of protocol.json's pointer table.
 EMSCRIPTEN_KEEPALIVE void mv_pointer(int kind, int id, float x, float y) {
-    if (kind < 0 || kind > 3) return;
-    app().pointer(platform::WebApp::Pointer(kind), id, x, y);
+    if (kind < 0 || kind >= platform::protocol::kPointerKinds) return;
+    app().pointer(platform::protocol::Pointer(kind), id, x, y);
 }
 
 EMSCRIPTEN_KEEPALIVE void mv_back() {

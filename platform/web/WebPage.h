@@ -8,8 +8,9 @@ extern "C" {
 // only the damaged rectangle (frame pixels) changed since the last call, and nothing when it is empty.
 void mv_present(const uint8_t* pixels, int width, int height, int stride, int damageX, int damageY,
                 int damageWidth, int damageHeight, float x, float y, float areaWidth, float areaHeight);
-// The running scene changed; the page fetches what the scenes after it need.
-void mv_scene_changed(const char* name);
+// The running scene changed to the one of that id (protocol.json; "" for a transition); the page holds
+// touches until the files it and the scenes after it need are in.
+void mv_scene_changed(const char* id);
 
 void mv_audio_preload(const char* path);
 void mv_audio_play_music(const char* path, bool loop);
@@ -31,4 +32,6 @@ void mv_file_written(const char* path);
 void mv_file_removed(const char* path);
 // The page calls mv_file_kept(ticket, kept) once the latest write of `path` is kept or refused.
 void mv_when_kept(const char* path, uint32_t ticket);
+// The game asked to quit (and starts over): the page goes back to where it was opened from, if anywhere.
+void mv_leave();
 }

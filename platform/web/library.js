@@ -5,8 +5,8 @@ mergeInto(LibraryManager.library, {
     Module.page.present(HEAPU8.subarray(pixels, pixels + stride * height), width, height,
                         [damageX, damageY, damageWidth, damageHeight], [x, y, areaWidth, areaHeight]);
   },
-  mv_scene_changed: function (name) {
-    Module.page.sceneChanged(UTF8ToString(name));
+  mv_scene_changed: function (id) {
+    Module.page.sceneChanged(UTF8ToString(id));
   },
   mv_audio_preload: function (path) {
     Module.page.audio.preload(UTF8ToString(path));
@@ -43,5 +43,8 @@ mergeInto(LibraryManager.library, {
   },
   mv_when_kept: function (path, ticket) {
     Module.page.storage.whenKept(UTF8ToString(path)).then((kept) => Module._mv_file_kept(ticket, kept ? 1 : 0));
+  },
+  mv_leave: function () {
+    Module.page.leave();
   },
 });

@@ -1,21 +1,18 @@
 // Fetches the game's files in the groups the manifest gives, in its order, into the virtual file system
-// under /assets/. Every address is relative to the page, so the folder can be served from any path.
+// under /assets/ (files that arrive before the program has made it wait for it). Every address is relative to the page, so the folder can be served from any path.
 
 /** @import {Manifest} from './manifest.js' */
 
 export class MirthvaleLoader {
-  /**
-   * @param {Manifest} manifest
-   * @param {(bytesDone: number) => void} onProgress
-   */
-  constructor(manifest, onProgress) {
+  /** @param {Manifest} manifest */
+  constructor(manifest) {
     this.manifest = manifest;
-    this.onProgress = onProgress;
     /** @type {Set<string>} */
     this.loaded = new Set();
     /** @type {Map<string, Array<() => void>>} */
     this.waiting = new Map();
-    this.bytesDone = 0;
+    /** @type {Map<string, number>} bytes of each group in so far */
+    this.bytesIn = new Map();
     /** @type {Map<string, string>} path -> group */
     this.groupOf = new Map();
     for (const [group, files] of Object.entries(manifest.groups)) {
@@ -51,6 +48,12 @@ export class MirthvaleLoader {
   }
 
   /** @param {string} group */
+  /** @param {string} group */
+  bytesInOf(group) {
+    return this.bytesIn.get(group) || 0;
+  }
+
+  /** @param {string} group */
   isLoaded(group) {
     return this.loaded.has(group);
   }
@@ -70,7 +73,7 @@ export class MirthvaleLoader {
 
   /**
    * Loads the groups one after the other; files of one group in parallel.
-   * @param {typeof FS} FS
+   * @param {Promise<typeof FS>} FS
    * @param {string[]} groups
    */
   async load(FS, groups) {
@@ -84,7 +87,7 @@ export class MirthvaleLoader {
   }
 
   /**
-   * @param {typeof FS} FS
+   * @param {Promise<typeof FS>} FS
    * @param {string} group
    */
   async loadGroup(FS, group) {
@@ -96,10 +99,10 @@ export class MirthvaleLoader {
   }
 
   /**
-   * @param {typeof FS} FS
+   * @param {Promise<typeof FS>} fileSystem
    * @param {string} path
    */
-  async loadFile(FS, path) {
+  async loadFile(fileSystem, path) {
     const url = 'assets/' + path.split('/').map(encodeURIComponent).join('/');
     let lastError;
     for (let attempt = 0; attempt < 3; ++attempt) {
@@ -107,11 +110,12 @@ export class MirthvaleLoader {
         const response = await fetch(url);
         if (!response.ok) throw new Error(`${url}: ${response.status}`);
         const bytes = new Uint8Array(await response.arrayBuffer());
+        const FS = await fileSystem;
         const target = '/assets/' + path;
         FS.mkdirTree(target.slice(0, target.lastIndexOf('/')));
         FS.writeFile(target, bytes);
-        this.bytesDone += bytes.length;
-        this.onProgress(this.bytesDone);
+        const group = this.groupOf.get(path) || '';
+        this.bytesIn.set(group, this.bytesInOf(group) + bytes.length);
         return;
       } catch (error) {
         lastError = error;

@@ -4,6 +4,10 @@ export interface Manifest {
   program: Array<[string, number]>;
   order: string[];
   languages: Record<string, string[]>;
-  scenes: Record<string, string[]>;
+  // From protocol.json: mv_pointer's codes, the groups of the first frame, and the scenes by id.
+  pointer: {down: number; move: number; up: number; cancel: number};
+  boot: string[];
+  first: string;
+  scenes: Record<string, {name: string; needs: string[]}>;
   groups: Record<string, Array<[string, number]>>;
 }

@@ -5,7 +5,7 @@ export interface MirthvaleModule {
   ccall: typeof ccall;
   // What library.js calls back: present, sceneChanged, audio, openUrl, photoSaved and storage.
   page: unknown;
-  _mv_frame(dt: number): number;
+  _mv_frame(dt: number): void;
   _mv_resize(outputWidth: number, outputHeight: number): void;
   _mv_pointer(kind: number, id: number, x: number, y: number): void;
   _mv_back(): void;
@@ -13,6 +13,8 @@ export interface MirthvaleModule {
 }
 
 export interface MirthvaleOptions {
+  // The program, fetched by the page.
+  wasmBinary: ArrayBuffer;
   locateFile(name: string): string;
   print(text: string): void;
   printErr(text: string): void;

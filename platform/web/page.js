@@ -2,8 +2,10 @@
 // ?script=URL[&seed=N][&lang=xx] it plays that script on the virtual clock instead and publishes the shots.
 // window.mirthvale is the page's face to tests and to the parent's buttons.
 import {MirthvaleAudio} from './audio.js';
+import {BackGuard} from './back.js';
 import {MirthvaleLoader} from './loader.js';
 import createMirthvale from './mirthvale.js';
+import {Progress} from './progress.js';
 import {MirthvaleStorage} from './storage.js';
 
 /** @import {MirthvaleModule} from './mirthvale.js' */
@@ -42,8 +44,7 @@ function element(id, type) {
 
 const params = new URLSearchParams(location.search);
 const started = performance.now();
-const bar = element('progress', HTMLElement);
-const fill = element('progress-fill', HTMLElement);
+const progress = new Progress(element('progress', HTMLElement), element('progress-fill', HTMLElement));
 const canvas = element('game', HTMLCanvasElement);
 const offer = element('photo-offer', HTMLElement);
 /** @type {(status: number) => void} */
@@ -65,15 +66,6 @@ function language() {
   return /^[a-z]{2}$/.test(code) ? code : 'en';
 }
 
-/**
- * null hides the bar.
- * @param {number | null} fraction
- */
-function showProgress(fraction) {
-  bar.hidden = fraction === null;
-  if (fraction !== null) fill.style.width = `${Math.round(Math.min(1, fraction) * 100)}%`;
-}
-
 // Bytes over the network so far: the page and everything it fetched, headers included.
 function transferred() {
   const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
@@ -84,7 +76,7 @@ function transferred() {
 function fail(message) {
   console.error(`page: ${message}`);
   element('failure', HTMLElement).hidden = false;
-  showProgress(null);
+  progress.stop();
   resolveDone(2);
 }
 
@@ -92,28 +84,32 @@ async function boot() {
   const manifest = await MirthvaleLoader.fetchManifest();
   const lang = language();
   const scripted = params.has('script');
-  let booting = true;
-  const loader = new MirthvaleLoader(manifest, (bytes) => {
-    if (booting) showProgress(bytes / total);
-  });
+  const loader = new MirthvaleLoader(manifest);
+  progress.loader = loader;
   const groups = loader.groupsFor(lang);
   // A scripted run needs every file from the first frame, as the desktop has them.
-  const needed = scripted ? groups : groups.filter((g) => manifest.scenes[''].includes(g));
-  const total = loader.bytesOf(needed);
-  showProgress(0);
-  const module = await createMirthvale({
+  const needed = scripted ? groups : groups.filter((g) => manifest.boot.includes(g));
+  // The bar runs on to the first scene taking touches, so it does not start again when the game starts.
+  const first = manifest.scenes[manifest.first].needs.filter((g) => groups.includes(g));
+  progress.awaitGroups(scripted ? needed : [...needed, ...first]);
+  // The program and the first files download side by side; the files wait for the program's file system.
+  const made = fetchProgram(manifest).then((wasmBinary) => createMirthvale({
+    wasmBinary,
     locateFile: (name) => name,
     print: (text) => console.log(text),
     printErr: (text) => {
       api.log.push(text);
       console.log(text);
     },
+  }));
+  const fileSystem = made.then((module) => {
+    module.FS.mkdirTree('/assets');
+    return module.FS;
   });
+  await loader.load(fileSystem, needed);
+  const module = await made;
   const FS = module.FS;
   api.fs = FS;
-  FS.mkdirTree('/assets');
-  await loader.load(FS, needed);
-  booting = false;
   if (scripted) return playScript(module, lang);
 
   /** @type {Game | null} */
@@ -131,9 +127,32 @@ async function boot() {
   module.page = playing;
   playing.start(lang);
   // The rest arrives in the background in the manifest's order; the scenes wait for what they need.
-  const loaded = loader.load(FS, groups).then(() => playing.updateHold());
+  const loaded = loader.load(fileSystem, groups).then(() => playing.updateHold());
   api.version = manifest.version;
   api.offline = keepOffline(groups, loaded);
+}
+
+/**
+ * The program's bytes, read as they arrive so that the bar counts them.
+ * @param {import('./manifest.js').Manifest} manifest
+ * @returns {Promise<ArrayBuffer>}
+ */
+async function fetchProgram(manifest) {
+  const [name, size] = manifest.program.find(([file]) => file.endsWith('.wasm')) || ['mirthvale.wasm', 0];
+  progress.awaitProgram(size);
+  const response = await fetch(name);
+  if (!response.ok || !response.body) throw new Error(`${name}: ${response.status}`);
+  const program = new Uint8Array(size);
+  const reader = response.body.getReader();
+  let length = 0;
+  for (let part = await reader.read(); !part.done; part = await reader.read()) {
+    if (length + part.value.length > program.length) throw new Error(`${name} is larger than the manifest says`);
+    program.set(part.value, length);
+    length += part.value.length;
+    progress.programBytes(part.value.length);
+  }
+  if (length !== size) throw new Error(`${name}: ${length} of ${size} bytes`);
+  return program.buffer;
 }
 
 // Registers the worker that keeps this build for offline play; it stores the files on their way to the
@@ -190,7 +209,6 @@ async function playScript(module, lang) {
     photoSaved: () => {},
   };
   const seed = params.has('seed') ? Number(params.get('seed')) : -1;
-  showProgress(null);
   const begun = performance.now();
   const status = module.ccall('mv_play_script', 'number', ['string', 'number', 'string', 'string'],
                               ['/script.play', seed, '/shots', lang]);
@@ -221,6 +239,62 @@ function collectShots(FS, folder, prefix) {
   }
 }
 
+// The window in device pixels.
+function windowSize() {
+  const ratio = window.devicePixelRatio || 1;
+  return [Math.round(window.innerWidth * ratio), Math.round(window.innerHeight * ratio)];
+}
+
+/**
+ * Where a surface fits into an output, centred and keeping its shape, as the game's letterbox puts it.
+ * @param {{width: number, height: number}} surface
+ * @param {number} width
+ * @param {number} height
+ */
+function fitted(surface, width, height) {
+  const scale = Math.min(width / surface.width, height / surface.height);
+  const [w, h] = [surface.width * scale, surface.height * scale];
+  return {x: (width - w) / 2, y: (height - h) / 2, width: w, height: h};
+}
+
+// Room left around the parent's offer, in CSS pixels.
+const kOfferMargin = 12;
+
+/**
+ * Places the offer outside the game on a page of width x height CSS pixels: in the letterbox's side band as
+ * a column, or in its top band as a row, or else at the top of the page. Returns the CSS pixels the game
+ * must leave free at the top for it (0 when it sits in the letterbox).
+ * @param {{width: number, height: number}} surface
+ * @param {number} width
+ * @param {number} height
+ */
+function placeOffer(surface, width, height) {
+  const game = fitted(surface, width, height);
+  offer.classList.add('column');
+  let size = offer.getBoundingClientRect();
+  if (game.x >= size.width + 2 * kOfferMargin) {
+    moveOffer(game.x + game.width + (game.x - size.width) / 2, game.y + kOfferMargin);
+    return 0;
+  }
+  offer.classList.remove('column');
+  size = offer.getBoundingClientRect();
+  const needed = size.height + 2 * kOfferMargin;
+  if (game.y >= needed) {
+    moveOffer((width - size.width) / 2, (game.y - size.height) / 2);
+    return 0;
+  }
+  moveOffer((width - size.width) / 2, kOfferMargin);
+  return needed;
+}
+
+/**
+ * @param {number} left
+ * @param {number} top
+ */
+function moveOffer(left, top) {
+  Object.assign(offer.style, {left: `${left}px`, top: `${top}px`});
+}
+
 class Game {
   /**
    * @param {MirthvaleModule} module
@@ -246,28 +320,32 @@ class Game {
     /** @type {number | null} */
     this.lastTime = null;
     this.running = true;
-    /** @type {number | undefined} */
-    this.offerTimer = undefined;
     // Where the browser keeps nothing, the first photo offered says so.
     this.saidNoStorage = false;
+    // The game's surface in device pixels: portrait always, as the game is laid out.
+    const [width, height] = windowSize();
+    this.surface = {width: Math.min(width, height), height: Math.max(width, height)};
+    // The part of the window the game is fitted into (device pixels): all of it, less the parent's panel
+    // where the letterbox has no room for it.
+    this.box = {x: 0, y: 0, width, height};
+    /** @type {BackGuard | null} */
+    this.back = null;
+    this.sceneId = '';
+    // mv_pointer's codes.
+    this.codes = loader.manifest.pointer;
   }
 
   /** @param {string} lang */
   start(lang) {
-    const [width, height] = this.outputSize();
-    this.module.ccall('mv_start', null, ['number', 'number', 'string'], [width, height, lang]);
+    this.module.ccall('mv_start', null, ['number', 'number', 'string'],
+                      [this.surface.width, this.surface.height, lang]);
     element('photo-download', HTMLAnchorElement).textContent = this.text('page_save_photo');
     element('photo-share', HTMLButtonElement).textContent = this.text('page_share');
     if (this.storage.taken) this.yieldToOtherTab();
     this.listen();
-    // The browser's Back goes to this entry first; the game consumes it and it is put back.
-    history.pushState({mirthvale: true}, '');
+    this.back = new BackGuard(() => this.module._mv_back());
+    this.layout();
     requestAnimationFrame((t) => this.frame(t));
-  }
-
-  outputSize() {
-    const ratio = window.devicePixelRatio || 1;
-    return [Math.round(window.innerWidth * ratio), Math.round(window.innerHeight * ratio)];
   }
 
   /**
@@ -296,13 +374,25 @@ class Game {
     // A stall (a hidden tab, a debugger) advances the game by at most a quarter second.
     const dt = this.lastTime === null ? 1 / 60 : Math.min(0.25, Math.max(0, (time - this.lastTime) / 1000));
     this.lastTime = time;
-    if (!document.hidden && !this.module._mv_frame(dt)) {
-      this.running = false;
-      console.log('page: the game has ended');
-      resolveDone(0);
-      return;
-    }
+    if (!document.hidden) this.module._mv_frame(dt);
     requestAnimationFrame((t) => this.frame(t));
+  }
+
+  // Fits the game into the window; the parent's offer, when shown, goes into the letterbox beside or above
+  // the game if it fits there, or else into a band at the top that the game leaves free.
+  layout() {
+    const ratio = window.devicePixelRatio || 1;
+    const [width, height] = windowSize();
+    const band = offer.hidden ? 0 : Math.round(placeOffer(this.surface, width / ratio, height / ratio) * ratio);
+    this.box = {x: 0, y: band, width, height: height - band};
+    this.module._mv_resize(this.box.width, this.box.height);
+  }
+
+  // The game asked to quit: it starts over on the title, and the page goes back to where it came from.
+  leave() {
+    console.log('page: leaving by the history');
+    this.hideOffer();
+    this.back?.leave();
   }
 
   /**
@@ -343,47 +433,45 @@ class Game {
    */
   place(area) {
     const ratio = window.devicePixelRatio || 1;
-    const [left, top, width, height] = area.map((v) => `${v / ratio}px`);
+    const [x, y, w, h] = area;
+    const [left, top, width, height] = [x + this.box.x, y + this.box.y, w, h].map((v) => `${v / ratio}px`);
     const key = [left, top, width, height].join(' ');
     if (key === this.area) return;
     this.area = key;
     Object.assign(canvas.style, {left, top, width, height});
   }
 
-  /** @param {string} name */
-  sceneChanged(name) {
-    api.scene = name;
+  /** @param {string} id protocol.json's id of the scene, '' for a transition */
+  sceneChanged(id) {
+    this.sceneId = id;
+    api.scene = this.loader.manifest.scenes[id]?.name ?? '';
+    // The offer is of the photo just taken; no other scene's controls are ever under it.
+    this.hideOffer();
     this.updateHold();
   }
 
   // Touches wait while a file the running scene leads to is still downloading.
   updateHold() {
-    const needs = (this.loader.manifest.scenes[api.scene] || []).filter((g) => this.groups.includes(g));
+    const needs = (this.loader.manifest.scenes[this.sceneId]?.needs ?? []).filter((g) => this.groups.includes(g));
     const missing = needs.filter((g) => !this.loader.isLoaded(g));
     const held = missing.length > 0;
-    if (held && !api.inputHeld) this.module._mv_pointer(3, 0, 0, 0);
+    if (held && !api.inputHeld) this.module._mv_pointer(this.codes.cancel, 0, 0, 0);
     if (held) this.pointers.clear();
     api.inputHeld = held;
     if (!held) {
-      showProgress(null);
-      if (api.scene === 'HomeScene' && api.bytesBeforeTitle === undefined) api.bytesBeforeTitle = transferred();
+      if (this.sceneId === this.loader.manifest.first && api.bytesBeforeTitle === undefined) {
+        api.bytesBeforeTitle = transferred();
+      }
       return;
     }
-    const bytes = this.loader.bytesOf(missing);
-    const before = this.loader.bytesDone;
-    const step = () => {
-      if (!api.inputHeld) return;
-      showProgress(Math.max(0, 1 - (bytes - (this.loader.bytesDone - before)) / bytes));
-      requestAnimationFrame(step);
-    };
-    step();
+    progress.awaitGroups(missing);
     Promise.all(missing.map((g) => this.loader.whenLoaded(g))).then(() => this.updateHold());
   }
 
   /** @param {PointerEvent} event */
   toOutput(event) {
     const ratio = window.devicePixelRatio || 1;
-    return [event.clientX * ratio, event.clientY * ratio];
+    return [event.clientX * ratio - this.box.x, event.clientY * ratio - this.box.y];
   }
 
   /**
@@ -392,15 +480,16 @@ class Game {
    */
   pointer(kind, event) {
     if (event.target instanceof Element && event.target.closest('#photo-offer')) return;
-    if (event.pointerType === 'mouse' && event.button !== 0 && kind !== 1) return;
-    if (kind === 0) {
+    const codes = this.codes;
+    if (event.pointerType === 'mouse' && event.button !== 0 && kind !== codes.move) return;
+    if (kind === codes.down) {
       this.audio.unlock();
       if (api.inputHeld) return;
       this.pointers.add(event.pointerId);
     } else if (!this.pointers.has(event.pointerId)) {
       return;
     }
-    if (kind >= 2) this.pointers.delete(event.pointerId);
+    if (kind === codes.up || kind === codes.cancel) this.pointers.delete(event.pointerId);
     const [x, y] = this.toOutput(event);
     this.module._mv_pointer(kind, event.pointerId, x, y);
     event.preventDefault();
@@ -408,14 +497,19 @@ class Game {
 
   listen() {
     const options = {passive: false};
-    window.addEventListener('pointerdown', (e) => this.pointer(0, e), options);
-    window.addEventListener('pointermove', (e) => this.pointer(1, e), options);
-    window.addEventListener('pointerup', (e) => this.pointer(2, e), options);
-    window.addEventListener('pointercancel', (e) => this.pointer(3, e), options);
-    for (const name of ['touchstart', 'touchmove', 'gesturestart', 'contextmenu', 'selectstart', 'dblclick']) {
+    const codes = this.codes;
+    window.addEventListener('pointerdown', (e) => this.pointer(codes.down, e), options);
+    window.addEventListener('pointermove', (e) => this.pointer(codes.move, e), options);
+    window.addEventListener('pointerup', (e) => this.pointer(codes.up, e), options);
+    window.addEventListener('pointercancel', (e) => this.pointer(codes.cancel, e), options);
+    // Touches on the offer's buttons still make clicks; no long press opens a menu, not even on its link.
+    for (const name of ['touchstart', 'touchmove']) {
       window.addEventListener(name, (e) => {
         if (e.target === canvas || e.target === document.body) e.preventDefault();
       }, options);
+    }
+    for (const name of ['gesturestart', 'contextmenu', 'selectstart', 'dblclick', 'dragstart']) {
+      window.addEventListener(name, (e) => e.preventDefault(), options);
     }
     window.addEventListener('keydown', (e) => {
       this.audio.unlock();
@@ -424,14 +518,7 @@ class Game {
         this.module._mv_back();
       }
     });
-    window.addEventListener('popstate', () => {
-      history.pushState({mirthvale: true}, '');
-      this.module._mv_back();
-    });
-    window.addEventListener('resize', () => {
-      const [width, height] = this.outputSize();
-      this.module._mv_resize(width, height);
-    });
+    window.addEventListener('resize', () => this.layout());
     document.addEventListener('visibilitychange', () => {
       if (!this.running) return;
       this.audio.setHidden(document.hidden);
@@ -474,8 +561,13 @@ class Game {
     share.hidden = !(navigator.canShare && navigator.canShare({files: [file]}));
     share.onclick = () => navigator.share({files: [file]}).catch(() => {});
     offer.hidden = false;
-    clearTimeout(this.offerTimer);
-    this.offerTimer = window.setTimeout(() => (offer.hidden = true), 15000);
+    this.layout();
+  }
+
+  hideOffer() {
+    if (offer.hidden) return;
+    offer.hidden = true;
+    this.layout();
   }
 }
 

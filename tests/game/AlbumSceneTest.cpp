@@ -214,6 +214,26 @@ TEST_F(AlbumSceneTest, AnAlbumFolderThatCannotBeReadKeepsItsThumbnails) {
     std::filesystem::permissions(album(), std::filesystem::perms::owner_all);
 }
 
+// A frame visits only the cards near those in sight, however many photos the album holds: the others are
+// hidden until the grid comes near them, and then show with their thumbnails.
+TEST_F(AlbumSceneTest, CardsFarFromSightAreHiddenUntilTheGridComesNear) {
+    for (int minute = 0; minute < 60; ++minute) savePhoto(minute, minute % 2 ? kRose : kSky, 90, 160);
+    openAlbum();
+    const int count = int(albumScene()->getPhotos().size());
+    ASSERT_EQ(count, 60);
+    int shown = 0;
+    for (int i = 0; i < count; ++i) shown += card(i)->isVisible();
+    EXPECT_TRUE(card(0)->isVisible());
+    EXPECT_FALSE(card(count - 1)->isVisible()) << "far below at the start";
+    EXPECT_LE(shown, (4 + AlbumScene::kRowsKept) * AlbumScene::kColumns);
+
+    albumScene()->getGrid()->getScrollView()->setContentOffset(engine::Vec2(0, 0));
+    app->step(10);
+    EXPECT_TRUE(card(count - 1)->isVisible());
+    EXPECT_FALSE(card(0)->isVisible()) << "far above now";
+    EXPECT_TRUE(near(pixelAt(worldCentre(albumScene()->getThumbnail(count - 1))), kSky));
+}
+
 TEST_F(AlbumSceneTest, ThumbnailsAreLoadedAsTheGridScrollsAndLetGoFarAway) {
     for (int minute = 0; minute < 45; ++minute) savePhoto(minute, minute % 2 ? kRose : kSky, 90, 160);
     openAlbum();

@@ -1,5 +1,5 @@
 // The ways on and out of the dress scene: paging the category bar with the next button and then the photo for
-// the share scene, and the back, home and reset confirmations.
+// the share scene, and the back, home and reset confirmations, which Back closes.
 #include "Classes/HomeScene.h"
 #include "Classes/SelectScene.h"
 #include "Classes/ShareScene.h"
@@ -133,15 +133,17 @@ TEST_F(NavigationTest, ThePhotoHoldsTheStarBurstsStillRunning) {
     EXPECT_EQ(pixelsOf(share->getSnapshot()), pixelsOf(live.get()));
 }
 
-TEST_F(NavigationTest, BackTwiceOpensOneDialog) {
+TEST_F(NavigationTest, BackOpensOneDialogAndASecondBackClosesIt) {
     DressScene* scene = open(2);
-    app->key(engine::Key::Back);
-    app->step();
     app->key(engine::Key::Back);
     app->step();
     const auto dialogs = dialogsOf(scene);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0]->getTag(), scene->getDialogTag());
+    app->key(engine::Key::Back);
+    app->step();
+    EXPECT_TRUE(dialogsOf(scene).empty());
+    EXPECT_EQ(running<DressScene>(), scene);
 }
 
 TEST_F(NavigationTest, CancellingPlaysTheButtonSoundAndBackAsksAgain) {
@@ -189,6 +191,18 @@ TEST_P(Confirmations, TheYesButtonLeadsToItsScene) {
     EXPECT_TRUE(c.isNext(next));
     EXPECT_NE(next, scene);
     EXPECT_GE(requestsOf("effect", "Sounds/up_button.mp3"), 1u);
+}
+
+// Whichever question is open, Back takes it back and asks nothing new.
+TEST_P(Confirmations, BackClosesIt) {
+    DressScene* scene = open(2);
+    GetParam().ask(scene, *app);
+    app->step();
+    ASSERT_EQ(dialogsOf(scene).size(), 1u);
+    app->key(engine::Key::Back);
+    app->advance(0.5);
+    EXPECT_TRUE(dialogsOf(scene).empty());
+    EXPECT_EQ(running<DressScene>(), scene);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kShippedAssets = std::string(MV_ASSET_DIR) + "/";
-const std::string kSaved = "alert: Your image was saved to your Camera Roll!";
+const std::string kSaved = "alert: Saved! The photo is in the album and in your Pictures folder.";
 const std::string kUnsaved = "alert: Your image was unable to be saved.";
 constexpr int kWidth = 360, kHeight = 640;
 
@@ -387,7 +387,7 @@ std::vector<Case> contentCases() {
                                                          {"a font header alone", std::string("\0\1\0\0", 4)}};
     for (const auto& [kind, bytes] : fonts)
         cases.push_back(contentCase(std::string("fonts/Marker Felt.ttf ") + kind,
-                                    overlay("fonts/Marker Felt.ttf", [bytes] { return bytes; }), "FontFace"));
+                                    overlay("fonts/Marker Felt.ttf", [bytes = bytes] { return bytes; }), "FontFace"));
 
     struct ShippedDatabase {
         const char* name;

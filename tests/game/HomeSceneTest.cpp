@@ -159,9 +159,11 @@ protected:
     }
 };
 
+// The title makes its storage folder; the album folder is made by the first photo saved.
 TEST_F(HomeTest, TheGameStartsOnTheTitleWithItsMusicAndStorageFolder) {
     ASSERT_NE(running<HomeScene>(), nullptr);
     EXPECT_TRUE(std::filesystem::is_directory(scratch.path() + "/mirthvale"));
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() + "/Mirthvale"));
     EXPECT_FALSE(categories.empty());
     EXPECT_EQ(SoundUtil::getInstance()->getCurrentMusic(), "Sounds/menu.mp3");
 }
@@ -179,12 +181,16 @@ TEST_F(HomeTest, ThePlayButtonPulses) {
     EXPECT_NEAR(button(0)->getScale(), 0.9f, 0.001);
 }
 
-TEST_F(HomeTest, BackTwiceOpensOneQuitDialog) {
-    app->key(engine::Key::Back);
+TEST_F(HomeTest, BackOpensOneQuitDialogAndASecondBackClosesIt) {
     app->key(engine::Key::Back);
     app->step();
     EXPECT_EQ(dialogs(), 1u);
     EXPECT_TRUE(running<HomeScene>()->isQuitDialogOpen());
+    app->key(engine::Key::Back);
+    app->step();
+    EXPECT_EQ(dialogs(), 0u);
+    EXPECT_FALSE(running<HomeScene>()->isQuitDialogOpen());
+    EXPECT_FALSE(engine::Director::getInstance()->isEnded());
 }
 
 TEST_F(HomeTest, TheNegativeAnswerClosesAndBackAsksAgain) {

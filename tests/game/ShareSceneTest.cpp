@@ -28,7 +28,6 @@ namespace {
 
 using engine::Vec2;
 
-constexpr float kDesignOffsetY = 88.89f;
 constexpr double kPastTheLock = 0.35;
 
 class ShareSceneTest : public GameFixture {

@@ -12,7 +12,7 @@ seed=4
 photos=$work/photos
 album=$photos/Mirthvale
 
-# Two photos by the game (the same virtual second: the second is named "...-1.jpg").
+# Two photos by the game (the same virtual second: the second is named "..._2.jpg").
 for run in 1 2; do
   expect_status 0 "photo $run" -- "$bin" --headless --script "$plays/photo.txt" --out "$work/photo$run" \
     --seed $seed --data-dir "$work/photo-data" --photos-dir "$photos"
@@ -23,7 +23,7 @@ taken=("$album"/Mirthvale*.jpg)
 # A photo put there by other means, older than both (a camera's name, dated by the file).
 cp "${taken[0]}" "$album/IMG_0001.JPG"
 touch -d "2001-01-01 12:00" "$album/IMG_0001.JPG"
-newest=$(ls "$album" | grep -- '-1\.jpg$')
+newest=$(ls "$album" | grep -- '_2\.jpg$')
 
 # Title -> album -> the newest photo big.
 open_newest="tap 320 99

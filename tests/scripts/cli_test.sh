@@ -11,6 +11,7 @@ grep -qE '^mirthvale [0-9]+\.[0-9]+\.[0-9]+$' "$work/out" || fail "--version pri
 
 expect_status 0 "--help" -- "$bin" --help
 expect_text "$work/out" "--headless --script FILE" "--help"
+expect_text "$work/out" "en, zh, fr, it, de, es, ru or ko" "--help"
 
 expect_status 2 "unknown flag" -- "$bin" --bogus
 expect_text "$work/err" "unknown argument: --bogus" "unknown flag"
@@ -35,6 +36,15 @@ for flag in --bogus "--monkey 0" "--size 0x0" "--lang english"; do
 done
 [[ ! -e "$work/data" && ! -e "$work/photos" ]] ||
   fail "a failed start created the data or photos folder: $(ls "$work")"
+
+# The window without a display: said so, and a failure, instead of a window no one sees.
+expect_status 1 "no display" -- env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$bin" --frames 1 "${dirs[@]}"
+expect_text "$work/err" "there is no display" "no display"
+
+# A start makes the title's storage folder but no album folder before a photo is saved.
+printf 'wait 0.5\n' >"$work/title.txt"
+expect_status 0 "the title" -- "$bin" --headless --script "$work/title.txt" "${dirs[@]}"
+[[ $(ls -A "$work/photos") == mirthvale ]] || fail "the title made other folders for the photos: $(ls -A "$work/photos")"
 
 printf 'wait 0.1\nexpect-scene NoSuchScene\nshot never.png\n' >"$work/scene.txt"
 expect_status 1 "wrong scene" -- "$bin" --headless --script "$work/scene.txt" --out "$work/shots" "${dirs[@]}"

@@ -3,14 +3,14 @@
 # aimed at the controls used least end with the game still running (quitting is not allowed), with every
 # event counted, every scene reached and the coverage printed. Run in the sanitized build, any memory fault
 # or leak fails it. The long runs are made by hand (docs/robustness.md).
-# Usage: monkey_test.sh MIRTHVALE [EVENTS [SCENES [FLAGS...]]]
+# Usage: monkey_test.sh MIRTHVALE [EVENTS [SCENES [FLAGS...]]]; MONKEY_SEED (default 4) seeds the play.
 source "$(dirname "$0")/lib.sh"
 bin=$1
 events=${2:-5000}
 scenes_wanted=${3:-4}
 shift $(($# < 3 ? $# : 3))
 
-expect_status 0 "monkey run" -- "$bin" --headless --monkey "$events" --seed 4 "$@" \
+expect_status 0 "monkey run" -- "$bin" --headless --monkey "$events" --seed "${MONKEY_SEED:-4}" "$@" \
   --data-dir "$work/data" --photos-dir "$work/photos"
 expect_text "$work/out" "monkey: $events events sent" "monkey run"
 scenes=$(sed -nE 's/.* ([0-9]+) scenes visited.*/\1/p' "$work/out")

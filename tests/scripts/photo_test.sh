@@ -22,7 +22,11 @@ else
   [[ $size == 640x1138 ]] || fail "the photo is $size, wanted 640x1138"
 fi
 [[ -z $(find "$work/photos" -name '*.tmp*' -o -name '.*' -type f) ]] || fail "a temporary file was left in the album"
-expect_text "$work/err" "saved to your Camera Roll" "photo run"
+expect_text "$work/err" "alert: Saved! The photo is in the album and in your Pictures folder." "photo run"
+# Where the photo went, in the game's language.
+expect_status 0 "photo run in German" -- "$bin" --headless --script "$src/plays/photo.txt" --out "$work/de" \
+  --seed 5 --lang de --data-dir "$work/data-de" --photos-dir "$work/photos-de"
+expect_text "$work/err" "alert: Gespeichert! Das Foto ist im Album und im Ordner Bilder." "photo run in German"
 change=$(python3 "$src/pngdiff.py" distance "$work/undressed.png" "$work/dressed.png")
 python3 -c "import sys; sys.exit(0 if float(sys.argv[1]) > 1 else 1)" "$change" ||
   fail "picking a dress changed the dress scene by only $change"

@@ -16,7 +16,7 @@ for pen in 0 1 2 3 4 5; do
   expect_text "$out/err" "-----------ShareScene clickPens  tag is $pen" "pen button $pen"
 done
 expect_text "$out/err" "ongridItemClick magicPen path is share/doodles/magic_pen/magic_pen_4.png" "the magic swatch"
-expect_text "$out/err" "alert: Your image was saved to your Camera Roll!" "the saved-photo alert"
+expect_text "$out/err" "alert: Saved! The photo is in the album and in your Pictures folder." "the saved-photo alert"
 expect_text "$out/sounds.log" "effect Sounds/button_camera.mp3" "the camera sound"
 expect_text "$out/sounds.log" "effect Sounds/button_previous.mp3" "the previous sound"
 

@@ -57,9 +57,9 @@ wait 1.5
 expect-scene ShareScene"
 dialog_cancel='420 473'
 
-# 1. A finger holds the home dialog's cancel, Back stacks the back dialog under it, a second finger lands:
-# after the fingers lift, both dialogs and the Back key still answer.
-expect_play stacked_dialogs <<PLAY
+# 1. A finger holds the home dialog's cancel while Back takes the dialog back and a second finger lands:
+# after the fingers lift, the Back key and the dialog it opens still answer.
+expect_play dialog_under_held_fingers <<PLAY
 $to_dress
 tap 30 1100
 wait 1
@@ -70,9 +70,6 @@ back
 press 1 300 700
 release 0 $dialog_cancel
 release 1 300 700
-wait 1
-expect-sound Sounds/up_button.mp3
-tap $dialog_cancel
 wait 1
 expect-sound Sounds/up_button.mp3
 back

@@ -34,6 +34,8 @@ stop() {
 
 if ! expect_line "first frame presented .*surface 360x640"; then stop; finish; fi
 wid=$(xdotool search --sync --onlyvisible --name "^Mirthvale Dress-Up$" | head -n 1)
+icon=$(xprop -id "$wid" _NET_WM_ICON)
+[[ $icon == *"Icon (128 x 128)"* ]] || fail "the window has no icon: ${icon:0:80}"
 
 # 360 x 640 surface: 16/9 design units per pixel, y up. The points avoid the title's buttons.
 xdotool mousemove --window "$wid" 270 100 click 1

@@ -74,6 +74,18 @@ protected:
         return sprite ? sprite->getTexture() : nullptr;
     }
 
+    // The layer's picture in the colour she wears the component in: drawn, or recoloured.
+    static engine::Texture2D* shownPicture(DressScene* scene, const ComponentInfo& info, size_t k) {
+        const std::string name = categories[info.CategoryID].Name;
+        const std::string path =
+            ExtensionScene::modelPicturePath(name, scene->getModel(), info.textures[k].ImageName);
+        const auto colour = scene->getWornColours().find(info.CategoryID);
+        if (colour == scene->getWornColours().end()) return contentTexture(path);
+        const std::optional<Recolouring::Request> request =
+            DressScene::colourRequest(path, name, info.ID, colour->second);
+        return request ? Recolouring::getInstance().cached(*request) : nullptr;
+    }
+
     static int childrenTagged(engine::Node* parent, int tag) {
         int n = 0;
         for (engine::Node* child : parent->getChildren()) n += child->getTag() == tag;
@@ -92,8 +104,7 @@ protected:
             engine::Sprite* sprite = worn(scene, tag);
             ASSERT_NE(sprite, nullptr);
             EXPECT_EQ(childrenTagged(scene->getContentLayer(), tag), 1);
-            EXPECT_EQ(sprite->getTexture(),
-                      contentTexture(ExtensionScene::modelPicturePath(name, scene->getModel(), t.ImageName)));
+            EXPECT_EQ(sprite->getTexture(), shownPicture(scene, info, k));
             const engine::Vec2 at = layout(scene, t.Position);
             EXPECT_NEAR(sprite->getPosition().x, at.x, 0.01);
             EXPECT_NEAR(sprite->getPosition().y, at.y, 0.01);

@@ -4,6 +4,7 @@
 
 #include "Classes/AppEntry.h"
 #include "Classes/Global.h"
+#include "Classes/utils/Recolouring.h"
 #include "Classes/utils/SoundUtil.h"
 #include "Classes/utils/Util.h"
 #include "engine/audio/AudioEngine.h"
@@ -39,6 +40,7 @@ protected:
     // Leaves the file roots as the other suites expect them.
     void TearDown() override {
         engine::Director::reset();
+        Recolouring::getInstance().clear();
         engine::UserDefault::reset();
         categories.clear();
         engine::FileUtils::getInstance().setSearchPaths(savedRoots);
@@ -48,6 +50,7 @@ protected:
     // Sound on or off as the player left it, then the game started on a surface of w x h pixels.
     void launch(int width, int height, bool sound = true) {
         engine::Director::reset();
+        Recolouring::getInstance().clear();
         engine::UserDefault::reset();
         engine::AudioEngine::getInstance().reset();
         categories.clear();

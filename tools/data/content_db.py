@@ -97,6 +97,31 @@ def pen_info_plist():
     return "\n".join(out)
 
 
+def _rgba(colour):
+    """A catalogue colour as the game's colour text, each channel rounded as the pictures were drawn."""
+    return _colour_text(tuple(int(round(v * 255)) for v in ui.col(colour)) + (255,))
+
+
+def colours_plist():
+    """Each recolourable category's palette and each recolourable component's drawn colour, by component ID."""
+    out = ['<?xml version="1.0" encoding="UTF-8"?>',
+           '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">',
+           '<plist version="1.0">', "<dict>", "\t<key>palettes</key>", "\t<dict>"]
+    for category in catalogue.RECOLOURABLE:
+        out += ["\t\t<key>%s</key>" % category, "\t\t<array>"]
+        for _, colour, strong in catalogue.colours_of(category):
+            out.append("\t\t\t<dict><key>colour</key><string>%s</string><key>strong</key><%s/></dict>"
+                       % (_rgba(colour), "true" if strong else "false"))
+        out.append("\t\t</array>")
+    out += ["\t</dict>", "\t<key>drawn</key>", "\t<dict>"]
+    for m in sorted(catalogue.MODELS):
+        for comp in catalogue.components(m):
+            if comp["category"] in catalogue.RECOLOURABLE:
+                out.append("\t\t<key>%d</key><string>%s</string>" % (comp["id"], _rgba(comp["design"]["colour"])))
+    out += ["\t</dict>", "</dict>", "</plist>", ""]
+    return "\n".join(out)
+
+
 # Outlined stars in mixed pastel tints, drawn over the scene (source over, not added: added light washes out to
 # white on the pale dressing room).
 STAR_BURST = [

@@ -9,7 +9,7 @@ import sys
 
 import catalogue
 from data import content_db
-from pictures import compose, figure, pets, scenery, ui
+from pictures import compose, fabric, figure, pets, scenery, ui
 from pictures.paint import OUTLINE, Canvas, crop_layout, ellipse, fill, fit_into, save_jpg, save_png, stroke
 
 OUT = ""
@@ -84,12 +84,9 @@ def job_component(m, index):
         centre = catalogue.PET_POS[slot - 1]
         _draw_fixed(lambda c: pets.draw_pet(c, comp["design"]["kind"], comp["design"]["colour"], centre, slot),
                     centre, content_path("pet/0%d/pet_%d.png" % (m, slot)))
-    for (z, draw), (name, _) in zip(compose.component_layers(comp), comp["layers"]):
-        cv = Canvas(*compose.FRAME)
-        draw(cv.ctx)
-        pic, pos = crop_layout(cv)
-        save_png(pic, content_path("%s/%s.png" % (folder, name)))
-        positions[(m, comp["category"], name)] = pos
+    for name, z in comp["layers"]:
+        positions[(m, comp["category"], name)] = fabric.save_layer(
+            comp, name, z, content_path("%s/%s.png" % (folder, name)), content_path("%s/fabric/%s.png" % (folder, name)))
     whole, _ = crop_layout(compose.render(_icon_layers(comp), scale=0.5))
     save_png(ui.icon_tile(whole, 110, CARD_COLOURS[catalogue.CATEGORY_NAMES.index(comp["category"])]),
              content_path("%s/icon/%s.png" % (folder, comp["image"])))
@@ -231,6 +228,8 @@ def main(argv):
     content_db.write_database(os.path.join(out, "Database", "data.sqlite"), positions)
     with open(os.path.join(out, "Database", "PenInfo.plist"), "w", encoding="utf-8") as f:
         f.write(content_db.pen_info_plist())
+    with open(os.path.join(out, "Database", "Colours.plist"), "w", encoding="utf-8") as f:
+        f.write(content_db.colours_plist())
     with open(ui_path("dress/star2.plist"), "w", encoding="utf-8") as f:
         f.write(content_db.star_plist())
     if len(argv) > 2:

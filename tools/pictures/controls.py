@@ -218,6 +218,52 @@ def arrow_picture(w=80, h=70):
     return s
 
 
+# The dress scene's colour swatches: a white disc the game tints with the colour, the rim and gloss drawn over
+# it untinted, and the ring round the colour she wears.
+SWATCH = 64
+
+
+def swatch_disc(size=SWATCH):
+    """White at the top, a little darker below, so the tinted colour reads as a round drop of paint."""
+    s, ctx = pixel_canvas(size, size)
+    circle(ctx, size / 2, size / 2, size / 2 - 4)
+    g = cairo.LinearGradient(0, 4, 0, size - 4)
+    g.add_color_stop_rgb(0, 1, 1, 1)
+    g.add_color_stop_rgb(1, 0.84, 0.84, 0.84)
+    ctx.set_source(g)
+    ctx.fill()
+    return s
+
+
+def swatch_rim(size=SWATCH):
+    s, ctx = pixel_canvas(size, size)
+    circle(ctx, size / 2, size / 2, size / 2 - 4)
+    stroke(ctx)
+    ctx.save()
+    ctx.translate(size * 0.36, size * 0.32)
+    ctx.rotate(-0.6)
+    ctx.scale(size * 0.14, size * 0.08)
+    circle(ctx, 0, 0, 1)
+    ctx.restore()
+    fill(ctx, "white", 0.7)
+    return s
+
+
+def swatch_ring(size=SWATCH + 18):
+    """A white ring with a rose edge round the chosen swatch: bright on every colour."""
+    s, ctx = pixel_canvas(size, size)
+    circle(ctx, size / 2, size / 2, size / 2 - 6)
+    stroke(ctx, OUTLINE, 10)
+    circle(ctx, size / 2, size / 2, size / 2 - 6)
+    stroke(ctx, "white", 6)
+    for k in range(4):
+        a = math.pi / 4 + k * math.pi / 2
+        star_path(ctx, size / 2 + math.cos(a) * (size / 2 - 6), size / 2 + math.sin(a) * (size / 2 - 6), 6, 2.6)
+        fill(ctx, "lemon", preserve=True)
+        stroke(ctx, OUTLINE, 1.5)
+    return s
+
+
 rb = ui.round_button
 
 PICTURES = {
@@ -238,4 +284,7 @@ PICTURES = {
     "looks/yes.png": lambda: rb(110, "mint", ui.icon_check),
     "looks/no.png": lambda: rb(110, "coral", ui.icon_cross),
     "looks/arrow.png": arrow_picture,
+    "dress/swatch.png": swatch_disc,
+    "dress/swatch_rim.png": swatch_rim,
+    "dress/swatch_on.png": swatch_ring,
 }

@@ -34,7 +34,7 @@ FIXED_UI = [
     "pen/magic_pen_1.png", "pen/earser_brush.png", "share/undo.png", "share/redo.png", "share/undo_off.png",
     "share/redo_off.png", "dress/surprise.png", "gate/key.png", "gate/lock.png", "dress/keep_look.png",
     "dress/looks.png", "looks/card.png", "looks/empty.png", "looks/swap.png", "looks/swap_on.png", "looks/badge.png",
-    "looks/yes.png", "looks/no.png", "looks/arrow.png",
+    "looks/yes.png", "looks/no.png", "looks/arrow.png", "dress/swatch.png", "dress/swatch_rim.png", "dress/swatch_on.png",
     "home/btn_album.png", "album/card.png", "album/placeholder.png", "album/empty.png", "album/delete.png",
     "album/draw_again.png", "album/folder.png", "album/previous.png", "album/next.png",
 ]
@@ -277,6 +277,8 @@ class Lint:
                                                   "WHERE ComponentID='%d'" % comp_id):
                         rel = "Content/%s/0%d/%s.png" % (name, m, tex)
                         size = self.picture(rel)
+                        if name in catalogue.RECOLOURABLE:
+                            self.fabric_mask("Content/%s/0%d/fabric/%s.png" % (name, m, tex), size)
                         if not POSITION_TEXT.match(pos or ""):
                             self.fail("database: texture %s of component %d has position %r" % (tex, comp_id, pos))
                         elif size:
@@ -290,6 +292,49 @@ class Lint:
                     self.fail("database: default component %d of model %d missing" % (cid, m))
                 elif not db.execute("SELECT 1 FROM ComponentTexture WHERE ComponentID='%d'" % cid).fetchone():
                     self.fail("database: default component %d has no picture layers" % cid)
+
+    def fabric_mask(self, rel, size):
+        """A recolourable layer's mask: an 8-bit grey PNG of the layer picture's size."""
+        self.checked += 1
+        try:
+            with open(os.path.join(self.root, rel), "rb") as f:
+                head = f.read(26)
+        except OSError:
+            self.fail("missing: " + rel)
+            return
+        if head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+            self.fail("not a PNG: " + rel)
+            return
+        w, h, depth, colour_type = struct.unpack(">IIBB", head[16:26])
+        if (depth, colour_type) != (8, 0):
+            self.fail("%s: a fabric mask is 8-bit grey" % rel)
+        if size and (w, h) != tuple(size):
+            self.fail("%s: %d x %d, not the size of its picture" % (rel, w, h))
+
+    def colours(self):
+        """Each recolourable category's palette (8 colours or more) and every recolourable component's drawn
+        colour."""
+        rel = "Database/Colours.plist"
+        d = self.read_plist(rel)
+        if not isinstance(d, dict) or not isinstance(d.get("palettes"), dict) or not isinstance(d.get("drawn"), dict):
+            self.fail(rel + ": needs the dictionaries palettes and drawn")
+            return
+        def valid(text):
+            match = COLOUR_TEXT.match(text if isinstance(text, str) else "")
+            return match and all(int(v) <= 255 for v in match.groups())
+        for category in catalogue.RECOLOURABLE:
+            palette = d["palettes"].get(category)
+            if not isinstance(palette, list) or len(palette) < 8:
+                self.fail("%s: %s needs a palette of 8 colours or more" % (rel, category))
+                continue
+            for k, entry in enumerate(palette, start=1):
+                if not isinstance(entry, dict) or not valid(entry.get("colour")) or \
+                        not isinstance(entry.get("strong"), bool):
+                    self.fail("%s: %s colour %d needs a colour and whether it is strong" % (rel, category, k))
+        for m in MODELS:
+            for comp in catalogue.components(m):
+                if comp["category"] in catalogue.RECOLOURABLE and not valid(d["drawn"].get(str(comp["id"]))):
+                    self.fail("%s: component %d has no drawn colour" % (rel, comp["id"]))
 
     def within_layout(self, rel, position, size):
         """A layer reaching above the layout space is cut on screens that show no more than the design area."""
@@ -356,6 +401,7 @@ def main(argv):
     lint.model_pictures()
     lint.star_plist()
     lint.pen_info()
+    lint.colours()
     lint.database()
     for e in lint.errors:
         print("asset_lint: " + e)

@@ -313,9 +313,7 @@ def sub_surface(surface, left, top, right, bottom):
     return out
 
 
-def crop_layout(canvas, centre=None, margin=1):
-    """Crop a layout canvas to its drawing. With a fixed centre (layout units) the crop is symmetric about it so
-    that a sprite placed there shows the drawing where it was drawn. Returns (surface, (cx, cy))."""
+def _drawing_box(canvas, margin):
     box = alpha_bbox(canvas.surface)
     if box is None:
         raise ValueError("empty picture")
@@ -323,11 +321,23 @@ def crop_layout(canvas, centre=None, margin=1):
     w, h = canvas.surface.get_width(), canvas.surface.get_height()
     if left == 0 or top == 0 or right == w or bottom == h:
         raise ValueError("picture cut by the edge of its canvas")
-    left, top, right, bottom = left - margin, top - margin, right + margin, bottom + margin
+    return left - margin, top - margin, right + margin, bottom + margin
+
+
+def crop_box(canvas, margin=1):
+    """The pixel box (left, top, right, bottom) that crop_layout cuts without a fixed centre, and the layout point
+    at its middle."""
+    left, top, right, bottom = _drawing_box(canvas, margin)
+    return (left, top, right, bottom), (canvas.x0 + (left + right) / 2.0, canvas.y1 - (top + bottom) / 2.0)
+
+
+def crop_layout(canvas, centre=None, margin=1):
+    """Crop a layout canvas to its drawing. With a fixed centre (layout units) the crop is symmetric about it so
+    that a sprite placed there shows the drawing where it was drawn. Returns (surface, (cx, cy))."""
     if centre is None:
-        cx = canvas.x0 + (left + right) / 2.0
-        cy = canvas.y1 - (top + bottom) / 2.0
-        return sub_surface(canvas.surface, left, top, right, bottom), (cx, cy)
+        box, middle = crop_box(canvas, margin)
+        return sub_surface(canvas.surface, *box), middle
+    left, top, right, bottom = _drawing_box(canvas, margin)
     dx = centre[0] - canvas.x0
     dy = canvas.y1 - centre[1]
     l = math.floor(min(left, 2 * dx - right))

@@ -31,6 +31,24 @@ TEST(LookText, IsOneLineThatComesBackEqual) {
     }
 }
 
+// A look with colours is version 2, each colour after its item; without any it is the version 1 text of
+// before, which this game still reads as it did.
+TEST(LookText, ColoursMakeVersionTwoAndAVersionOneTextReadsAsBefore) {
+    Look coloured = sample();
+    coloured.colours = {{3, 4}, {12, 16}};
+    EXPECT_EQ(coloured.toText(), "look/2;m=2;w=3:107/4,5:121,12:179/16;p=130@459.5,-7.25");
+    const std::optional<Look> back = Look::fromText(coloured.toText(), "a coloured look");
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, coloured);
+    EXPECT_EQ(back->toText(), coloured.toText());
+    const std::optional<Look> old =
+        Look::fromText("look/1;m=2;w=3:107,5:121,12:179;p=130@459.5,-7.25", "old");
+    ASSERT_TRUE(old.has_value());
+    EXPECT_EQ(*old, sample());
+    EXPECT_TRUE(old->colours.empty());
+    EXPECT_NE(*old, coloured) << "the colours are part of the look";
+}
+
 TEST(LookText, PlacesKeepHundredthsAcrossTheRange) {
     for (float v : {0.0f, 0.05f, 0.1f, -0.01f, 1279.99f, 99999.99f, -99999.99f, 537.0f, 359.5f}) {
         Look look;
@@ -61,7 +79,17 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, LookDamaged,
     testing::Values(
         Damaged{"", "no look tag"}, Damaged{"\x89PNG\r\n", "no look tag"},
-        Damaged{"look/2;m=2;w=", "a version not known"}, Damaged{"look/1", "fields missing or extra"},
+        Damaged{"look/3;m=2;w=3:1/2", "a version not known"}, Damaged{"look/0;m=2;w=", "a version not known"},
+        Damaged{"look/1", "fields missing or extra"},
+        Damaged{"look/1;m=2;w=3:107/2", "a colour in a look of version 1"},
+        Damaged{"look/2;m=2;w=3:107", "a look of version 2 without a colour"},
+        Damaged{"look/2;m=2;w=", "a look of version 2 without a colour"},
+        Damaged{"look/2;m=2;w=3:107/0", "a colour that is not 1 to 16"},
+        Damaged{"look/2;m=2;w=3:107/17", "a colour that is not 1 to 16"},
+        Damaged{"look/2;m=2;w=3:107/02", "a colour that is not 1 to 16"},
+        Damaged{"look/2;m=2;w=3:107/", "a colour that is not 1 to 16"},
+        Damaged{"look/2;m=2;w=3:107/2/3", "a colour that is not 1 to 16"},
+        Damaged{"look/2;m=2;w=3/2:107", "an item number that is not a positive number"},
         Damaged{"look/1;m=2;w=;p=1@0,0;x=1", "fields missing or extra"},
         Damaged{"look/1;m=5;w=", "no model 1 to 4"}, Damaged{"look/1;m=;w=", "no model 1 to 4"},
         Damaged{"look/1;m=2;x=", "no list of items"},

@@ -61,7 +61,8 @@ TEST_F(AlbumListingTest, NamesOfTheGameAreReadAsLocalTime) {
     };
     const Case cases[] = {
         {"Mirthvale 2026-12-25 10-41-03.jpg", true, kChristmas, 0},
-        {"Mirthvale 2026-12-25 10-41-03-2.jpg", true, kChristmas, 2},
+        {"Mirthvale 2026-12-25 10-41-03_2.jpg", true, kChristmas, 2},
+        {"Mirthvale 2026-12-25 10-41-03-2.jpg", true, kChristmas, 2}, // an earlier version's second photo
         {"Mirthvale 2026-12-25 10-41-03-12.JPG", true, kChristmas, 12},
         {"Mirthvale 2026-12-25 10-41-03.jpeg", true, kChristmas, 0},
         {"Mirthvale 1700000000.jpg", true, 1700000000, 0},  // the name without a local date
@@ -69,6 +70,7 @@ TEST_F(AlbumListingTest, NamesOfTheGameAreReadAsLocalTime) {
         {"Mirthvale 2026-12-25 24-00-00.jpg", false, 0, 0},
         {"Mirthvale 2026-12-25 10-41-03-0.jpg", false, 0, 0},
         {"Mirthvale 2026-12-25 10-41-03-01.jpg", false, 0, 0},
+        {"Mirthvale 2026-12-25 10-41-03_02.jpg", false, 0, 0},
         {"Mirthvale 2026-12-25 10-41-03 copy.jpg", false, 0, 0},
         {"Mirthvale 2026-12-25 10:41:03.jpg", false, 0, 0},
         {"Mirthvale 2026-12-25 10-41-03.png", false, 0, 0},

@@ -72,6 +72,7 @@ protected:
     }
     void TearDown() override {
         engine::setLogSink(nullptr);
+        AlumnAdapter::setSavedText("");
         if (_zone.empty())
             unsetenv("TZ");
         else
@@ -133,9 +134,12 @@ TEST_F(AlumnAdapterTest, TakesTheFirstFreeNameAndKeepsOlderPhotos) {
     const Case cases[] = {
         {"an empty album", {}, kPhotoName + ".jpg"},
         {"photos named by the old clock", {"-807049091.jpg", "1234.jpg"}, kPhotoName + ".jpg"},
-        {"a photo of the same second", {kPhotoName + ".jpg"}, kPhotoName + "-1.jpg"},
-        {"two of the same second", {kPhotoName + ".jpg", kPhotoName + "-1.jpg"}, kPhotoName + "-2.jpg"},
-        {"a gap left by a deleted photo", {kPhotoName + "-1.jpg"}, kPhotoName + ".jpg"},
+        {"a photo of the same second", {kPhotoName + ".jpg"}, kPhotoName + "_2.jpg"},
+        {"two of the same second", {kPhotoName + ".jpg", kPhotoName + "_2.jpg"}, kPhotoName + "_3.jpg"},
+        {"a gap left by a deleted photo", {kPhotoName + "_2.jpg"}, kPhotoName + ".jpg"},
+        {"an earlier version's second name",
+         {kPhotoName + ".jpg", kPhotoName + "-1.jpg"},
+         kPhotoName + "_2.jpg"},
         {"the next second", {"Mirthvale 2023-11-14 22-13-21.jpg"}, kPhotoName + ".jpg"},
     };
     for (const Case& c : cases) {
@@ -176,24 +180,43 @@ TEST_F(AlumnAdapterTest, WritesAJpegThatDecodesToThePicture) {
     EXPECT_GT(rightPixel[2], 220);
 }
 
+// The game's own words for where the photo went replace the bridge's "saved", never its failure text.
+TEST_F(AlumnAdapterTest, SaysTheGamesWordsOnceSavedAndTheBridgesWithoutThem) {
+    AlumnAdapter::setSavedText("In the album and in Pictures!");
+    ASSERT_TRUE(AlumnAdapter::saveToAlumn(makePicture(8, 8).get()));
+    EXPECT_TRUE(logged("alert: In the album and in Pictures!"));
+    EXPECT_FALSE(logged(kSaved));
+
+    std::ofstream(_storage / "blocker") << "not a folder";
+    platform::DesktopPlatform::setExternalStoragePath(_storage / "blocker");
+    EXPECT_FALSE(AlumnAdapter::saveToAlumn(makePicture(8, 8).get()));
+    EXPECT_TRUE(logged(kUnsaved));
+
+    platform::DesktopPlatform::setExternalStoragePath(_storage.path());
+    AlumnAdapter::setSavedText("");
+    ASSERT_TRUE(AlumnAdapter::saveToAlumn(makePicture(8, 8).get()));
+    EXPECT_TRUE(logged(kSaved));
+}
+
 TEST_F(AlumnAdapterTest, NeverOverwritesAnEarlierPhotoOfTheSameName) {
     std::filesystem::create_directories(album());
     std::ofstream(album() + "/" + kPhotoName + ".jpg") << "older photo";
-    std::ofstream(album() + "/" + kPhotoName + "-1.jpg") << "second older photo";
+    std::ofstream(album() + "/" + kPhotoName + "_2.jpg") << "second older photo";
     // A link to nothing holds its name too: saving through it would put the photo wherever it points.
-    std::filesystem::create_symlink(_storage / "elsewhere.jpg", album() + "/" + kPhotoName + "-2.jpg");
+    std::filesystem::create_symlink(_storage / "elsewhere.jpg", album() + "/" + kPhotoName + "_3.jpg");
 
     std::string settled = "not called";
     ASSERT_TRUE(
         AlumnAdapter::saveToAlumn(makePicture(8, 8).get(), [&](const std::string& path) { settled = path; }));
-    EXPECT_TRUE(logged("Android: AlumnAdapter::saveToAlumn at " + album() + "/" + kPhotoName + "-3.jpg"));
-    EXPECT_EQ(settled, album() + "/" + kPhotoName + "-3.jpg") << "the caller hears the name the photo took";
+    EXPECT_TRUE(logged("Android: AlumnAdapter::saveToAlumn at " + album() + "/" + kPhotoName + "_4.jpg"));
+    EXPECT_EQ(settled, album() + "/" + kPhotoName + "_4.jpg") << "the caller hears the name the photo took";
     EXPECT_EQ("older photo", readFile(album() + "/" + kPhotoName + ".jpg"));
-    EXPECT_EQ("second older photo", readFile(album() + "/" + kPhotoName + "-1.jpg"));
-    EXPECT_TRUE(std::filesystem::is_symlink(album() + "/" + kPhotoName + "-2.jpg"));
+    EXPECT_EQ("second older photo", readFile(album() + "/" + kPhotoName + "_2.jpg"));
+    EXPECT_TRUE(std::filesystem::is_symlink(album() + "/" + kPhotoName + "_3.jpg"));
     EXPECT_FALSE(std::filesystem::exists(_storage / "elsewhere.jpg"));
-    EXPECT_EQ((std::vector<std::string>{kPhotoName + "-1.jpg", kPhotoName + "-2.jpg", kPhotoName + "-3.jpg",
-                                        kPhotoName + ".jpg"}),
+    // Sorted by name, the first photo of the second comes first and the later ones follow in their order.
+    EXPECT_EQ((std::vector<std::string>{kPhotoName + ".jpg", kPhotoName + "_2.jpg", kPhotoName + "_3.jpg",
+                                        kPhotoName + "_4.jpg"}),
               folderNames(album()))
         << "the new photo takes the first free suffix and no temporary file is left";
 }

@@ -198,4 +198,36 @@ function canvasPixels(page) {
   });
 }
 
-module.exports = {serve, distDir, launch, openPage, toPage, touch, frames, waitForScene, tap, drag, canvasPixels};
+// From the title to the share scene with its photo saved into the browser's storage: Play, the first model,
+// two pages of cards forward, the photo button, the camera button.
+async function saveAPhoto(page) {
+  await tap(page, 320, 533);
+  await waitForScene(page, 'SelectScene');
+  await frames(page, 60);
+  await tap(page, 320, 250);
+  await waitForScene(page, 'DressScene');
+  await frames(page, 90);
+  for (let i = 0; i < 2; ++i) {
+    await tap(page, 567, 1067);
+    await frames(page, 60);
+  }
+  await intoTheShareScene(page);
+  await takeThePhoto(page);
+}
+
+// The dress scene's photo button (on the last page of cards) into the share scene.
+async function intoTheShareScene(page) {
+  await tap(page, 567, 1067);
+  await waitForScene(page, 'ShareScene');
+  await frames(page, 60);
+}
+
+// The camera button, then until the album is in the browser's storage.
+async function takeThePhoto(page) {
+  await tap(page, 565, 914);
+  await frames(page, 60);
+  await page.evaluate(() => window.mirthvale.settled());
+}
+
+module.exports = {serve, distDir, launch, openPage, toPage, touch, frames, waitForScene, tap, drag, canvasPixels,
+                  saveAPhoto, intoTheShareScene, takeThePhoto};

@@ -12,7 +12,8 @@ const {test, before, after} = require('node:test');
 const h = require('./harness');
 
 const kFolder = '/games/mirthvale/';
-const kSaved = 'alert: Your image was saved to your Camera Roll!';
+const kSaved = 'alert: Saved in the album! The button at the top downloads it.';
+const kFailed = 'alert: Your image was unable to be saved.';
 
 let server;
 let browser;
@@ -79,35 +80,9 @@ async function closeAll() {
 
 const alerts = () => page.consoleLines.filter((l) => l.startsWith('alert: '));
 
-async function saveAPhoto() {
-  await h.tap(page, 320, 533);
-  await h.waitForScene(page, 'SelectScene');
-  await h.frames(page, 60);
-  await h.tap(page, 320, 250);
-  await h.waitForScene(page, 'DressScene');
-  await h.frames(page, 90);
-  // Two pages of cards forward to the photo button.
-  for (let i = 0; i < 2; ++i) {
-    await h.tap(page, 567, 1067);
-    await h.frames(page, 60);
-  }
-  await intoTheShareScene();
-  await takeThePhoto();
-}
-
-// The dress scene's photo button (on the last page of cards) into the share scene.
-async function intoTheShareScene() {
-  await h.tap(page, 567, 1067);
-  await h.waitForScene(page, 'ShareScene');
-  await h.frames(page, 60);
-}
-
-// The camera button, then until the album is in the browser's storage.
-async function takeThePhoto() {
-  await h.tap(page, 565, 914);
-  await h.frames(page, 60);
-  await page.evaluate(() => window.mirthvale.settled());
-}
+const saveAPhoto = () => h.saveAPhoto(page);
+const intoTheShareScene = () => h.intoTheShareScene(page);
+const takeThePhoto = () => h.takeThePhoto(page);
 
 before(async () => {
   // A page of the same site outside the game's folder, to watch the game's worker from while no game runs.

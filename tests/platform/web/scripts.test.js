@@ -74,8 +74,12 @@ async function playInPage(script) {
   return {status, shots};
 }
 
+// Shots of the alert after a save, where the desktop and the browser each say in their own words where the
+// photo went: not compared (the shots before and after them are).
+const kOwnWords = new Set(['share.txt/08_saved.png']);
+
 const only = process.env.MV_WEB_SCRIPTS ? process.env.MV_WEB_SCRIPTS.split(',') : null;
-for (const script of only || ['title.txt', 'dress.txt', 'share.txt', 'undo.txt', 'surprise.txt', 'gate.txt', 'looks.txt']) {
+for (const script of only || ['title.txt', 'dress.txt', 'share.txt', 'undo.txt', 'surprise.txt', 'gate.txt', 'looks.txt', 'colours.txt']) {
   test(`${script} gives the same pictures in the page as natively`, async () => {
     const ours = await playInPage(script);
     const theirs = playNatively(script);
@@ -84,7 +88,7 @@ for (const script of only || ['title.txt', 'dress.txt', 'share.txt', 'undo.txt',
     assert.ok(Object.keys(ours.shots).length > 0, 'the script takes shots');
     const report = [];
     for (const name of Object.keys(theirs.shots)) {
-      if (ours.shots[name].equals(theirs.shots[name])) continue;
+      if (ours.shots[name].equals(theirs.shots[name]) || kOwnWords.has(`${script}/${name}`)) continue;
       const difference = png.compare(png.decode(ours.shots[name]), png.decode(theirs.shots[name]));
       // Both pictures are kept for a look.
       const kept = path.join(differences, script);

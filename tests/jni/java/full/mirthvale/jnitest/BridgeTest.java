@@ -188,7 +188,7 @@ public final class BridgeTest {
         // 1 700 000 000 s in UTC, the zone this test runs in.
         String name = "Mirthvale 2023-11-14 22-13-20";
         Path first = album.resolve(name + ".jpg");
-        Path second = album.resolve(name + "-1.jpg");
+        Path second = album.resolve(name + "_2.jpg");
 
         check("first save", Probe.saveToAlumn(64, 32));
         checkDecodes(first, 64, 32);
@@ -202,7 +202,8 @@ public final class BridgeTest {
         check("the first photo is untouched", Arrays.equals(firstBytes, Files.readAllBytes(first)));
         checkContains(CallLog.take(), "refreshStorage(" + second + ")");
         try (var listing = Files.list(album)) {
-            checkEquals(List.of(second.getFileName().toString(), first.getFileName().toString()),
+            // By name, the first photo of the second sorts first.
+            checkEquals(List.of(first.getFileName().toString(), second.getFileName().toString()),
                         listing.map(p -> p.getFileName().toString()).sorted().toList(),
                         "album contents (no temporary file left)");
         }
