@@ -186,11 +186,13 @@ function fillStorage(page) {
       request.onsuccess = () => resolve(request.result);
       request.onerror = () => reject(request.error);
     });
+    // A piece the browser neither keeps nor refuses within 15 s counts as refused, as the page counts it.
     const put = (key, data) => new Promise((resolve) => {
       const transaction = db.transaction('filler', 'readwrite');
       transaction.objectStore('filler').put(data, key);
       transaction.oncomplete = () => resolve(true);
       transaction.onabort = () => resolve(false);
+      setTimeout(() => resolve(false), 15000);
     });
     let stored = 0;
     for (let size = 4 << 20; size >= 65536; size >>= 2) {
