@@ -3,7 +3,7 @@
 // accepts is written back to bytes that it reads as the same recipe.
 #include "Classes/data/PhotoRecipe.h"
 
-#include <zstd.h>
+#include "tests/fuzz/WrappedRecipe.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -22,18 +22,6 @@ void check(const uint8_t* data, size_t size) {
         back->photoBytes != recipe->photoBytes || back->photoHash != recipe->photoHash ||
         back->frameWidth != recipe->frameWidth || back->frameHeight != recipe->frameHeight)
         std::abort();
-}
-
-std::vector<uint8_t> wrapped(const uint8_t* body, size_t size) {
-    std::vector<uint8_t> file = {'M', 'V', 'R', 'E', 'C', 'I', 'P', 'E', 1, 0, 0, 0};
-    for (int i = 0; i < 4; ++i) file.push_back(uint8_t(size >> (8 * i)));
-    const size_t header = file.size();
-    file.resize(header + ZSTD_compressBound(size));
-    ZSTD_CCtx* context = ZSTD_createCCtx();
-    ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
-    file.resize(header + ZSTD_compress2(context, file.data() + header, file.size() - header, body, size));
-    ZSTD_freeCCtx(context);
-    return file;
 }
 
 } // namespace

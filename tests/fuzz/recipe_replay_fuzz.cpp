@@ -6,25 +6,13 @@
 #include "engine/base/Director.h"
 #include "engine/io/FileUtils.h"
 
-#include <zstd.h>
+#include "tests/fuzz/WrappedRecipe.h"
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<uint8_t> wrapped(const uint8_t* body, size_t size) {
-    std::vector<uint8_t> file = {'M', 'V', 'R', 'E', 'C', 'I', 'P', 'E', 1, 0, 0, 0};
-    for (int i = 0; i < 4; ++i) file.push_back(uint8_t(size >> (8 * i)));
-    const size_t header = file.size();
-    file.resize(header + ZSTD_compressBound(size));
-    ZSTD_CCtx* context = ZSTD_createCCtx();
-    ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
-    file.resize(header + ZSTD_compress2(context, file.data() + header, file.size() - header, body, size));
-    ZSTD_freeCCtx(context);
-    return file;
-}
 
 constexpr int kLargestFrame = 512;
 
