@@ -12,8 +12,6 @@ const {test, before, after} = require('node:test');
 const h = require('./harness');
 
 const kFolder = '/games/mirthvale/';
-const kSaved = 'alert: Saved in the album! The button at the top downloads it.';
-const kFailed = 'alert: Your image was unable to be saved.';
 
 let server;
 let browser;
@@ -81,8 +79,6 @@ async function closeAll() {
 const alerts = () => page.consoleLines.filter((l) => l.startsWith('alert: '));
 
 const saveAPhoto = () => h.saveAPhoto(page);
-const intoTheShareScene = () => h.intoTheShareScene(page);
-const takeThePhoto = () => h.takeThePhoto(page);
 
 before(async () => {
   // A page of the same site outside the game's folder, to watch the game's worker from while no game runs.
@@ -125,7 +121,7 @@ test('with no network the game starts and plays to a saved photo, which a new st
   await page.reload({waitUntil: 'load'});
   await h.waitForScene(page, 'HomeScene');
   await saveAPhoto();
-  assert.deepEqual(alerts(), [kSaved]);
+  assert.deepEqual(alerts(), [h.kSaved]);
   assert.equal(await page.evaluate(() => window.mirthvale.album().length), 1);
   // Still with no network, a new start keeps it.
   await page.reload({waitUntil: 'load'});

@@ -12,9 +12,6 @@ const path = require('node:path');
 const {test, before, after} = require('node:test');
 const h = require('./harness');
 
-const kSaved = 'alert: Your image was saved';
-const kFailed = 'alert: Your image was unable to be saved';
-
 let server;
 
 before(async () => {
@@ -32,7 +29,6 @@ async function open(browser, query = '') {
   return page;
 }
 
-const alerts = (page) => page.consoleLines.filter((l) => l.startsWith('alert: '));
 const album = (page) => page.evaluate(() => window.mirthvale.album());
 const shown = (page, id) => page.evaluate((name) => !document.getElementById(name).hidden, id);
 const words = (page, id) => page.evaluate((name) => document.getElementById(name).textContent, id);
@@ -58,15 +54,6 @@ async function waitUntil(page, predicate, what, limit = 600) {
   assert.fail(`${what} did not happen; the page's last lines:\n${page.consoleLines.slice(-8).join('\n')}`);
 }
 
-async function toDressScene(page) {
-  await h.tap(page, 320, 533);
-  await h.waitForScene(page, 'SelectScene');
-  await h.frames(page, 60);
-  await h.tap(page, 320, 250);
-  await h.waitForScene(page, 'DressScene');
-  await h.frames(page, 90);
-}
-
 // The hanger keeps the look; `restyled` puts a hair style on first, so two tabs keep two looks.
 async function keepALook(page, restyled) {
   if (restyled) {
@@ -76,17 +63,6 @@ async function keepALook(page, restyled) {
     await h.frames(page, 60);
   }
   await h.tap(page, 570, 723);
-  await h.frames(page, 60);
-}
-
-// From the dress scene's first page of cards, through the photo button on the last, into the share scene.
-async function intoShareScene(page) {
-  for (let i = 0; i < 2; ++i) {
-    await h.tap(page, 567, 1067);
-    await h.frames(page, 60);
-  }
-  await h.tap(page, 567, 1067);
-  await h.waitForScene(page, 'ShareScene');
   await h.frames(page, 60);
 }
 
@@ -100,21 +76,6 @@ async function intoShareSceneAgain(page) {
   await h.tap(page, 567, 1067);
   await h.waitForScene(page, 'ShareScene');
   await h.frames(page, 60);
-}
-
-// The camera button; then every write the page was told of must be kept or refused within a bound of frames.
-async function takeThePhoto(page) {
-  await h.tap(page, 565, 914);
-  await h.frames(page, 60);
-  const settled = await page.evaluate(() => new Promise((resolve) => {
-    let left = 600;
-    window.mirthvale.settled().then(() => resolve(true));
-    const step = () => (--left ? requestAnimationFrame(step) : resolve(false));
-    requestAnimationFrame(step);
-  }));
-  assert.ok(settled, 'the storage settles');
-  await h.frames(page, 10);
-  return alerts(page).at(-1);
 }
 
 // The tab told that the game plays elsewhere takes it back: a reload, which reads everything afresh.
@@ -135,19 +96,19 @@ test('two tabs of one browser: every photo and look either tab saved is kept', a
     await waitUntil(first, () => !document.getElementById('elsewhere').hidden, 'the first tab yielding');
     assert.equal(await words(first, 'elsewhere'), 'Mirthvale is playing in another tab.\nTap here to play here.');
     await playHereAgain(first);
-    await toDressScene(first);
+    await h.toDressScene(first);
     await keepALook(first, false);
-    await intoShareScene(first);
-    assert.ok((await takeThePhoto(first)).startsWith(kSaved));
+    await h.intoTheShareScene(first);
+    assert.equal(await h.takeThePhoto(first), h.kSaved);
     assert.equal(await keptLooks(first), 1);
 
     await playHereAgain(second);
     assert.equal((await album(second)).length, 1, 'the second tab has the first tab\'s photo');
     assert.equal(await keptLooks(second), 1, 'and its look');
-    await toDressScene(second);
+    await h.toDressScene(second);
     await keepALook(second, true);
-    await intoShareScene(second);
-    assert.ok((await takeThePhoto(second)).startsWith(kSaved));
+    await h.intoTheShareScene(second);
+    assert.equal(await h.takeThePhoto(second), h.kSaved);
 
     const third = await open(browser);
     assert.equal((await album(third)).length, 2, 'both photos are kept');
@@ -223,16 +184,16 @@ test('a storage that fills in the photo scene refuses the photo and says so; onc
   const browser = await h.launch(disk);
   try {
     const page = await open(browser);
-    await toDressScene(page);
-    await intoShareScene(page);
+    await h.toDressScene(page);
+    await h.intoTheShareScene(page);
     const filled = await fillStorage(page);
     console.log(`storage: ${(filled / 1e6).toFixed(1)} MB filled the site's storage`);
-    assert.ok((await takeThePhoto(page)).startsWith(kFailed));
+    assert.equal(await h.takeThePhoto(page), h.kFailed);
     assert.deepEqual(await album(page), [], 'the album shows no photo the browser did not keep');
 
     await emptyStorage(page);
     await intoShareSceneAgain(page);
-    assert.ok((await takeThePhoto(page)).startsWith(kSaved));
+    assert.equal(await h.takeThePhoto(page), h.kSaved);
     const saved = await album(page);
     assert.equal(saved.length, 1);
     const bytes = await page.evaluate((p) => Array.from(window.mirthvale.fs.readFile(p)), saved[0]);
@@ -255,15 +216,15 @@ test('without IndexedDB the game plays, never says saved, and says once, in the 
     await page.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', {get: () => undefined}));
     await page.goto(server.url, {waitUntil: 'load'});
     await h.waitForScene(page, 'HomeScene');
-    await toDressScene(page);
-    await intoShareScene(page);
-    assert.ok((await takeThePhoto(page)).startsWith(kFailed));
+    await h.toDressScene(page);
+    await h.intoTheShareScene(page);
+    assert.equal(await h.takeThePhoto(page), h.kFailed);
     assert.ok(await shown(page, 'photo-offer'), 'the photo is offered for download');
     assert.ok(await shown(page, 'photo-note'));
     assert.equal(await words(page, 'photo-note'),
                  'This browser cannot keep the photos. Save each one you want with the button below.');
     await intoShareSceneAgain(page);
-    assert.ok((await takeThePhoto(page)).startsWith(kFailed));
+    assert.equal(await h.takeThePhoto(page), h.kFailed);
     assert.ok(await shown(page, 'photo-offer'));
     assert.ok(!(await shown(page, 'photo-note')), 'said once');
 
