@@ -411,5 +411,7 @@ void GridView::finishTouch(engine::Touch* touch, bool ended) {
 
 void GridView::offerTapToMenu(engine::Touch* touch) {
     engine::RefPtr<GridView> keep(this);
+    // The content may have moved since the last frame (a glide landed by this touch).
+    buildItemsNearView();
     if (_menu->touchBegan(touch)) _menu->touchEnded(touch);
 }
