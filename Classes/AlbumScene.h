@@ -122,7 +122,7 @@ private:
     std::shared_ptr<ThumbnailCache> _cache;
     // Counts the grids built: a thumbnail made for an earlier one is not shown.
     unsigned _gridGeneration = 0;
-    // Per photo: the thumbnail sprite of its card while the card is built, and whether its thumbnail is on it.
+    // Per photo: the thumbnail sprite of its card while that is built, and whether its thumbnail is on it.
     std::vector<engine::Sprite*> _thumbnails;
     std::vector<bool> _loaded;
     // The photo the confirmation is about.

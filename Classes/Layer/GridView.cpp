@@ -153,8 +153,9 @@ std::pair<int, int> GridView::itemsNearView() const {
     const Vec2 offset = _scrollView->getContentOffset();
     const Size view = _scrollView->getViewSize();
     // Along the axis, from the first items' edge to the view's near edge, and the view's length.
-    const float nearEdge = isHorizontal() ? -offset.x - leftMargin
-                                          : _container->getContentSize().height + offset.y - view.height - topMargin;
+    const float nearEdge = isHorizontal()
+                               ? -offset.x - leftMargin
+                               : _container->getContentSize().height + offset.y - view.height - topMargin;
     const float length = isHorizontal() ? view.width : view.height;
     const float first = std::floor(nearEdge / _step) - float(stepsBuiltAhead);
     const float last = std::floor((nearEdge + length) / _step) + float(stepsBuiltAhead) + 1;
@@ -268,7 +269,8 @@ void GridView::menuCallback(engine::Ref* sender) {
     if (index < 0 || index >= _itemCount) return;
     // The listener may replace the data; keep the tapped item and its data alive for the marker.
     engine::RefPtr<engine::MenuItemImage> keep(item);
-    engine::RefPtr<engine::Ref> data(_itemSource ? item->getNormalImage() : _contentData->objectAtIndex(index));
+    engine::RefPtr<engine::Ref> data(_itemSource ? item->getNormalImage()
+                                                 : _contentData->objectAtIndex(index));
     _itemClickCallback->onGridItemClick(data.get(), index);
     const Size size = item->getContentSize();
     moveMarkerTo(item->getPosition() + Vec2(size.width / 2, -size.height / 2));
