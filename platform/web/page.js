@@ -519,6 +519,8 @@ class Game {
       }
     });
     window.addEventListener('resize', () => this.layout());
+    // The offer is first measured in a fallback font; once the page's own font is in, it is measured again.
+    document.fonts.addEventListener('loadingdone', () => this.layout());
     document.addEventListener('visibilitychange', () => {
       if (!this.running) return;
       this.audio.setHidden(document.hidden);

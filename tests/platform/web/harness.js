@@ -198,6 +198,16 @@ function canvasPixels(page) {
   });
 }
 
+// An element's place on the page in CSS pixels.
+function box(page, selector) {
+  return page.evaluate((s) => {
+    const r = document.querySelector(s).getBoundingClientRect();
+    return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height};
+  }, selector);
+}
+
+const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
 // What the game says of a photo, as its log has it.
 const kSaved = 'alert: Saved in the album! The button at the top downloads it.';
 const kFailed = 'alert: Your image was unable to be saved. Please check your device storage and try again.';
@@ -249,4 +259,4 @@ async function saveAPhoto(page) {
 }
 
 module.exports = {serve, distDir, launch, openPage, toPage, touch, frames, waitForScene, tap, drag, canvasPixels,
-                  kSaved, kFailed, toDressScene, intoTheShareScene, takeThePhoto, saveAPhoto};
+                  box, overlap, kSaved, kFailed, toDressScene, intoTheShareScene, takeThePhoto, saveAPhoto};

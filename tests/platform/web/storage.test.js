@@ -223,6 +223,11 @@ test('without IndexedDB the game plays, never says saved, and says once, in the 
     assert.ok(await shown(page, 'photo-note'));
     assert.equal(await words(page, 'photo-note'),
                  'This browser cannot keep the photos. Save each one you want with the button below.');
+    // With its word the offer is taller, and still off the game once the page's font is in.
+    await page.evaluate(() => document.fonts.ready);
+    await h.frames(page, 10);
+    const [offer, game] = [await h.box(page, '#photo-offer'), await h.box(page, '#game')];
+    assert.ok(!h.overlap(offer, game), JSON.stringify({offer, game}));
     await intoShareSceneAgain(page);
     assert.equal(await h.takeThePhoto(page), h.kFailed);
     assert.ok(await shown(page, 'photo-offer'));
