@@ -36,6 +36,9 @@ foreach(page mirthvale.6 changelog)
   list(APPEND MV_GZIPPED ${MV_DESKTOP_OUT}/${page}.gz)
 endforeach()
 add_custom_target(desktop_files ALL DEPENDS ${MV_GZIPPED})
+# What the install and the package take, for building just that (scripts/package).
+add_custom_target(installed)
+add_dependencies(installed mirthvale assets desktop_files)
 
 install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
 install(TARGETS mirthvale RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
