@@ -7,9 +7,9 @@
 set(MV_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/platform/sdl/desktop)
 set(MV_DESKTOP_OUT ${CMAKE_BINARY_DIR}/desktop)
 set(MV_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/mirthvale)
-# The package's maintainer: the name and address the project's history is written under, on a host name that
-# reaches no one else's mail server; a published package gives its real contact here.
-set(MV_PACKAGE_MAINTAINER "Mirthvale Dev <dev@mirthvale.local>" CACHE STRING "The Debian package's maintainer")
+# The package's maintainer: the name the project's history is written under, at a host under .invalid, which by
+# definition reaches no one (lintian refuses the history's .local); a published package gives its real contact.
+set(MV_PACKAGE_MAINTAINER "Mirthvale Dev <dev@mirthvale.invalid>" CACHE STRING "The Debian package's maintainer")
 set(CPACK_PACKAGE_CONTACT ${MV_PACKAGE_MAINTAINER})
 # Where docs/screenshot-*.png are published for the software centres, without the trailing slash. Empty, the
 # metainfo lists no screenshots: an address nobody controls for us would show strangers' pictures.
