@@ -256,8 +256,8 @@ test('a file whose write was refused is written again after the next write the b
   }
 });
 
-test('without IndexedDB the game plays, never says saved, and says once, in the game\'s words, that photos ' +
-     'are not kept while offering each one', async () => {
+test('without IndexedDB the game plays, never says saved, and says once, in the game\'s words and language, ' +
+     'that photos are not kept while offering each one', async () => {
   const browser = await h.launch();
   try {
     const page = await h.openPage(browser);
@@ -286,7 +286,14 @@ test('without IndexedDB the game plays, never says saved, and says once, in the 
     await h.waitForScene(page, 'HomeScene');
     assert.equal(await words(page, 'photo-download'), 'Enregistrer la photo');
     assert.equal(await words(page, 'photo-share'), 'Partager');
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'fr');
     assert.deepEqual(await album(page), []);
+    await h.toDressScene(page);
+    await h.intoTheShareScene(page);
+    assert.equal(await h.takeThePhoto(page), 'alert: La photo n\'a pas pu être enregistrée. Vérifiez l\'espace ' +
+                 'de stockage de l\'appareil et réessayez.');
+    assert.equal(await words(page, 'photo-note'), 'Ce navigateur ne peut pas garder les photos. Enregistrez ' +
+                 'chacune avec le bouton ci-dessous.');
   } finally {
     await browser.close();
   }
