@@ -265,7 +265,8 @@ bool GridView::touchBegan(engine::Touch* touch) {
         getParent() ? getParent()->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
     if (!boundingBox().containsPoint(inParent) || _touching) return false;
     _touching = true;
-    _caughtGlide = _scrollView->isGliding();
+    _caughtGlide = _scrollView->getGlideSpeed() >= kCatchSpeed;
+    if (!_caughtGlide) _scrollView->landGlide();
     _touchStartPoint = touch->getLocation();
     _touchStartOffset = axisOffset();
     if (!_locked) _scrollView->touchBegan(touch);

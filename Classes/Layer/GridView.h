@@ -22,6 +22,9 @@ public:
     static constexpr float kTapDistance = 10;
     // With momentum, a drag that ends faster than this (points a second) glides on.
     static constexpr float kFlingSpeed = 300;
+    // Points a second: a glide slower than half a point a frame looks at rest, so a touch lands it at once
+    // and may tap a card instead of only stopping it.
+    static constexpr float kCatchSpeed = 30;
 
     static GridView* create(const engine::Size& size);
     virtual bool initWithSize(const engine::Size& size);

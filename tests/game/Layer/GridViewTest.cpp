@@ -345,6 +345,19 @@ TEST_F(MomentumGridTest, ATouchStopsAGlideWhereItIsAndIsNoTap) {
     EXPECT_EQ(clicks.indexes.size(), 1u) << "a tap on a grid at rest opens the card";
 }
 
+TEST_F(MomentumGridTest, ATouchOnAGlideSlowedToACrawlLandsItAndTapsTheCard) {
+    flick(200, 5);
+    ScrollView* view = grid->getScrollView();
+    for (int frame = 0; frame < 240 && view->getGlideSpeed() >= GridView::kCatchSpeed; ++frame) app.step();
+    ASSERT_TRUE(view->isGliding()) << "still creeping on when the finger comes";
+    const float target = view->getGlideTarget().y;
+    app.tap(Vec2(170, 300));
+    EXPECT_FALSE(view->isGliding());
+    EXPECT_EQ(offset(), target) << "landed on its row";
+    app.step(30);
+    EXPECT_EQ(clicks.indexes.size(), 1u) << "the grid looked still, so the tap opens the card";
+}
+
 TEST_F(MomentumGridTest, StepsGlideFromWhereTheLastGlideEndsAndStopAtTheEnds) {
     grid->glideBySteps(1);
     app.step(2);
