@@ -212,7 +212,6 @@ private:
     void showDialog(Dialog* dialog, int zOrder, int tag = -1);
     void addStars();
     void moveActivePageDot(int page);
-    engine::RenderTexture* renderContent();
     // The share scene of the model over the shot, keeping `lookText` for its photos' recipes; null (logged)
     // without a shot or when it cannot be built.
     static ShareScene* shareScene(int model, engine::RenderTexture* shot, std::string lookText);
