@@ -1,6 +1,7 @@
 #include "Classes/utils/AlbumListing.h"
 
 #include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 
 #include <algorithm>
 #include <cctype>
@@ -190,9 +191,14 @@ bool AlbumListing::remove(const AlbumPhoto& photo, const std::vector<std::string
         engine::log("AlbumListing: cannot delete %s: %s", photo.path.c_str(), std::strerror(errno));
         return false;
     }
-    for (const std::string& side : sideFiles)
-        if (::unlink(side.c_str()) != 0 && errno != ENOENT)
+    const engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.tellRemoved(photo.path);
+    for (const std::string& side : sideFiles) {
+        if (::unlink(side.c_str()) == 0 || errno == ENOENT)
+            files.tellRemoved(side);
+        else
             engine::log("AlbumListing: cannot delete %s beside the photo: %s", side.c_str(),
                         std::strerror(errno));
+    }
     return true;
 }

@@ -146,7 +146,9 @@ void ThumbnailCache::forget(const AlbumPhoto& photo) {
 }
 
 void ThumbnailCache::removeKept(const std::string& file) {
-    if (::unlink((_folder + file).c_str()) != 0 && errno != ENOENT)
+    if (::unlink((_folder + file).c_str()) == 0 || errno == ENOENT)
+        engine::FileUtils::getInstance().tellRemoved(_folder + file);
+    else
         engine::log("ThumbnailCache: cannot remove %s%s: %s", _folder.c_str(), file.c_str(),
                     std::strerror(errno));
     _kept.erase(file);
