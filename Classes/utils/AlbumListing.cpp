@@ -165,8 +165,9 @@ std::optional<std::vector<AlbumPhoto>> AlbumListing::list(const std::string& fol
         AlbumPhoto photo;
         photo.path = prefix + name;
         struct stat st {};
-        // A photo deleted meanwhile, or a folder named like a photo, is not listed.
-        if (::stat(photo.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        // A photo deleted meanwhile, or a folder named like a photo, is not listed. Relative to the open
+        // folder, so the kernel does not walk the folder's path again for every photo.
+        if (::fstatat(dirfd(dir.get()), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
         photo.name = name;
         photo.bytes = int64_t(st.st_size);
         photo.modifiedNs = modifiedNs(st);
