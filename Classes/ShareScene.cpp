@@ -34,7 +34,8 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 
-#include <chrono>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -51,8 +52,9 @@ std::string backdropPicture(int number) {
 }
 
 constexpr const char* kReplayKey = "ShareScene::replaySome";
-// Most of a frame at 60 frames a second; a stroke is never cut, so a long one may take longer.
-std::chrono::microseconds replayFrameBudget = ShareScene::kReplayFrameBudget;
+double replayDiagonalsPerFrame = ShareScene::kReplayDiagonalsPerFrame;
+// A magic stamp costs about what the other pens spend walking the distance between two of them.
+constexpr double kMagicStampCost = 50;
 
 constexpr const char* kUndoPicture = "share/undo.png";
 constexpr const char* kRedoPicture = "share/redo.png";
@@ -69,8 +71,8 @@ engine::Color3B rgbOf(const engine::Color4B& colour) {
 
 } // namespace
 
-void ShareScene::setReplayFrameBudget(std::chrono::microseconds budget) {
-    replayFrameBudget = budget;
+void ShareScene::setReplayDiagonalsPerFrame(double diagonals) {
+    replayDiagonalsPerFrame = diagonals;
 }
 
 ShareScene::ShareScene(int model) : _model(model), _backdropNumber(model) {}
@@ -527,17 +529,32 @@ engine::RenderTexture* ShareScene::keptSnapshot(const PhotoRecipe& recipe) {
 }
 
 // A share of the actions each frame, so that a long afternoon of doodling comes back stroke by stroke on a
-// screen that keeps moving; touches and buttons wait until the last one is drawn.
+// screen that keeps moving; touches and buttons wait until the last one is drawn. The share is counted in
+// work, not time, so every machine draws the same actions in the same frame; a stroke is never cut.
 void ShareScene::replaySome() {
-    const auto start = std::chrono::steady_clock::now();
-    do replay(_replay[_nextReplay++]);
-    while (isReplaying() && std::chrono::steady_clock::now() - start < replayFrameBudget);
+    const engine::Size frame = engine::Director::getInstance()->getFramePixelSize();
+    const double share = replayDiagonalsPerFrame * std::hypot(double(frame.width), double(frame.height));
+    double spent = 0;
+    do {
+        spent += replayCost(_replay[_nextReplay]);
+        replay(_replay[_nextReplay++]);
+    } while (isReplaying() && spent + replayCost(_replay[_nextReplay]) <= share);
     if (isReplaying()) return;
     _replay.clear();
     _nextReplay = 0;
     unschedule(kReplayKey);
     enableMenu();
     updateHistoryButtons();
+}
+
+// A backdrop decodes a whole picture: a frame's share of its own. Every action costs at least a pixel, so a
+// share of 0 draws one a frame.
+double ShareScene::replayCost(const DoodleAction& action) const {
+    const engine::Size frame = engine::Director::getInstance()->getFramePixelSize();
+    if (action.kind == DoodleAction::Kind::Backdrop)
+        return std::max(1.0, replayDiagonalsPerFrame * std::hypot(double(frame.width), double(frame.height)));
+    return 1 + PhotoRecipe::travelOf(action, int(frame.width), int(frame.height)) +
+           kMagicStampCost * double(action.stampScales.size());
 }
 
 void ShareScene::replay(const DoodleAction& action) {

@@ -14,7 +14,6 @@
 #include "engine/render/Image.h"
 #include "jni/utils/AlumnAdapter.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,9 +49,12 @@ public:
     // The snapshot kept beside a saved photo, as it was kept; null when there is none or it cannot be read.
     static engine::RenderTexture* keptSnapshot(const PhotoRecipe& recipe);
     bool isReplaying() const { return _nextReplay < _replay.size(); }
-    static constexpr std::chrono::microseconds kReplayFrameBudget{12000};
-    // Test seam: how long each frame draws again for (at least one action a frame); 0 gives one a frame.
-    static void setReplayFrameBudget(std::chrono::microseconds budget);
+    // How much each frame draws again, in diagonals of the frame walked by the pens (see replayCost): the
+    // same share on every machine, so a replay takes the same frames wherever it runs. At least one action
+    // is drawn a frame, however costly.
+    static constexpr double kReplayDiagonalsPerFrame = 1;
+    // Test seam: the share of each frame; 0 gives one action a frame.
+    static void setReplayDiagonalsPerFrame(double diagonals);
 
     // The picture of the dressed model, shown 50 points below the centre of the screen.
     void addShotNode(engine::RenderTexture* snapshot);
@@ -134,6 +136,8 @@ private:
     // Does the action again as it was done, undoable.
     void replay(const DoodleAction& action);
     void replaySome();
+    // What drawing the action again costs, in pixels walked inside the frame.
+    double replayCost(const DoodleAction& action) const;
     // Writes the recipe and the snapshot of what the photo shows once the photo has settled; nothing without
     // a look.
     AlumnAdapter::Settled recipeWriter() const;

@@ -93,7 +93,8 @@ public:
 };
 
 // Until the reopened scene is ready: built, on the stage, every action drawn again over as many frames as
-// that takes (each frame draws for kReplayFrameBudget). The longest of those frames is a counter.
+// that takes (each frame draws kReplayDiagonalsPerFrame of the pens' walk). The longest of those frames is a
+// counter.
 void BM_ReopenPhoto(benchmark::State& state) {
     ReopenStage stage;
     const PhotoRecipe recipe = stage.recipe(int(state.range(0)));

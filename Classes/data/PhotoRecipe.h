@@ -47,6 +47,10 @@ struct PhotoRecipe {
     static std::optional<PhotoRecipe> decode(const uint8_t* data, size_t size, std::string& fault);
     // What the recipe holds beyond what the game makes (the bounds above), or empty.
     std::string excess() const;
+    // How far, in pixels, drawing the action again walks its stroke inside a frame of width x height: the
+    // part of each move that lies inside it. Magic stamps (one a move, however far apart) and backdrops
+    // walk nowhere.
+    static double travelOf(const DoodleAction& action, int width, int height);
 
     // FNV-1a, 64 bits: enough to tell a photo from another, cheap on a few hundred kilobytes.
     static uint64_t hashOf(const uint8_t* data, size_t size);
