@@ -500,21 +500,23 @@ AlumnAdapter::Settled ShareScene::recipeWriter() const {
     // are: the image keeps its canvas alive, and nothing draws into it again.
     engine::RefPtr<engine::Image> snapshot = _snapshot ? _snapshot->imageInPlace() : nullptr;
     std::shared_ptr<const DoodleCopy> doodles = copyDoodles();
-    return [recipe = std::move(recipe), snapshot = std::move(snapshot), doodles](const std::string& photoPath) {
-        if (photoPath.empty()) return;
-        // Encoding the snapshot and the doodles and hashing the photo are work queue jobs: the worker reads
-        // the snapshot through a plain pointer while the reference stays with the game thread's half.
-        const engine::Image* pixels = snapshot.get();
-        engine::WorkQueue::getInstance().post(
-            [photoPath, recipe, pixels, doodles] {
-                std::optional<KeptDoodles> kept;
-                if (doodles)
-                    kept = KeptDoodles::of(doodles->pixels.data(), doodles->width, doodles->height,
-                                           uint32_t(recipe.actions.size()), doodles->steps);
-                RecipeFile::write(photoPath, recipe, pixels, kept ? &*kept : nullptr);
-            },
-            [snapshot] {});
-    };
+    return
+        [recipe = std::move(recipe), snapshot = std::move(snapshot), doodles](const std::string& photoPath) {
+            if (photoPath.empty()) return;
+            // Encoding the snapshot and the doodles and hashing the photo are work queue jobs: the worker
+            // reads the snapshot through a plain pointer while the reference stays with the game thread's
+            // half.
+            const engine::Image* pixels = snapshot.get();
+            engine::WorkQueue::getInstance().post(
+                [photoPath, recipe, pixels, doodles] {
+                    std::optional<KeptDoodles> kept;
+                    if (doodles)
+                        kept = KeptDoodles::of(doodles->pixels.data(), doodles->width, doodles->height,
+                                               uint32_t(recipe.actions.size()), doodles->steps);
+                    RecipeFile::write(photoPath, recipe, pixels, kept ? &*kept : nullptr);
+                },
+                [snapshot] {});
+        };
 }
 
 // The base canvas goes on changing after the photo: its pixels are copied, and the undo steps that are kept.
@@ -551,9 +553,9 @@ void ShareScene::reopen(const PhotoRecipe& recipe, Photographer photographLook) 
     else if (photographLook)
         addShotNode(photographLook());
     if (kept->doodlesWanted) {
-        const auto last = std::find_if(recipe.actions.rbegin(), recipe.actions.rend(), [](const DoodleAction& a) {
-            return a.kind == DoodleAction::Kind::Backdrop;
-        });
+        const auto last =
+            std::find_if(recipe.actions.rbegin(), recipe.actions.rend(),
+                         [](const DoodleAction& a) { return a.kind == DoodleAction::Kind::Backdrop; });
         if (last != recipe.actions.rend()) showBackdrop(last->backdrop);
     } else {
         replayDoodles(recipe.actions);
@@ -565,8 +567,9 @@ void ShareScene::reopen(const PhotoRecipe& recipe, Photographer photographLook) 
     _awaitingKept = true;
     _photographLook = std::move(photographLook);
     lockWhileReopening();
-    engine::WorkQueue::getInstance().post([kept] { readKept(*kept); },
-                                          [share = engine::RefPtr<ShareScene>(this), kept] { share->takeKept(*kept); });
+    engine::WorkQueue::getInstance().post(
+        [kept] { readKept(*kept); },
+        [share = engine::RefPtr<ShareScene>(this), kept] { share->takeKept(*kept); });
 }
 
 // On the work queue: touches nothing of the scene.

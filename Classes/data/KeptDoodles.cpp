@@ -3,7 +3,6 @@
 #include "Classes/data/KeptDoodles.h"
 
 #include "Classes/Depends/DoodleHistory.h"
-#include "Classes/data/PhotoRecipe.h"
 
 #include <zstd.h>
 
@@ -34,6 +33,21 @@ uint64_t get(const uint8_t*& data, int bytes) {
 }
 
 } // namespace
+
+// Megabytes of steps are checked in an eighth of what a byte at a time costs.
+uint64_t KeptDoodles::checksumOf(const uint8_t* data, size_t size) {
+    constexpr uint64_t kPrime = 0x100000001b3u;
+    uint64_t sum = 0xcbf29ce484222325u;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const uint8_t* at = data + i;
+        uint64_t word = 0;
+        for (int b = 0; b < 8; ++b) word |= uint64_t(at[b]) << (8 * b);
+        sum = (sum ^ word) * kPrime;
+    }
+    for (; i < size; ++i) sum = (sum ^ data[i]) * kPrime;
+    return sum;
+}
 
 std::vector<CanvasDelta> KeptDoodles::newestSteps(const std::deque<CanvasDelta>& changes) {
     size_t bytes = 0;
@@ -74,7 +88,7 @@ std::vector<uint8_t> KeptDoodles::encode() const {
     put(out, uint32_t(height), 4);
     put(out, actionCount, 4);
     put(out, uint32_t(steps.size()), 4);
-    put(out, PhotoRecipe::hashOf(body.data(), body.size()), 8);
+    put(out, checksumOf(body.data(), body.size()), 8);
     out.insert(out.end(), body.begin(), body.end());
     return out;
 }
@@ -105,7 +119,7 @@ std::optional<KeptDoodles> KeptDoodles::decode(const uint8_t* data, size_t size,
         fault = "more undo steps than the game keeps";
         return std::nullopt;
     }
-    if (PhotoRecipe::hashOf(at, size_t(end - at)) != checksum) {
+    if (checksumOf(at, size_t(end - at)) != checksum) {
         fault = "damaged";
         return std::nullopt;
     }

@@ -37,6 +37,10 @@ struct KeptDoodles {
     // The largest file of a width x height canvas.
     static uint64_t maxFileBytes(int width, int height);
 
+    // FNV-1a over little-endian 64-bit words, the tail byte by byte: the sum kept of everything after the
+    // header.
+    static uint64_t checksumOf(const uint8_t* data, size_t size);
+
     std::vector<uint8_t> encode() const;
     // The doodles, or nothing with the reason in `fault`: damaged, truncated, another version, or values
     // the writer never writes.

@@ -213,7 +213,8 @@ std::optional<KeptDoodles> RecipeFile::readDoodles(const PhotoRecipe& recipe) {
     std::error_code error;
     const auto bytes = engine::FileUtils::getInstance().getFileData(
         path, &error, KeptDoodles::maxFileBytes(recipe.frameWidth, recipe.frameHeight));
-    if (!bytes) return unusable(error == std::errc::file_too_large ? "larger than any" : "they cannot be read");
+    if (!bytes)
+        return unusable(error == std::errc::file_too_large ? "larger than any" : "they cannot be read");
     std::string fault;
     std::optional<KeptDoodles> doodles = KeptDoodles::decode(bytes->data(), bytes->size(), fault);
     if (!doodles) return unusable(fault);

@@ -31,8 +31,8 @@ public:
     // stale one is removed when it cannot be written), then ties the recipe and the kept doodles (when there
     // are some) to the photo (its size and hash) and writes them atomically, the doodles first. False with
     // one log line; the photo is left as it is either way. Runs on any thread.
-    static bool write(const std::string& photoPath, PhotoRecipe recipe, const engine::Image* snapshot = nullptr,
-                      KeptDoodles* doodles = nullptr);
+    static bool write(const std::string& photoPath, PhotoRecipe recipe,
+                      const engine::Image* snapshot = nullptr, KeptDoodles* doodles = nullptr);
 
     // The recipe of the photo, checked through: undamaged, this version, written for exactly this photo
     // file, taken on a screen of today's size, and everything it names still in the game. Otherwise nothing,

@@ -1,8 +1,7 @@
-// The doodles kept beside a photo: the canvas and its newest undo steps come back whole, within the bounds the
-// game keeps, and bytes the writer never writes are refused with a reason before any pixel is believed.
-#include "Classes/Depends/DoodleHistory.h"
+// The doodles kept beside a photo: the canvas and its newest undo steps come back whole, within the bounds
+// the game keeps, and bytes the writer never writes are refused with a reason before any pixel is believed.
 #include "Classes/data/KeptDoodles.h"
-#include "Classes/data/PhotoRecipe.h"
+#include "Classes/Depends/DoodleHistory.h"
 #include "tests/support/ScribbledCanvas.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +31,8 @@ struct Doodled {
         }
     }
     KeptDoodles kept() const {
-        return KeptDoodles::of(canvas.data(), kWidth, kHeight, 3, KeptDoodles::newestSteps(history.getChanges()));
+        return KeptDoodles::of(canvas.data(), kWidth, kHeight, 3,
+                               KeptDoodles::newestSteps(history.getChanges()));
     }
     Pixels canvas = Pixels(size_t(kWidth) * kHeight, 0);
     DoodleHistory history;
@@ -44,7 +44,7 @@ void putU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
 
 // The checksum made right again after an edit of the body, so the edit itself is what is judged.
 void recheck(std::vector<uint8_t>& bytes) {
-    const uint64_t sum = PhotoRecipe::hashOf(bytes.data() + kBodyAt, bytes.size() - kBodyAt);
+    const uint64_t sum = KeptDoodles::checksumOf(bytes.data() + kBodyAt, bytes.size() - kBodyAt);
     for (int i = 0; i < 8; ++i) bytes[kChecksumAt + size_t(i)] = uint8_t(sum >> (8 * i));
 }
 
@@ -127,7 +127,8 @@ TEST(KeptDoodlesTest, BytesTheWriterNeverWritesAreRefusedWithTheReason) {
         {"more steps than actions", [](auto& b) { putU32(b, 36, 2); }, "more undo steps than the game keeps"},
         {"a flipped byte", [](auto& b) { b[b.size() / 2] ^= 0x10; }, "damaged"},
         {"cut in the last step", [](auto& b) { b.pop_back(), recheck(b); }, "an unreadable undo step"},
-        {"a step missing", [](auto& b) { putU32(b, 36, 4), putU32(b, kStepsAt, 4); }, "an unreadable undo step"},
+        {"a step missing", [](auto& b) { putU32(b, 36, 4), putU32(b, kStepsAt, 4); },
+         "an unreadable undo step"},
         {"canvas rows below the canvas", [](auto& b) { putU32(b, kBodyAt, 25), recheck(b); },
          "an unreadable canvas"},
         {"a byte after the last step", [](auto& b) { b.push_back(0), recheck(b); },
