@@ -68,9 +68,8 @@ engine::RenderTexture* LookPicture::photo(engine::Node* content) {
                  engine::AffineTransform::identity());
 }
 
-std::vector<uint8_t> LookPicture::card(engine::Node* content, engine::Node* closedEyes, const engine::Rect& box,
-                                       const engine::Size& size) {
-    std::vector<uint8_t> png;
+engine::RefPtr<engine::Image> LookPicture::drawCard(engine::Node* content, engine::Node* closedEyes,
+                                                    const engine::Rect& box, const engine::Size& size) {
     const int width = int(size.width) * 2, height = int(size.height) * 2;
     const float scale = float(width) / box.size.width;
     const std::vector<engine::Node*> hidden = hideForCard(content, closedEyes);
@@ -78,9 +77,16 @@ std::vector<uint8_t> LookPicture::card(engine::Node* content, engine::Node* clos
         drawn(content, width, height,
               engine::AffineTransform{scale, 0, 0, scale, -scale * box.origin.x, -scale * box.origin.y});
     for (engine::Node* child : hidden) child->setVisible(true);
-    if (!canvas) return png;
-    engine::RefPtr<engine::Image> picture = canvas->newImage();
-    engine::RefPtr<engine::Image> halved = picture ? halvedImage(*picture) : nullptr;
+    if (!canvas) return nullptr;
+    engine::RefPtr<engine::Image> drawing = canvas->newImage();
+    if (!drawing) engine::log("LookPicture: the drawing of the card could not be read");
+    return drawing;
+}
+
+std::vector<uint8_t> LookPicture::cardPng(const engine::Image* drawn) {
+    std::vector<uint8_t> png;
+    if (!drawn) return png;
+    engine::RefPtr<engine::Image> halved = halvedImage(*drawn);
     if (!halved || !halved->encode("look.png", false, png)) {
         engine::log("LookPicture: the card of the look could not be made");
         png.clear();

@@ -53,8 +53,12 @@ protected:
 };
 
 TEST_F(LookPictureTest, TheCardShowsItsBoxWithOpenEyesAndGivesBackWhatItHid) {
-    const std::vector<uint8_t> png =
-        LookPicture::card(content, closedEyes, engine::Rect(100, 470, 20, 20), engine::Size(10, 10));
+    engine::RefPtr<engine::Image> drawing =
+        LookPicture::drawCard(content, closedEyes, engine::Rect(100, 470, 20, 20), engine::Size(10, 10));
+    EXPECT_TRUE(closedEyes->isVisible());
+    EXPECT_TRUE(shownStars->isVisible());
+    EXPECT_FALSE(hiddenStars->isVisible()) << "what was hidden before stays hidden";
+    const std::vector<uint8_t> png = LookPicture::cardPng(drawing.get());
     auto card = engine::adopt(new engine::Image());
     ASSERT_TRUE(card->initWithImageData(png.data(), png.size()));
     ASSERT_EQ(card->getWidth(), 10);
@@ -62,9 +66,10 @@ TEST_F(LookPictureTest, TheCardShowsItsBoxWithOpenEyesAndGivesBackWhatItHid) {
     for (const auto& [x, row] : {std::pair{0, 0}, {9, 0}, {0, 9}, {9, 9}, {5, 5}})
         EXPECT_EQ(pixelAt(*card, x, row), (std::array<uint8_t, 4>{255, 0, 0, 255}))
             << "at " << x << ", " << row << ": the box is all of her and her eyes are open";
-    EXPECT_TRUE(closedEyes->isVisible());
-    EXPECT_TRUE(shownStars->isVisible());
-    EXPECT_FALSE(hiddenStars->isVisible()) << "what was hidden before stays hidden";
+}
+
+TEST_F(LookPictureTest, NoDrawingMakesNoCard) {
+    EXPECT_TRUE(LookPicture::cardPng(nullptr).empty());
 }
 
 TEST_F(LookPictureTest, ThePhotoShowsTheContentAsItStandsAtTheFrameSize) {
