@@ -1059,12 +1059,15 @@ ShareScene* DressScene::shareScene(int model, engine::RenderTexture* shot, std::
 ShareScene* DressScene::reopen(const PhotoRecipe& recipe) {
     const std::optional<Look> look = Look::fromText(recipe.look, "a reopened photo's look");
     if (!look) return nullptr;
+    ShareScene* share = ShareScene::scene(look->model);
+    if (!share) {
+        engine::log("DressScene: the share scene of model %d could not be built", look->model);
+        return nullptr;
+    }
+    share->setLook(recipe.look);
     // The photo's own snapshot when it was kept, else the look photographed again (recipes written before
     // snapshots were kept, or one whose snapshot is gone).
-    engine::RenderTexture* shot = ShareScene::keptSnapshot(recipe);
-    if (!shot) shot = photograph(*look);
-    ShareScene* share = shareScene(look->model, shot, recipe.look);
-    if (share) share->replayDoodles(recipe.actions);
+    share->reopen(recipe, [look = *look] { return photograph(look); });
     return share;
 }
 

@@ -64,9 +64,9 @@ public:
     // eyes at rest: the picture a photo whose recipe has no snapshot reopens with. Null (logged) when it
     // cannot be made.
     static engine::RenderTexture* photograph(const Look& look);
-    // The share scene of a saved photo as it was when the photo was taken: the snapshot kept beside it (else
-    // the photograph of its look), its doodles drawn again and undoable (the recipe as RecipeFile::read gives
-    // it). Null, with one log line, when it cannot be built.
+    // The share scene of a saved photo as it was when the photo was taken: the snapshot and the doodles kept
+    // beside it (else the photograph of its look, and its doodles drawn again), undoable (the recipe as
+    // RecipeFile::read gives it; see ShareScene::reopen). Null, with one log line, when it cannot be built.
     static ShareScene* reopen(const PhotoRecipe& recipe);
     void initHome();
 
