@@ -245,3 +245,44 @@ test('on a slow line the bar counts the program and never moves backwards until 
   assert.equal(await page.evaluate(() => document.getElementById('progress').hidden), true, 'the bar goes');
   await page.close();
 });
+
+test('the title shows once its own pictures are in, holds touches while what its buttons open is on its way, ' +
+     'and takes them once that is in', async () => {
+  // A server of its own: no offline worker of the other tests has stored the files for its address yet.
+  const slow = await h.serve(h.distDir());
+  // What the title's first frame draws: its own pictures and the database the game opens at start.
+  const first = (url) => url.startsWith('/assets/UI/home/') || url === '/assets/Database/data.sqlite';
+  slow.hold = (url) => url.startsWith('/assets/') && !first(url);
+  const page = await h.openPage(browser);
+  try {
+    await page.setViewport(kTablet);
+    await page.goto(slow.url, {waitUntil: 'load'});
+    for (let i = 0; i < 600 && (await page.evaluate(() => window.mirthvale.firstFrameMs === null)); ++i) {
+      await h.frames(page, 5);
+    }
+    const shown = await page.evaluate(() => {
+      const canvas = document.getElementById('game');
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const colours = new Set();
+      for (let i = 0; i < data.length; i += 4 * 97) colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+      return {scene: window.mirthvale.scene, held: window.mirthvale.inputHeld, colours: colours.size};
+    });
+    assert.deepEqual({scene: shown.scene, held: shown.held}, {scene: 'HomeScene', held: true});
+    assert.ok(shown.colours > 100, `the title is drawn, not a plain screen (${shown.colours} colours)`);
+    assert.ok(slow.served.every((s) => !s.url.startsWith('/assets/') || first(s.url)),
+              'nothing else was sent before the first frame');
+    await h.tap(page, ...kPlay);
+    await h.frames(page, 30);
+    assert.equal(await page.evaluate(() => window.mirthvale.scene), 'HomeScene', 'a held tap opens nothing');
+    slow.hold = () => false;
+    slow.release();
+    await h.waitForScene(page, 'HomeScene');
+    await h.tap(page, ...kPlay);
+    await h.waitForScene(page, 'SelectScene');
+  } finally {
+    slow.hold = () => false;
+    slow.release();
+    await page.close();
+    await slow.close();
+  }
+});
