@@ -286,3 +286,31 @@ test('the title shows once its own pictures are in, holds touches while what its
     await slow.close();
   }
 });
+
+test('the dressing room waits for the chosen girl\'s clothes alone, not the other girls\'', async () => {
+  const slow = await h.serve(h.distDir());
+  // The first, third and fourth girls' clothes (all but the look each starts in) come two seconds late.
+  const others = (url) => /^\/assets\/Content\/[a-z]+\/0[134]\//.test(url) && !/\/(hair|dress|shoes)_01[._]/.test(url);
+  slow.hold = others;
+  const late = setInterval(() => slow.release(), 2000);
+  const page = await h.openPage(browser);
+  try {
+    await page.setViewport(kTablet);
+    await page.goto(slow.url, {waitUntil: 'load'});
+    await h.waitForScene(page, 'HomeScene');
+    await h.tap(page, ...kPlay);
+    await h.waitForScene(page, 'SelectScene');
+    // The second girl.
+    await h.tap(page, 320, 250);
+    await h.waitForScene(page, 'DressScene');
+    // At most the files on their way when she was chosen, out of the other girls' thousand.
+    const early = slow.served.filter((s) => others(s.url)).length;
+    assert.ok(early <= 60, `${early} of the other girls' files came before hers were all in`);
+  } finally {
+    clearInterval(late);
+    slow.hold = () => false;
+    slow.release();
+    await page.close();
+    await slow.close();
+  }
+});
