@@ -49,6 +49,7 @@ constexpr float kTopBar = 140;
 constexpr float kRowGap = 20, kGridTop = 10, kGridBottom = 20;
 constexpr float kEdgeMargin = 20;
 constexpr const char* kDeleteDialog = "album_delete";
+constexpr int kThumbnailTag = 1;
 constexpr intptr_t kDeleteCode = 1;
 
 engine::Size visibleSize() {
@@ -148,7 +149,6 @@ void AlbumScene::buildGrid() {
     if (_grid) _grid->removeFromParentAndCleanup(true);
     _grid = nullptr;
     ++_gridGeneration;
-    _keptFrom = _keptTo = 0;
     _thumbnails.assign(_photos.size(), nullptr);
     _loaded.assign(_photos.size(), false);
     _emptyNote->setVisible(_photos.empty());
@@ -164,12 +164,8 @@ void AlbumScene::buildGrid() {
     _grid->rowGap = kRowGap;
     _grid->topMargin = kGridTop;
     _grid->bottomMargin = kGridBottom;
-    engine::Array* cards = engine::Array::createWithCapacity(_photos.size());
-    for (int i = 0; i < int(_photos.size()); ++i) cards->addObject(makeCard(i));
-    _grid->setContentData(cards);
-    // Every card shows until the first look at what is in sight hides those far from it.
-    _keptFrom = 0;
-    _keptTo = int(_photos.size());
+    _grid->stepsBuiltAhead = kRowsKept;
+    _grid->setItemSource(this, int(_photos.size()), engine::Size(kCardWidth, kCardHeight));
     _grid->setItemClickCallback(this);
     _grid->setPosition(0, 0);
     _contentLayer->addChild(_grid);
@@ -184,15 +180,31 @@ void AlbumScene::showGrid(bool shown) {
     if (_grid) _grid->setTouchEnabled(shown);
 }
 
-engine::Node* AlbumScene::makeCard(int index) {
+engine::Node* AlbumScene::makeCard() {
     engine::Sprite* card = buttonPicture(kCard);
     engine::Sprite* thumbnail = engine::Sprite::create();
     // The thumbnail's middle is the middle of the card's window, above its shadow.
     thumbnail->setPosition(kCardRim + kThumbWidth / 2.0f + 3,
                            kCardHeight - 3 - kCardRim - kThumbHeight / 2.0f);
-    card->addChild(thumbnail);
-    _thumbnails[size_t(index)] = thumbnail;
+    card->addChild(thumbnail, 0, kThumbnailTag);
     return card;
+}
+
+engine::Node* AlbumScene::gridItemNode(int index, engine::Node* recycled) {
+    if (index < 0 || index >= int(_photos.size())) return nullptr;
+    engine::Node* card = recycled ? recycled : makeCard();
+    auto* thumbnail = dynamic_cast<engine::Sprite*>(card->getChildByTag(kThumbnailTag));
+    if (!thumbnail) return nullptr;
+    thumbnail->setTexture(nullptr);
+    _thumbnails[size_t(index)] = thumbnail;
+    _loaded[size_t(index)] = false;
+    return card;
+}
+
+void AlbumScene::gridItemGone(int index, engine::Node*) {
+    if (index < 0 || index >= int(_photos.size())) return;
+    if (_loaded[size_t(index)]) unloadThumbnail(index);
+    _thumbnails[size_t(index)] = nullptr;
 }
 
 std::pair<int, int> AlbumScene::rowsInSight() const {
@@ -211,6 +223,8 @@ std::pair<int, int> AlbumScene::rowsInSight() const {
 }
 
 void AlbumScene::loadThumbnails(int budget) {
+    if (!_grid) return;
+    _grid->buildItemsNearView();
     const auto [first, last] = rowsInSight();
     const int from = std::max(0, (first - kRowsAhead) * kColumns);
     const int to = std::min(int(_photos.size()), (last + 1 + kRowsAhead) * kColumns);
@@ -218,32 +232,11 @@ void AlbumScene::loadThumbnails(int budget) {
     for (int pass = 0; pass < 2 && budget != 0; ++pass) {
         for (int i = from; i < to && budget != 0; ++i) {
             const bool inSight = i >= first * kColumns && i < (last + 1) * kColumns;
-            if (_loaded[size_t(i)] || inSight != (pass == 0)) continue;
+            if (!_thumbnails[size_t(i)] || _loaded[size_t(i)] || inSight != (pass == 0)) continue;
             loadThumbnail(i);
             if (budget > 0) --budget;
         }
     }
-    keepCardsNear(first, last);
-}
-
-void AlbumScene::keepCardsNear(int first, int last) {
-    if (!_grid) return;
-    const int count = int(_photos.size());
-    const int from = std::clamp((first - kRowsKept) * kColumns, 0, count);
-    const int to = std::clamp((last + 1 + kRowsKept) * kColumns, from, count);
-    if (from == _keptFrom && to == _keptTo) return;
-    // Cards far out of sight are hidden, so a frame visits the few near it whatever the album holds; their
-    // thumbnails go (every loaded one lies in the range kept before).
-    const std::vector<engine::Node*>& cards = _grid->getMenu()->getChildren();
-    for (int i = _keptFrom; i < _keptTo; ++i) {
-        if (i >= from && i < to) continue;
-        if (_loaded[size_t(i)]) unloadThumbnail(i);
-        if (size_t(i) < cards.size()) cards[size_t(i)]->setVisible(false);
-    }
-    for (int i = from; i < to; ++i)
-        if ((i < _keptFrom || i >= _keptTo) && size_t(i) < cards.size()) cards[size_t(i)]->setVisible(true);
-    _keptFrom = from;
-    _keptTo = to;
 }
 
 void AlbumScene::loadThumbnail(int index) {
@@ -279,8 +272,8 @@ void AlbumScene::showThumbnail(int index, engine::Image* image) {
     }
     const bool shown = texture != nullptr;
     if (!texture) texture = Util::getUITexture(kPlaceholder);
-    if (!texture) return;
     engine::Sprite* thumbnail = _thumbnails[size_t(index)];
+    if (!texture || !thumbnail) return;
     thumbnail->setTexture(texture.get());
     // A picture smaller than the window (a tiny one) is enlarged to fit it like any other; the placeholder
     // keeps its size.

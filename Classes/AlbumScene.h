@@ -1,12 +1,14 @@
 // The album: the saved photos as a grid of thumbnails on white cards, newest first, read from the album
 // folder (photos put there by other means show too). A tap opens one full screen (PhotoViewer); deleting it
 // asks a grown-up (ParentalGate) and then for a confirmation. On the desktop a button shows the folder in the
-// file manager. Thumbnails come from the cache in the data folder: those in sight are loaded as the grid
-// scrolls, a few each frame, and those far out of sight are let go again.
+// file manager. Only the cards near the view are built, and reused as the grid scrolls. Thumbnails come from
+// the cache in the data folder: those in sight are loaded as the grid scrolls, a few each frame, and those
+// of the cards gone out of sight are let go again.
 #pragma once
 
 #include "Classes/Layer/DialogCallback.h"
 #include "Classes/Layer/GridViewItemClickCallBack.h"
+#include "Classes/Layer/GridViewItemSource.h"
 #include "Classes/MyScene.h"
 #include "Classes/utils/AlbumPhoto.h"
 #include "Classes/utils/ThumbnailCache.h"
@@ -26,14 +28,18 @@ class MenuItem;
 class Sprite;
 } // namespace engine
 
-class AlbumScene : public MyScene, public GridViewItemClickCallBack, public DialogCallback {
+class AlbumScene : public MyScene,
+                   public GridViewItemClickCallBack,
+                   public GridViewItemSource,
+                   public DialogCallback {
 public:
     static constexpr int kColumns = 3;
     // The thumbnails' box in design units (pixels of the frame); a card frames each.
     static constexpr int kThumbWidth = 160, kThumbHeight = 284;
     // Thumbnails loaded per frame while the grid scrolls; the first screen is loaded at once.
     static constexpr int kLoadsPerFrame = 4;
-    // Rows beyond those in sight whose thumbnails are loaded ahead, and beyond which they are let go.
+    // Rows beyond those in sight whose thumbnails are loaded ahead, and beyond which cards are not built
+    // (their thumbnails let go).
     static constexpr int kRowsAhead = 1;
     static constexpr int kRowsKept = 6;
     static constexpr float kMenuLockSeconds = 0.5f;
@@ -46,6 +52,9 @@ public:
 
     // A tapped card: its photo full screen.
     void onGridItemClick(engine::Ref* item, int index) override;
+    // The cards near the view: made, or reused from a card gone out of it.
+    engine::Node* gridItemNode(int index, engine::Node* recycled) override;
+    void gridItemGone(int index, engine::Node* card) override;
     void showPhoto(int index);
     void closeViewer();
     // The grown-ups' gate, then the confirmation, then the photo goes.
@@ -79,7 +88,7 @@ public:
     engine::MenuItem* getBackButton() const { return _backButton; }
     // Null where folders cannot be opened.
     engine::MenuItem* getFolderButton() const { return _folderButton; }
-    // The thumbnail sprite on card i, and whether its picture is loaded.
+    // The thumbnail sprite on card i (null while the card is not built), and whether its picture is loaded.
     engine::Sprite* getThumbnail(int index) const { return _thumbnails[size_t(index)]; }
     bool isThumbnailLoaded(int index) const { return _loaded[size_t(index)]; }
     // Shown while the album is empty.
@@ -95,14 +104,12 @@ private:
     void buildGrid();
     // The grid and its buttons, or nothing under the full-screen view.
     void showGrid(bool shown);
-    engine::Node* makeCard(int index);
+    engine::Node* makeCard();
     // Loads the thumbnails in sight (at most `budget`, -1 for all) and lets go of those far away.
     void loadThumbnails(int budget);
     // The rows of the grid in sight, first and last, or an empty range.
     std::pair<int, int> rowsInSight() const;
     void loadThumbnail(int index);
-    // Shows the cards of the rows near those in sight (kRowsKept around them), hides the others.
-    void keepCardsNear(int first, int last);
     void showThumbnail(int index, engine::Image* image);
     void unloadThumbnail(int index);
     void scrollGridTo(int index);
@@ -115,9 +122,7 @@ private:
     std::shared_ptr<ThumbnailCache> _cache;
     // Counts the grids built: a thumbnail made for an earlier one is not shown.
     unsigned _gridGeneration = 0;
-    // The cards [_keptFrom, _keptTo) are shown; no thumbnail outside them is loaded.
-    int _keptFrom = 0, _keptTo = 0;
-    // Per card: the sprite (a child of the card) and whether its thumbnail is on it.
+    // Per photo: the thumbnail sprite of its card while that is built, and whether its thumbnail is on it.
     std::vector<engine::Sprite*> _thumbnails;
     std::vector<bool> _loaded;
     // The photo the confirmation is about.

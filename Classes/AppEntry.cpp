@@ -4,6 +4,7 @@
 #include "Classes/HomeScene.h"
 #include "Classes/data/DataManager.h"
 #include "Classes/data/DatabaseHelper.h"
+#include "Classes/utils/Util.h"
 #include "engine/base/Director.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/WorkQueue.h"
@@ -50,4 +51,10 @@ void onEnterBackground() {
 
 void onEnterForeground() {
     gameDelegate()->applicationWillEnterForeground();
+}
+
+std::string gameText(const std::string& key) {
+    std::string words = DataManager::sharedDataManager()->getLanguage(key, Util::getLanguageType());
+    Util::replaceStr(words, "\r\n", "\n");
+    return words;
 }

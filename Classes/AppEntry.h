@@ -2,6 +2,8 @@
 // size in pixels, and the background and foreground events.
 #pragma once
 
+#include <string>
+
 // First creation sets up the view and runs the game's delegate (created once per process); a later call
 // means the rendering context was re-created and reloads what depends on it.
 void onSurfaceCreated(int width, int height);
@@ -9,3 +11,6 @@ void onSurfaceCreated(int width, int height);
 void prepareFirstScene();
 void onEnterBackground();
 void onEnterForeground();
+// The language table's words for `key` in the game's language, lines split by "\n": for a backend's own
+// messages (the browser page's), so that the game's table stays their one source. "" for an unknown key.
+std::string gameText(const std::string& key);

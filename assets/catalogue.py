@@ -250,6 +250,28 @@ TEXTS = {
                        "fr": "Mettre la nouvelle tenue ici ?", "it": "Mettere qui il nuovo look?",
                        "de": "Das neue Outfit hierhin?", "es": "¿Poner aquí el look nuevo?",
                        "ru": "Положить сюда новый наряд?", "ko": "새 옷을 여기에 둘까요?"},
+    # The browser page's own words: the parent's offer under a saved photo, what it says once when the browser
+    # keeps no photos, and what a tab says when the game went on playing in another tab.
+    "page_save_photo": {"en": "Save the photo", "zh": "保存照片", "fr": "Enregistrer la photo", "it": "Salva la foto",
+                        "de": "Foto speichern", "es": "Guardar la foto", "ru": "Сохранить фото", "ko": "사진 저장"},
+    "page_share": {"en": "Share", "zh": "分享", "fr": "Partager", "it": "Condividi", "de": "Teilen",
+                   "es": "Compartir", "ru": "Поделиться", "ko": "공유"},
+    "page_no_storage": {"en": "This browser cannot keep the photos. Save each one you want with the button below.",
+                        "zh": "这个浏览器无法保留照片。想留下的照片，请用下面的按钮保存。",
+                        "fr": "Ce navigateur ne peut pas garder les photos. Enregistrez chacune avec le bouton ci-dessous.",
+                        "it": "Questo browser non può tenere le foto. Salva quelle che vuoi con il pulsante qui sotto.",
+                        "de": "Dieser Browser kann die Fotos nicht behalten. Speichere jedes mit dem Knopf unten.",
+                        "es": "Este navegador no puede guardar las fotos. Guarda cada una con el botón de abajo.",
+                        "ru": "Этот браузер не может хранить фото. Сохраните нужные кнопкой ниже.",
+                        "ko": "이 브라우저는 사진을 보관할 수 없어요. 남길 사진은 아래 버튼으로 저장하세요."},
+    "page_other_tab": {"en": "Mirthvale is playing in another tab.\r\nTap here to play here.",
+                       "zh": "Mirthvale 正在另一个标签页里玩。\r\n点这里，在这里玩。",
+                       "fr": "Mirthvale est ouvert dans un autre onglet.\r\nTouchez ici pour jouer ici.",
+                       "it": "Mirthvale è aperto in un'altra scheda.\r\nTocca qui per giocare qui.",
+                       "de": "Mirthvale läuft in einem anderen Tab.\r\nTippe hier, um hier zu spielen.",
+                       "es": "Mirthvale está abierto en otra pestaña.\r\nToca aquí para jugar aquí.",
+                       "ru": "Mirthvale открыт в другой вкладке.\r\nНажмите здесь, чтобы играть здесь.",
+                       "ko": "Mirthvale가 다른 탭에서 열려 있어요.\r\n여기서 하려면 여기를 누르세요."},
 }
 DIGIT_WORDS = {
     "en": "zero one two three four five six seven eight nine".split(),

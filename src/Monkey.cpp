@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
 #include "engine/ui/MenuItem.h"
+#include "engine/ui/ScrollView.h"
 #include "platform/headless/HeadlessApp.h"
 
 #include <algorithm>
@@ -38,6 +39,8 @@ constexpr int kMaxExitTaps = 4;
 constexpr long kStay = 80;
 constexpr double kSettleFrameSeconds = 0.25;
 constexpr int kSettleFrames = 5;
+// A long fling glides on for seconds, and a touch on a moving grid only stops it.
+constexpr int kMostGlideFrames = 24;
 // One frame in this many is composed: every picture still gets drawn, in a quarter of the time.
 constexpr long kComposeEvery = 4;
 
@@ -381,6 +384,17 @@ void Monkey::liftAll() {
 void Monkey::settle() {
     frames(kSettleFrames, kSettleFrameSeconds);
     for (int i = 0; i < kSettleFrames && !runningScene(); ++i) frames(1, kSettleFrameSeconds);
+    // The checks tap a still stage.
+    for (int i = 0; i < kMostGlideFrames && gliding(); ++i) frames(1, kSettleFrameSeconds);
+}
+
+bool Monkey::gliding() const {
+    engine::Scene* scene = runningScene();
+    bool any = false;
+    if (scene) StageControls::forEachNode(scene, [&](engine::Node* node) {
+        if (const auto* view = dynamic_cast<const engine::ScrollView*>(node)) any = any || view->isGliding();
+    });
+    return any;
 }
 
 // Topmost first, each by one of its buttons (never the quit confirmation's positive one unless allowed):

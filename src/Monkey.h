@@ -79,6 +79,7 @@ private:
     void liftAll();
     // Frames until animations, locks and transitions are over.
     void settle();
+    bool gliding() const;
     bool answerDialogs();
     // Back must open a dialog, change the scene or change the controls on the stage.
     void checkBack();

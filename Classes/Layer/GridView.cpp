@@ -108,17 +108,105 @@ Vec2 GridView::itemPosition(int index, const Size& itemSize) const {
 void GridView::setContentData(engine::Array* data) {
     if (!data) return;
     _contentData = data;
+    _itemSource = nullptr;
     _touching = false;
-    _menu->removeAllChildren();
+    removeItems();
     auto* first = data->count() ? dynamic_cast<engine::Node*>(data->objectAtIndex(0)) : nullptr;
     if (!first) return;
-    const int count = static_cast<int>(data->count());
+    _itemCount = static_cast<int>(data->count());
     if (isHorizontal())
-        layoutHorizontally(first->getContentSize(), count);
+        layoutHorizontally(first->getContentSize(), _itemCount);
     else
-        layoutVertically(first->getContentSize(), count);
-    for (int i = 0; i < count; ++i)
-        if (auto* node = dynamic_cast<engine::Node*>(data->objectAtIndex(i))) addItem(node, i);
+        layoutVertically(first->getContentSize(), _itemCount);
+    for (int i = 0; i < _itemCount; ++i) {
+        auto* node = dynamic_cast<engine::Node*>(data->objectAtIndex(i));
+        _built.push_back(node ? addItem(node, i) : nullptr);
+    }
+}
+
+void GridView::setItemSource(GridViewItemSource* source, int count, const Size& itemSize) {
+    _contentData = nullptr;
+    _itemSource = source;
+    _touching = false;
+    removeItems();
+    if (!source || count <= 0) return;
+    _itemCount = count;
+    if (isHorizontal())
+        layoutHorizontally(itemSize, count);
+    else
+        layoutVertically(itemSize, count);
+    buildItemsNearView();
+}
+
+void GridView::removeItems() {
+    _menu->removeAllChildren();
+    _built.clear();
+    _spare.clear();
+    _builtFrom = 0;
+    _itemCount = 0;
+}
+
+std::pair<int, int> GridView::itemsNearView() const {
+    const int perStep = std::max(1, isHorizontal() ? rowCount : columnCount);
+    const int steps = ceilDiv(_itemCount, perStep);
+    if (_step <= 0) return {0, _itemCount};
+    const Vec2 offset = _scrollView->getContentOffset();
+    const Size view = _scrollView->getViewSize();
+    // Along the axis, from the first items' edge to the view's near edge, and the view's length.
+    const float nearEdge = isHorizontal()
+                               ? -offset.x - leftMargin
+                               : _container->getContentSize().height + offset.y - view.height - topMargin;
+    const float length = isHorizontal() ? view.width : view.height;
+    const float first = std::floor(nearEdge / _step) - float(stepsBuiltAhead);
+    const float last = std::floor((nearEdge + length) / _step) + float(stepsBuiltAhead) + 1;
+    const int from = int(std::clamp(first, 0.0f, float(steps)));
+    const int to = int(std::clamp(last, float(from), float(steps)));
+    return {from * perStep, std::min(_itemCount, to * perStep)};
+}
+
+void GridView::buildItemsNearView() {
+    if (!_itemSource) return;
+    const auto [from, to] = itemsNearView();
+    if (from == _builtFrom && to - from == int(_built.size())) return;
+    std::vector<engine::MenuItemImage*> built(size_t(to - from), nullptr);
+    for (size_t k = 0; k < _built.size(); ++k) {
+        engine::MenuItemImage* item = _built[k];
+        if (!item) continue;
+        const int index = _builtFrom + int(k);
+        if (index >= from && index < to) {
+            built[size_t(index - from)] = item;
+            continue;
+        }
+        _itemSource->gridItemGone(index, item->getNormalImage());
+        item->setVisible(false);
+        item->setUserData(reinterpret_cast<void*>(intptr_t(-1)));
+        _spare.push_back(item);
+    }
+    _builtFrom = from;
+    for (int index = from; index < to; ++index)
+        if (!built[size_t(index - from)]) built[size_t(index - from)] = itemFromSource(index);
+    _built = std::move(built);
+}
+
+engine::MenuItemImage* GridView::itemFromSource(int index) {
+    if (_spare.empty()) {
+        engine::Node* node = _itemSource->gridItemNode(index, nullptr);
+        return node ? addItem(node, index) : nullptr;
+    }
+    engine::MenuItemImage* item = _spare.back();
+    engine::Node* recycled = item->getNormalImage();
+    engine::Node* node = _itemSource->gridItemNode(index, recycled);
+    if (!node) return nullptr;
+    _spare.pop_back();
+    if (node != recycled) item->setNormalImage(node);
+    placeItem(item, index);
+    item->setVisible(true);
+    return item;
+}
+
+engine::MenuItem* GridView::itemAt(int index) const {
+    if (index < _builtFrom || index >= _builtFrom + int(_built.size())) return nullptr;
+    return _built[size_t(index - _builtFrom)];
 }
 
 void GridView::layoutHorizontally(const Size& itemSize, int count) {
@@ -141,16 +229,20 @@ void GridView::layoutVertically(const Size& itemSize, int count) {
     _scrollView->setContentOffset(Vec2(0, _lowestVerticalOffset));
 }
 
-void GridView::addItem(engine::Node* node, int index) {
+engine::MenuItemImage* GridView::addItem(engine::Node* node, int index) {
     auto* item = engine::MenuItemImage::create();
-    if (!item) return;
-    const Size size = node->boundingBox().size;
+    if (!item) return nullptr;
     item->setNormalImage(node);
     item->setCallback([this](engine::Ref* sender) { menuCallback(sender); });
     item->setAnchorPoint(Vec2(0, 1));
-    item->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(index)));
-    item->setPosition(itemPosition(index, size));
+    placeItem(item, index);
     _menu->addChild(item, 1);
+    return item;
+}
+
+void GridView::placeItem(engine::MenuItemImage* item, int index) {
+    item->setUserData(reinterpret_cast<void*>(static_cast<intptr_t>(index)));
+    item->setPosition(itemPosition(index, item->getNormalImage()->boundingBox().size));
 }
 
 void GridView::setItemClickCallback(GridViewItemClickCallBack* listener) {
@@ -172,12 +264,13 @@ void GridView::hiddenSelectedNode() {
 
 void GridView::menuCallback(engine::Ref* sender) {
     auto* item = dynamic_cast<engine::MenuItemImage*>(sender);
-    if (!item || !_itemClickCallback || !_contentData) return;
+    if (!item || !_itemClickCallback || (!_contentData && !_itemSource)) return;
     const auto index = static_cast<int>(reinterpret_cast<intptr_t>(item->getUserData()));
-    if (index < 0 || index >= static_cast<int>(_contentData->count())) return;
+    if (index < 0 || index >= _itemCount) return;
     // The listener may replace the data; keep the tapped item and its data alive for the marker.
     engine::RefPtr<engine::MenuItemImage> keep(item);
-    engine::RefPtr<engine::Ref> data(_contentData->objectAtIndex(index));
+    engine::RefPtr<engine::Ref> data(_itemSource ? item->getNormalImage()
+                                                 : _contentData->objectAtIndex(index));
     _itemClickCallback->onGridItemClick(data.get(), index);
     const Size size = item->getContentSize();
     moveMarkerTo(item->getPosition() + Vec2(size.width / 2, -size.height / 2));
@@ -254,6 +347,12 @@ int GridView::stepsInView() const {
     return std::max(1, int((isHorizontal() ? view.width : view.height) / _step));
 }
 
+void GridView::visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld) {
+    // Whatever moved the content (a finger, a glide, a snap, the game), the frame shows the items now near.
+    if (isVisible()) buildItemsNearView();
+    Layer::visit(renderer, parentToWorld);
+}
+
 void GridView::onEnter() {
     _touching = false;
     setTouchMode(engine::TouchMode::OneByOne);
@@ -265,7 +364,8 @@ bool GridView::touchBegan(engine::Touch* touch) {
         getParent() ? getParent()->convertToNodeSpace(touch->getLocation()) : touch->getLocation();
     if (!boundingBox().containsPoint(inParent) || _touching) return false;
     _touching = true;
-    _caughtGlide = _scrollView->isGliding();
+    _caughtGlide = _scrollView->getGlideSpeed() >= kCatchSpeed;
+    if (!_caughtGlide) _scrollView->landGlide();
     _touchStartPoint = touch->getLocation();
     _touchStartOffset = axisOffset();
     if (!_locked) _scrollView->touchBegan(touch);
@@ -313,5 +413,7 @@ void GridView::finishTouch(engine::Touch* touch, bool ended) {
 
 void GridView::offerTapToMenu(engine::Touch* touch) {
     engine::RefPtr<GridView> keep(this);
+    // The content may have moved since the last frame (a glide landed by this touch).
+    buildItemsNearView();
     if (_menu->touchBegan(touch)) _menu->touchEnded(touch);
 }

@@ -1,17 +1,24 @@
 // A grid of pictures in a scroll view along one axis. It takes the touches itself: drags go to the scroll
 // view and end with a snap to a whole number of item steps from where they began (with momentum, a flick
 // glides on with its speed first), short taps go to the menu of items and are reported to the listener.
+// Given an item source instead of an array, it builds only the items near the view and recycles them.
 #pragma once
 
 #include "Classes/Layer/GridViewItemClickCallBack.h"
+#include "Classes/Layer/GridViewItemSource.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Layer.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/ScrollViewDelegate.h"
 
+#include <utility>
+#include <vector>
+
 namespace engine {
 class Array;
 class Menu;
+class MenuItem;
+class MenuItemImage;
 class Sprite;
 } // namespace engine
 
@@ -22,6 +29,9 @@ public:
     static constexpr float kTapDistance = 10;
     // With momentum, a drag that ends faster than this (points a second) glides on.
     static constexpr float kFlingSpeed = 300;
+    // Points a second: a glide slower than half a point a frame looks at rest, so a touch lands it at once
+    // and may tap a card instead of only stopping it.
+    static constexpr float kCatchSpeed = 30;
 
     static GridView* create(const engine::Size& size);
     virtual bool initWithSize(const engine::Size& size);
@@ -33,6 +43,14 @@ public:
     engine::ScrollView::Direction getDirection() const { return _scrollView->getDirection(); }
     // Lays the items out again and shows the start of the grid; a null array is ignored.
     void setContentData(engine::Array* data);
+    // Lays out `count` items of `itemSize` whose nodes the source makes (not owned), and shows the start of
+    // the grid. Only the items of the steps in view and stepsBuiltAhead on either side are built; a tap
+    // reports the tapped item's node.
+    void setItemSource(GridViewItemSource* source, int count, const engine::Size& itemSize);
+    // Builds the items that came near the view and hands back those gone from it; the frame does it too.
+    void buildItemsNearView();
+    // The menu item showing item `index`, or null while it is not built.
+    engine::MenuItem* itemAt(int index) const;
     // Not owned; null is ignored.
     void setItemClickCallback(GridViewItemClickCallBack* listener);
     // Retained; added behind the items at the first tap.
@@ -65,6 +83,7 @@ public:
     engine::Menu* getMenu() const { return _menu; }
 
     void onEnter() override;
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld) override;
     bool touchBegan(engine::Touch* touch) override;
     void touchMoved(engine::Touch* touch) override;
     void touchEnded(engine::Touch* touch) override;
@@ -82,6 +101,8 @@ public:
     // A flick carries on with its speed, slowing down, and lands on a whole step; without, every drag snaps
     // from where it began.
     bool momentum = false;
+    // With an item source: the steps (rows, or columns when horizontal) built beyond each side of the view.
+    int stepsBuiltAhead = 2;
 
 private:
     bool isHorizontal() const;
@@ -93,7 +114,13 @@ private:
     float towardsEnd() const;
     void layoutHorizontally(const engine::Size& itemSize, int count);
     void layoutVertically(const engine::Size& itemSize, int count);
-    void addItem(engine::Node* node, int index);
+    void removeItems();
+    engine::MenuItemImage* addItem(engine::Node* node, int index);
+    void placeItem(engine::MenuItemImage* item, int index);
+    // An item for `index` from the spare ones, or a new one; null when the source builds nothing.
+    engine::MenuItemImage* itemFromSource(int index);
+    // The items [first, last) of the steps in view and stepsBuiltAhead around them.
+    std::pair<int, int> itemsNearView() const;
     void moveMarkerTo(const engine::Vec2& target);
     void offerTapToMenu(engine::Touch* touch);
     // An end offers a short touch to the menu; a cancel only lets go, as an end outside the items would.
@@ -107,6 +134,13 @@ private:
     engine::Layer* _container = nullptr;       // the scroll view's content node
     engine::Vec2 _touchStartPoint;
     engine::RefPtr<engine::Array> _contentData;
+    GridViewItemSource* _itemSource = nullptr;
+    int _itemCount = 0;
+    // The items built for [_builtFrom, _builtFrom + size), null where nothing was built, and those
+    // waiting, hidden, for another item; all of them children of the menu.
+    std::vector<engine::MenuItemImage*> _built;
+    int _builtFrom = 0;
+    std::vector<engine::MenuItemImage*> _spare;
     engine::Menu* _menu = nullptr; // a child of the container
     float _touchStartOffset = 0;
     bool _touching = false;

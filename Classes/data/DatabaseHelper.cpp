@@ -47,12 +47,14 @@ std::string differenceFromShipped(const std::string& installed, const std::vecto
 // Moves the installed copy out of the way, so the shipped one can take its place. One line either way.
 void setAside(const std::string& installed, const std::string& problem) {
     const std::string aside = installed + ".bad";
-    if (std::rename(installed.c_str(), aside.c_str()) == 0)
+    if (std::rename(installed.c_str(), aside.c_str()) == 0) {
+        engine::FileUtils::getInstance().tellRenamed(installed, aside);
         sqlLog("DatabaseHelper::createDatabase " + installed + " " + problem + "; set aside as " + aside +
                ", installing the shipped one");
-    else
+    } else {
         sqlLog("DatabaseHelper::createDatabase " + installed + " " + problem + "; cannot set it aside as " +
                aside + " (" + std::strerror(errno) + "), replacing it with the shipped one");
+    }
 }
 
 } // namespace

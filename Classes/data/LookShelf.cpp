@@ -133,6 +133,7 @@ public:
                         why.c_str(), aside.c_str(), std::strerror(errno), doing);
             return false;
         }
+        engine::FileUtils::getInstance().tellRenamed(_path, aside);
         const bool fresh = create && connect(true) && run(kSchema);
         engine::log("LookShelf: %s cannot be read (%s); set aside as %s, %s", _path.c_str(), why.c_str(),
                     aside.c_str(), fresh ? "a new shelf is begun" : "the shelf starts empty");
@@ -370,5 +371,6 @@ LookShelf::Keeping LookShelf::write(std::optional<int> place, const Look& look,
     insert.reset();
     if (beforeCommitHook() && !beforeCommitHook()()) return fail("commit");
     if (!db.run("COMMIT")) return fail("commit");
+    engine::FileUtils::getInstance().tellWritten(_path);
     return {Outcome::Kept, target};
 }

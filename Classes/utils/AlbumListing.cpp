@@ -1,6 +1,7 @@
 #include "Classes/utils/AlbumListing.h"
 
 #include "engine/base/Log.h"
+#include "engine/io/FileUtils.h"
 
 #include <algorithm>
 #include <cctype>
@@ -164,8 +165,9 @@ std::optional<std::vector<AlbumPhoto>> AlbumListing::list(const std::string& fol
         AlbumPhoto photo;
         photo.path = prefix + name;
         struct stat st {};
-        // A photo deleted meanwhile, or a folder named like a photo, is not listed.
-        if (::stat(photo.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        // A photo deleted meanwhile, or a folder named like a photo, is not listed. Relative to the open
+        // folder, so the kernel does not walk the folder's path again for every photo.
+        if (::fstatat(dirfd(dir.get()), entry->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
         photo.name = name;
         photo.bytes = int64_t(st.st_size);
         photo.modifiedNs = modifiedNs(st);
@@ -190,9 +192,14 @@ bool AlbumListing::remove(const AlbumPhoto& photo, const std::vector<std::string
         engine::log("AlbumListing: cannot delete %s: %s", photo.path.c_str(), std::strerror(errno));
         return false;
     }
-    for (const std::string& side : sideFiles)
-        if (::unlink(side.c_str()) != 0 && errno != ENOENT)
+    const engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.tellRemoved(photo.path);
+    for (const std::string& side : sideFiles) {
+        if (::unlink(side.c_str()) == 0 || errno == ENOENT)
+            files.tellRemoved(side);
+        else
             engine::log("AlbumListing: cannot delete %s beside the photo: %s", side.c_str(),
                         std::strerror(errno));
+    }
     return true;
 }

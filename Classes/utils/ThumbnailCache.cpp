@@ -12,6 +12,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -126,16 +127,13 @@ void ThumbnailCache::keepProblem(const std::string& key, const std::string& prob
 }
 
 void ThumbnailCache::prune(const std::vector<AlbumPhoto>& photos) {
-    std::set<std::string> wanted;
-    for (const AlbumPhoto& photo : photos) {
-        const std::string key = keyOf(photo);
-        wanted.insert(key + kPicture);
-        wanted.insert(key + kProblem);
-    }
+    std::unordered_set<std::string> wanted;
+    wanted.reserve(photos.size());
+    for (const AlbumPhoto& photo : photos) wanted.insert(keyOf(photo));
     std::lock_guard<std::mutex> lock(_mutex);
     const std::set<std::string> all = _kept;
     for (const std::string& file : all)
-        if (!wanted.count(file)) removeKept(file);
+        if (!wanted.count(file.substr(0, kKeyLength))) removeKept(file);
 }
 
 void ThumbnailCache::forget(const AlbumPhoto& photo) {
@@ -146,7 +144,9 @@ void ThumbnailCache::forget(const AlbumPhoto& photo) {
 }
 
 void ThumbnailCache::removeKept(const std::string& file) {
-    if (::unlink((_folder + file).c_str()) != 0 && errno != ENOENT)
+    if (::unlink((_folder + file).c_str()) == 0 || errno == ENOENT)
+        engine::FileUtils::getInstance().tellRemoved(_folder + file);
+    else
         engine::log("ThumbnailCache: cannot remove %s%s: %s", _folder.c_str(), file.c_str(),
                     std::strerror(errno));
     _kept.erase(file);

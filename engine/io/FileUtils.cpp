@@ -2,6 +2,7 @@
 #include "engine/io/FileUtils.h"
 
 #include "engine/base/Log.h"
+#include "engine/io/FileKeeper.h"
 
 #include <cerrno>
 #include <csignal>
@@ -290,6 +291,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const uint8_t* data
         return failWrite(path, reason);
     }
     syncDirectory(parentFolder(path));
+    tellWritten(path);
     return true;
 }
 
@@ -306,6 +308,7 @@ std::string FileUtils::writeNewFile(const std::function<std::string(int attempt)
         const int error = renameWithoutReplacing(tmp, path);
         if (error == 0) {
             syncDirectory(parentFolder(path));
+            tellWritten(path);
             return path;
         }
         if (error != EEXIST) {
@@ -316,6 +319,26 @@ std::string FileUtils::writeNewFile(const std::function<std::string(int attempt)
     ::unlink(tmp.c_str());
     failWrite(first, reason);
     return "";
+}
+
+void FileUtils::tellWritten(const std::string& path) const {
+    if (_keeper) _keeper->written(path);
+}
+
+void FileUtils::tellRemoved(const std::string& path) const {
+    if (_keeper) _keeper->removed(path);
+}
+
+void FileUtils::tellRenamed(const std::string& from, const std::string& to) const {
+    tellWritten(to);
+    tellRemoved(from);
+}
+
+void FileUtils::whenKept(const std::string& path, std::function<void(bool kept)> done) const {
+    if (_keeper)
+        _keeper->whenKept(path, std::move(done));
+    else
+        done(true);
 }
 
 int FileUtils::removeStaleTemporaries(const std::string& folder, std::chrono::seconds minAge) const {

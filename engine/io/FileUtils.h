@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class FileKeeper;
+
 class FileUtils {
 public:
     static FileUtils& getInstance();
@@ -60,6 +62,17 @@ public:
     // One line when any were removed; returns how many.
     int removeStaleTemporaries(const std::string& folder, std::chrono::seconds minAge) const;
 
+    // The backend's keeper of the writable folder (none by default: the disk keeps it). The writes above
+    // tell it of what they wrote; code that changes files otherwise (a database, a rename, a removal) tells
+    // it with the calls below once the change is complete. Game thread, or the only thread writing.
+    void setKeeper(FileKeeper* keeper) { _keeper = keeper; }
+    void tellWritten(const std::string& path) const;
+    void tellRemoved(const std::string& path) const;
+    // A rename: the new name written, the old one removed.
+    void tellRenamed(const std::string& from, const std::string& to) const;
+    // `done(kept)` once the latest write of `path` is kept; at once with true when there is no keeper.
+    void whenKept(const std::string& path, std::function<void(bool kept)> done) const;
+
     // Test seam: consulted for each offset 0..size of a write (size = after the last byte, before the
     // rename); the first offset where it returns true makes the write fail there. nullptr removes it.
     static void setWriteFaultHook(std::function<bool(size_t offset)> hook);
@@ -69,6 +82,7 @@ private:
 
     std::vector<std::string> _roots;
     std::string _writable = "./";
+    FileKeeper* _keeper = nullptr;
 };
 
 } // namespace engine

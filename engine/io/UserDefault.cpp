@@ -89,6 +89,7 @@ void UserDefault::setAside(const std::string& path, const std::string& reason) {
                        reason + ", and it could not be renamed to " + bad + ": " + std::strerror(errno));
         return;
     }
+    FileUtils::getInstance().tellRenamed(path, bad);
     log("UserDefault: %s cannot be read (%s); set aside as %s, defaults apply", path.c_str(), reason.c_str(),
         bad.c_str());
 }

@@ -248,6 +248,18 @@ bool ScrollView::isGliding() const {
     return Director::getInstance()->getScheduler()->isScheduled(kDecelerateKey, const_cast<ScrollView*>(this));
 }
 
+float ScrollView::getGlideSpeed() const {
+    if (!isGliding()) return 0;
+    return (_glideTarget - getContentOffset()).length() / kGlideSeconds;
+}
+
+void ScrollView::landGlide() {
+    if (!isGliding()) return;
+    unschedule(kDecelerateKey);
+    setContentOffset(_glideTarget);
+    relocateContainer(true);
+}
+
 void ScrollView::startGlide(const Vec2& target, bool mayOvershoot) {
     _glideFrom = getContentOffset();
     _glideTarget = target;

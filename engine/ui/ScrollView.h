@@ -51,6 +51,10 @@ public:
     // Glides there, fast at first and slowing down, landing exactly on the offset (as a coast does).
     void glideTo(const Vec2& offset);
     bool isGliding() const;
+    // The glide's speed now, in points a second (zero at rest): it falls off with the distance left.
+    float getGlideSpeed() const;
+    // Ends the glide under way where it would have come to rest.
+    void landGlide();
     // Where the glide under way comes to rest.
     Vec2 getGlideTarget() const { return _glideTarget; }
     // The finger's speed along the allowed directions over its last moves, in points a second; zero once

@@ -4,12 +4,14 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/WorkQueue.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 #include "jni/utils/STSystemFunction.h"
 
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -95,23 +97,34 @@ std::string AlumnAdapter::write(const engine::Image* image, const Photo& photo) 
     return image != nullptr ? image->saveToNewFile(photo.names) : "";
 }
 
-void AlumnAdapter::announce(const std::string& saved, const Photo& photo, const Settled& onSettled) {
-    const std::string path = saved.empty() ? photo.expected : saved;
-    if (saved.empty())
+void AlumnAdapter::announce(const std::string& path, bool saved, const Photo& photo,
+                           const Settled& onSettled) {
+    if (!saved)
         engine::log("AlumnAdapter::saveToAlumn: %s not saved", path.c_str());
-    else if (saved != photo.expected)
-        engine::log("AlumnAdapter::saveToAlumn: the name was taken meanwhile, saved at %s", saved.c_str());
+    else if (path != photo.expected)
+        engine::log("AlumnAdapter::saveToAlumn: the name was taken meanwhile, saved at %s", path.c_str());
     STSystemFunction platform;
     const std::string& savedText = savedTextOfTheGame().empty() ? kSavedText : savedTextOfTheGame();
-    platform.popAlertDialog(saved.empty() ? kFailedText : savedText);
+    platform.popAlertDialog(saved ? savedText : kFailedText);
     platform.refreshStorage(path);
-    if (onSettled) onSettled(saved);
+    if (onSettled) onSettled(saved ? path : "");
+}
+
+void AlumnAdapter::settle(const std::string& written, const Photo& photo, const Settled& onSettled) {
+    if (written.empty()) return announce(photo.expected, false, photo, onSettled);
+    engine::FileUtils::getInstance().whenKept(written, [written, photo, onSettled](bool kept) {
+        // Told as not saved, still offered by the platform, then gone: the album never shows a photo that
+        // the platform did not keep (the browser's storage full or blocked).
+        announce(written, kept, photo, onSettled);
+        if (kept) return;
+        if (std::remove(written.c_str()) == 0) engine::FileUtils::getInstance().tellRemoved(written);
+    });
 }
 
 bool AlumnAdapter::saveToAlumn(engine::Image* image, const Settled& onSettled) {
     const Photo photo = nextPhoto();
     const std::string saved = write(image, photo);
-    announce(saved, photo, onSettled);
+    settle(saved, photo, onSettled);
     return !saved.empty();
 }
 
@@ -126,6 +139,6 @@ void AlumnAdapter::startSaving(engine::RefPtr<engine::Image> image, Settled onSe
         [image = std::move(image), photo, saved, onSettled = std::move(onSettled)]() mutable {
             // Let go before the alert shows, so that the picture and the alert never take memory together.
             image = nullptr;
-            announce(*saved, *photo, onSettled);
+            settle(*saved, *photo, onSettled);
         });
 }

@@ -19,13 +19,14 @@ public:
     static void setSavedText(const std::string& text);
     // Hears the path the complete photo settled under, or "" when it was not saved.
     using Settled = std::function<void(const std::string& photoPath)>;
-    // Never overwrites an earlier photo; the alert says "saved" only once the file is complete. True when the
-    // photo was written; `onSettled` is called before it returns, after the alert and the storage refresh.
+    // Never overwrites an earlier photo; the alert says "saved" only once the file is complete and kept
+    // (engine::FileUtils::whenKept). True when the photo was written; without a keeper that answers later
+    // `onSettled` is called before it returns, after the alert and the storage refresh.
     static bool saveToAlumn(engine::Image* image, const Settled& onSettled = nullptr);
     // Saves the same way without stalling the game: here only the name is chosen; encoding, writing and
     // syncing the file and its folder run on the engine's work queue. The alert, the storage refresh and
-    // `onSettled` follow on the game thread once the photo is durable; the image is let go first. It must not
-    // change meanwhile.
+    // `onSettled` follow on the game thread once the photo is durable and kept; the image is let go first.
+    // It must not change meanwhile.
     static void startSaving(engine::RefPtr<engine::Image> image, Settled onSettled = nullptr);
 
 private:
@@ -39,5 +40,7 @@ private:
     static Photo nextPhoto();
     // The path the complete photo settled under, or "". Runs on any thread.
     static std::string write(const engine::Image* image, const Photo& photo);
-    static void announce(const std::string& saved, const Photo& photo, const Settled& onSettled);
+    // The photo at `written` ("" when it could not be written) counts as saved once the platform keeps it.
+    static void settle(const std::string& written, const Photo& photo, const Settled& onSettled);
+    static void announce(const std::string& path, bool saved, const Photo& photo, const Settled& onSettled);
 };

@@ -1,6 +1,7 @@
 // The entry points the page calls: start the game on the canvas (or play a script on the virtual clock),
 // then one call per animation frame and one per input event.
 #include "platform/web/WebApp.h"
+#include "platform/web/WebFileKeeper.h"
 
 #include "Classes/AppEntry.h"
 #include "platform/script/HeadlessPlay.h"
@@ -12,6 +13,7 @@
 #include <emscripten/emscripten.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -22,6 +24,11 @@ const char* const kDataFolder = "/data/";
 
 platform::WebApp& app() {
     static platform::WebApp instance;
+    return instance;
+}
+
+platform::WebFileKeeper& keeper() {
+    static platform::WebFileKeeper instance;
     return instance;
 }
 
@@ -37,6 +44,8 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void mv_start(int surfaceWidth, int surfaceHeight, const char* language) {
     useFolders(language);
+    // Only the played game keeps its files; scripted play keeps nothing, as on the desktop.
+    engine::FileUtils::getInstance().setKeeper(&keeper());
     platform::WebApp::Hooks hooks;
     hooks.surfaceCreated = [](int width, int height) { onSurfaceCreated(width, height); };
     hooks.enterBackground = [] { onEnterBackground(); };
@@ -64,6 +73,17 @@ EMSCRIPTEN_KEEPALIVE void mv_back() {
 
 EMSCRIPTEN_KEEPALIVE void mv_visible(int visible) {
     app().setVisible(visible != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void mv_file_kept(unsigned ticket, int kept) {
+    keeper().answer(ticket, kept != 0);
+}
+
+// The words the page shows for `key` (see gameText), valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* mv_text(const char* key) {
+    static std::string words;
+    words = gameText(key);
+    return words.c_str();
 }
 
 // Plays the script at scriptPath as the desktop's --headless --script does; shots go to outDir. The exit

@@ -23,8 +23,15 @@ void mv_audio_pause_effects(bool paused);
 
 // Opens an address in a new tab.
 void mv_open_url(const char* url);
-// A photo was written: the album is stored and the parent is offered the file.
+// A photo was written: the parent is offered the file.
 void mv_photo_saved(const char* path);
+
+// The file at `path` is complete (written whole, or a database committed): the page keeps a copy of it.
+void mv_file_written(const char* path);
+// The file at `path` is gone: so is the page's copy.
+void mv_file_removed(const char* path);
+// The page calls mv_file_kept(ticket, kept) once the latest write of `path` is kept or refused.
+void mv_when_kept(const char* path, uint32_t ticket);
 // The game asked to quit (and starts over): the page goes back to where it was opened from, if anywhere.
 void mv_leave();
 }

@@ -35,6 +35,15 @@ mergeInto(LibraryManager.library, {
   mv_photo_saved: function (path) {
     Module.page.photoSaved(UTF8ToString(path));
   },
+  mv_file_written: function (path) {
+    Module.page.storage.written(UTF8ToString(path));
+  },
+  mv_file_removed: function (path) {
+    Module.page.storage.removed(UTF8ToString(path));
+  },
+  mv_when_kept: function (path, ticket) {
+    Module.page.storage.whenKept(UTF8ToString(path)).then((kept) => Module._mv_file_kept(ticket, kept ? 1 : 0));
+  },
   mv_leave: function () {
     Module.page.leave();
   },

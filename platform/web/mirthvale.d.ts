@@ -3,7 +3,7 @@
 export interface MirthvaleModule {
   FS: typeof FS;
   ccall: typeof ccall;
-  // What library.js calls back: present, sceneChanged, audio, openUrl and photoSaved.
+  // What library.js calls back: present, sceneChanged, audio, openUrl, photoSaved and storage.
   page: unknown;
   _mv_frame(dt: number): void;
   _mv_resize(outputWidth: number, outputHeight: number): void;

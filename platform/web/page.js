@@ -112,7 +112,9 @@ async function boot() {
   api.fs = FS;
   if (scripted) return playScript(module, lang);
 
-  const storage = new MirthvaleStorage(FS);
+  /** @type {Game | null} */
+  let game = null;
+  const storage = new MirthvaleStorage(FS, () => game && game.yieldToOtherTab());
   await storage.open();
   storage.persist();
   api.storage = storage;
@@ -120,11 +122,12 @@ async function boot() {
   api.settled = () => storage.settled();
   const audio = new MirthvaleAudio(FS, loader);
   api.audio = audio;
-  const game = new Game(module, loader, audio, storage, groups);
-  module.page = game;
-  game.start(lang);
+  const playing = new Game(module, loader, audio, storage, groups);
+  game = playing;
+  module.page = playing;
+  playing.start(lang);
   // The rest arrives in the background in the manifest's order; the scenes wait for what they need.
-  const loaded = loader.load(fileSystem, groups).then(() => game.updateHold());
+  const loaded = loader.load(fileSystem, groups).then(() => playing.updateHold());
   api.version = manifest.version;
   api.offline = keepOffline(groups, loaded);
 }
@@ -316,6 +319,9 @@ class Game {
     this.pointers = new Set();
     /** @type {number | null} */
     this.lastTime = null;
+    this.running = true;
+    // Where the browser keeps nothing, the first photo offered says so.
+    this.saidNoStorage = false;
     // The game's surface in device pixels: portrait always, as the game is laid out.
     const [width, height] = windowSize();
     this.surface = {width: Math.min(width, height), height: Math.max(width, height)};
@@ -334,14 +340,38 @@ class Game {
   start(lang) {
     this.module.ccall('mv_start', null, ['number', 'number', 'string'],
                       [this.surface.width, this.surface.height, lang]);
+    element('photo-download', HTMLAnchorElement).textContent = this.text('page_save_photo');
+    element('photo-share', HTMLButtonElement).textContent = this.text('page_share');
+    if (this.storage.taken) this.yieldToOtherTab();
     this.listen();
     this.back = new BackGuard(() => this.module._mv_back());
     this.layout();
     requestAnimationFrame((t) => this.frame(t));
   }
 
+  /**
+   * The game's words for the page's own messages, in the game's language.
+   * @param {string} key
+   * @returns {string}
+   */
+  text(key) {
+    return this.module.ccall('mv_text', 'string', ['string'], [key]);
+  }
+
+  // Another tab keeps the files now: this one stops and offers to play here again, afresh.
+  yieldToOtherTab() {
+    this.running = false;
+    this.audio.setHidden(true);
+    offer.hidden = true;
+    const notice = element('elsewhere', HTMLElement);
+    notice.textContent = this.text('page_other_tab');
+    notice.hidden = false;
+    notice.onclick = () => location.reload();
+  }
+
   /** @param {number} time */
   frame(time) {
+    if (!this.running) return;
     // A stall (a hidden tab, a debugger) advances the game by at most a quarter second.
     const dt = this.lastTime === null ? 1 / 60 : Math.min(0.25, Math.max(0, (time - this.lastTime) / 1000));
     this.lastTime = time;
@@ -422,8 +452,6 @@ class Game {
     api.scene = this.loader.manifest.scenes[id]?.name ?? '';
     // The offer is of the photo just taken; no other scene's controls are ever under it.
     this.hideOffer();
-    // A photo may follow: whether the browser still keeps one is checked afresh.
-    if (id === 'share') this.storage.checkRoom();
     this.updateHold();
   }
 
@@ -499,12 +527,14 @@ class Game {
       }
     });
     window.addEventListener('resize', () => this.layout());
+    // The offer is first measured in a fallback font; once the page's own font is in, it is measured again.
+    document.fonts.addEventListener('loadingdone', () => this.layout());
     document.addEventListener('visibilitychange', () => {
+      if (!this.running) return;
       this.audio.setHidden(document.hidden);
       if (document.hidden) this.pointers.clear();
       this.lastTime = null;
       this.module._mv_visible(document.hidden ? 0 : 1);
-      if (document.hidden) this.storage.changed();
     });
   }
 
@@ -514,7 +544,8 @@ class Game {
     if (!opened) console.log(`page: the browser did not open ${address}`);
   }
 
-  // The album lives in the browser; the parent gets the file as a download or through the share sheet.
+  // The album lives in the browser; the parent gets the file as a download or through the share sheet (also
+  // a photo the browser could not keep, with a word, once, where it keeps nothing at all).
   /** @param {string} path */
   photoSaved(path) {
     const FS = this.module.FS;
@@ -526,7 +557,10 @@ class Game {
     } catch {
       return;
     }
-    this.storage.changed();
+    const note = element('photo-note', HTMLElement);
+    note.hidden = this.storage.available || this.saidNoStorage;
+    if (!note.hidden) note.textContent = this.text('page_no_storage');
+    this.saidNoStorage = !this.storage.available;
     const name = path.slice(path.lastIndexOf('/') + 1);
     const file = new File([bytes], name, {type: 'image/jpeg'});
     const download = element('photo-download', HTMLAnchorElement);

@@ -1,163 +1,317 @@
-// The game's writable folder (/data: settings, the installed database, the photo album) kept in the
-// browser's IndexedDB. Every file the game closes after writing, renames or removes there is written back
-// soon after; writes during a sync are carried by the next one.
-// @ts-nocheck
+// The game's writable folder (/data: settings, the installed database, the kept looks, the album) kept in the
+// browser's IndexedDB, one record per file keyed by its path, in the form earlier builds stored (database
+// "/data", store "FILE_DATA", {timestamp, mode, contents}), so what they kept loads as it is. The game tells
+// the page of each complete write and removal (WebFileKeeper through library.js); each becomes a transaction
+// of its own that touches only that file, and a write counts as kept once the browser has it on disk.
+//
+// One tab keeps the files at a time: a tab that starts takes the storage over (an owner record that every
+// write checks inside its own transaction) and tells the others, which stop and offer to play there again
+// by reloading, which reads everything afresh. Two tabs writing side by side could only be merged file by
+// file, and the kept looks are one database file: the copy of the tab that wrote last would undo the other
+// tab's looks.
 
-// The file system's "no space left on device".
-const kNoSpace = 51;
-// What the browser's storage takes beyond the bytes of a file, as a share and as a floor.
-const kOverhead = 1.1;
-const kReserve = 65536;
+const kDatabase = '/data';
+const kDatabaseVersion = 21;
+const kStore = 'FILE_DATA';
+// Not a path, so no file can take it.
+const kOwnerKey = '#owner';
+const kChannel = 'mirthvale-storage';
+// A write the browser has neither kept nor refused by then counts as refused: on a disk full to the last
+// byte this chromium's IndexedDB stops answering, and the game must still tell the child the photo's fate.
+const kWriteBoundMs = 15000;
 
-// The most a photo takes.
-const kProbeBytes = 1 << 20;
+/**
+ * @template T
+ * @param {IDBRequest<T>} request
+ * @returns {Promise<T>}
+ */
+function answer(request) {
+  return new Promise((resolve, reject) => {
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+}
 
-// True when the browser keeps `bytes` more for this site. They go into the cache storage, which shares the
-// site's quota with the saved files and reports a full quota at once; the bytes are random, so no
-// compression makes them smaller.
-async function probe(bytes) {
-  if (!window.caches) return true;
-  const data = new Uint8Array(bytes);
-  for (let i = 0; i < bytes; i += 65536) crypto.getRandomValues(data.subarray(i, i + 65536));
-  const cache = await caches.open('room-probe');
-  try {
-    await cache.put('room', new Response(data));
-    return true;
-  } catch (error) {
-    return false;
-  } finally {
-    await caches.delete('room-probe');
-  }
+/**
+ * A kept file as earlier builds stored it.
+ * @typedef {{timestamp: Date, mode: number, contents: Uint8Array}} FileRecord
+ */
+
+/** @returns {Promise<IDBDatabase>} */
+async function openDatabase() {
+  if (!self.indexedDB) throw new Error('this browser has no IndexedDB');
+  const request = indexedDB.open(kDatabase, kDatabaseVersion);
+  request.onupgradeneeded = () => {
+    if (!request.result.objectStoreNames.contains(kStore)) request.result.createObjectStore(kStore);
+  };
+  return answer(request);
+}
+
+/**
+ * @param {unknown} error
+ * @returns {string}
+ */
+function describe(error) {
+  return error instanceof Error ? `${error.name}: ${error.message}` : String(error);
 }
 
 export class MirthvaleStorage {
-  constructor(FS) {
+  /**
+   * @param {typeof FS} FS
+   * @param {() => void} onTaken runs once when another tab has taken the storage over
+   */
+  constructor(FS, onTaken) {
     this.FS = FS;
     this.folder = '/data';
-    this.syncing = null;
-    this.dirty = false;
-    // Bytes the browser still lets this site keep (Infinity where it does not say), and bytes written since
-    // that was measured.
-    this.room = Infinity;
-    this.written = 0;
-    this.full = false;
+    this.onTaken = onTaken;
+    this.id = `${Date.now()}-${Math.random().toString(36).slice(2)}`;
+    /** @type {IDBDatabase | null} */
+    this.db = null;
+    /** @type {BroadcastChannel | null} */
+    this.channel = null;
+    this.taken = false;
+    this.claimed = false;
+    // No storage at all (no IndexedDB, site data blocked): said once, and nothing is kept.
+    this.blocked = false;
+    // The latest write or removal of each path, and every one not finished yet: promises of true when kept.
+    /** @type {Map<string, Promise<boolean>>} */
+    this.latest = new Map();
+    /** @type {Set<Promise<boolean>>} */
+    this.pending = new Set();
   }
 
-  // Mounts the folder and reads what the browser kept.
+  // Takes the storage over and reads what the browser kept into the folder.
   async open() {
-    const FS = this.FS;
-    FS.mkdirTree(this.folder);
-    FS.mount(FS.filesystems.IDBFS, {}, this.folder);
-    await this.sync(true);
+    this.FS.mkdirTree(this.folder);
+    try {
+      this.db = await this.connect();
+      await this.claim();
+      await this.load(this.db);
+      this.listen();
+    } catch (error) {
+      this.db = null;
+      this.blocked = true;
+      console.error(`storage: the browser keeps no files for this page (${describe(error)}); ` +
+                    'photos, looks and settings last until the page closes');
+    }
     // The album's parent folder, as the desktop makes the pictures folder.
-    FS.mkdirTree(this.folder + '/photos');
-    this.watch();
-    this.limitWrites();
-    await this.measure();
+    this.FS.mkdirTree(this.folder + '/photos');
+  }
+
+  get available() {
+    return !this.blocked;
+  }
+
+  async connect() {
+    const db = await openDatabase();
+    // The browser closes the connection on its own on a storage failure; the next write opens a new one.
+    db.onclose = () => {
+      if (this.db === db) this.db = null;
+    };
+    return db;
+  }
+
+  // Makes this tab the owner and tells the other tabs. A claim the browser refuses (no room even for that)
+  // is made again before the next write.
+  /** @returns {Promise<boolean>} */
+  async claim() {
+    const error = await this.transaction((store) => store.put(this.id, kOwnerKey));
+    this.claimed = !error;
+    if (error) {
+      console.error(`storage: this tab cannot take the saved files over yet: ${describe(error)}`);
+      return false;
+    }
+    if (this.channel) this.channel.postMessage({owner: this.id});
+    return true;
+  }
+
+  listen() {
+    if (!self.BroadcastChannel) return;
+    this.channel = new BroadcastChannel(kChannel);
+    this.channel.onmessage = (event) => {
+      if (event.data && event.data.owner !== this.id) this.lose();
+    };
+    this.channel.postMessage({owner: this.id});
+  }
+
+  lose() {
+    if (this.taken) return;
+    this.taken = true;
+    console.log('storage: the game plays in another tab now; this one keeps nothing more');
+    if (this.channel) this.channel.close();
+    this.onTaken();
+  }
+
+  /** @param {IDBDatabase} db */
+  async load(db) {
+    const store = db.transaction(kStore, 'readonly').objectStore(kStore);
+    const [paths, records] = await Promise.all([answer(store.getAllKeys()), answer(store.getAll())]);
+    let files = 0;
+    paths.forEach((path, i) => (files += this.place(path, records[i]) ? 1 : 0));
+    console.log(`storage: ${files} saved files read`);
+  }
+
+  /**
+   * Puts one kept record into the folder; true for a file.
+   * @param {IDBValidKey} path
+   * @param {FileRecord | undefined} record
+   */
+  place(path, record) {
+    if (!this.inFolder(path) || !record) return false;
+    const FS = this.FS;
+    try {
+      if (FS.isDir(record.mode)) {
+        FS.mkdirTree(path);
+        return false;
+      }
+      if (!ArrayBuffer.isView(record.contents)) return false;
+      FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+      FS.writeFile(path, record.contents);
+      const time = record.timestamp instanceof Date ? record.timestamp.getTime() : Date.now();
+      FS.utime(path, time, time);
+      return true;
+    } catch (error) {
+      console.error(`storage: the saved ${path} cannot be put back: ${error}`);
+      return false;
+    }
+  }
+
+  /**
+   * The game completed `path` (written whole, or a database committed): its bytes as they are now.
+   * @param {string} path
+   */
+  written(path) {
+    if (!this.inFolder(path)) return;
+    /** @type {FileRecord | null} */
+    let record = null;
+    try {
+      const stat = this.FS.stat(path);
+      record = {timestamp: new Date(stat.mtime), mode: stat.mode, contents: this.FS.readFile(path)};
+    } catch (error) {
+      console.error(`storage: ${path} cannot be read to be kept: ${error}`);
+    }
+    const kept = record;
+    this.track(path, kept ? this.change(path, (store) => store.put(kept, path)) : Promise.resolve(false));
+  }
+
+  /** @param {string} path */
+  removed(path) {
+    if (this.inFolder(path)) this.track(path, this.change(path, (store) => store.delete(path)));
+  }
+
+  /**
+   * Resolves true once the latest write of `path` is in the browser's storage, false when it was refused.
+   * @param {string} path
+   * @returns {Promise<boolean>}
+   */
+  whenKept(path) {
+    return this.latest.get(path) || Promise.resolve(false);
+  }
+
+  /**
+   * Resolves once every write and removal so far is kept or refused.
+   * @returns {Promise<void>}
+   */
+  settled() {
+    // A kept photo makes the game write its recipe: that is waited for too.
+    return this.pending.size ? Promise.all([...this.pending]).then(() => this.settled()) : Promise.resolve();
+  }
+
+  /**
+   * @param {string} path
+   * @param {Promise<boolean>} kept
+   */
+  track(path, kept) {
+    this.latest.set(path, kept);
+    this.pending.add(kept);
+    kept.then(() => this.pending.delete(kept));
+  }
+
+  /**
+   * One change in a transaction of its own, made only while this tab owns the storage. True once the browser
+   * has it on disk; false, with one line, when it refused it (no room, storage gone) or another tab has taken
+   * over.
+   * @param {string} path
+   * @param {(store: IDBObjectStore) => void} body
+   * @returns {Promise<boolean>}
+   */
+  async change(path, body) {
+    if (this.taken || this.blocked || (!this.claimed && !(await this.claim()))) return false;
+    let foreign = false;
+    const error = await this.transaction((store, transaction) => {
+      const owner = store.get(kOwnerKey);
+      owner.onsuccess = () => {
+        if (owner.result === this.id) {
+          body(store);
+        } else {
+          foreign = true;
+          transaction.abort();
+        }
+      };
+    });
+    if (foreign) {
+      this.lose();
+      return false;
+    }
+    if (error) console.error(`storage: ${path} is not kept: ${describe(error)}`);
+    return !error;
+  }
+
+  /**
+   * Runs `body(store, transaction)` in one read-write transaction; resolves with null once it is on disk, or
+   * with the error that stopped it (at the latest after kWriteBoundMs).
+   * @param {(store: IDBObjectStore, transaction: IDBTransaction) => void} body
+   * @returns {Promise<unknown>}
+   */
+  async transaction(body) {
+    try {
+      if (!this.db) this.db = await this.connect();
+      const transaction = this.db.transaction(kStore, 'readwrite', {durability: 'strict'});
+      /** @type {Promise<unknown>} */
+      const done = new Promise((resolve) => {
+        /** @param {unknown} error */
+        const finish = (error) => {
+          clearTimeout(bound);
+          resolve(error);
+        };
+        const bound = setTimeout(() => {
+          finish(new DOMException(`the browser did not answer within ${kWriteBoundMs / 1000} s`, 'TimeoutError'));
+          try {
+            transaction.abort();
+          } catch (error) {
+            // Already committing: its outcome comes too late to count.
+          }
+        }, kWriteBoundMs);
+        transaction.oncomplete = () => finish(null);
+        transaction.onabort = () => finish(transaction.error || new DOMException('the write was cut off', 'AbortError'));
+      });
+      body(transaction.objectStore(kStore), transaction);
+      return await done;
+    } catch (error) {
+      return error;
+    }
   }
 
   // Asks the browser to keep the album and the settings even when it runs short of space.
   async persist() {
-    if (!navigator.storage || !navigator.storage.persist) return false;
+    if (!this.available || !navigator.storage || !navigator.storage.persist) return false;
     const kept = await navigator.storage.persist().catch(() => false);
     console.log(`storage: the browser ${kept ? 'keeps' : 'may clear'} the saved files when it runs short of space`);
     return kept;
   }
 
-  async measure() {
-    if (!navigator.storage || !navigator.storage.estimate) return;
-    const written = this.written;
-    try {
-      const {usage, quota} = await navigator.storage.estimate();
-      this.room = quota - usage;
-      this.written -= written;
-    } catch (error) {
-      console.error(`storage: cannot tell how much room is left: ${error}`);
-    }
-  }
-
-  // The browser's estimate can be far off (it leaves out other limits on the site), so before a photo may
-  // be taken a photo's worth of bytes is stored once and removed: when that fails, nothing more fits.
-  async checkRoom() {
-    const full = !(await probe(kProbeBytes).catch(() => true));
-    if (full && !this.full) console.error("storage: the browser's storage is full");
-    this.full = full;
-    await this.measure();
-  }
-
-  fits(bytes) {
-    return !this.full && (this.written + bytes) * kOverhead + kReserve <= this.room;
-  }
-
-  // A write the browser could not keep fails at once, as on a full disk: the game then says that the photo
-  // was not saved, instead of saying it was and losing it when the storage refuses it later.
-  limitWrites() {
-    const FS = this.FS;
-    const write = FS.write;
-    FS.write = (stream, buffer, offset, length, position, canOwn) => {
-      const ours = this.inFolder(stream.path);
-      if (ours && !this.fits(length)) {
-        console.error(`storage: the browser's storage is full; ${stream.path} is not written`);
-        throw new FS.ErrnoError(kNoSpace);
-      }
-      const written = write.call(FS, stream, buffer, offset, length, position, canOwn);
-      if (ours) this.written += written;
-      return written;
-    };
-  }
-
-  sync(populate) {
-    return new Promise((resolve) => {
-      this.FS.syncfs(populate, (error) => {
-        if (error) console.error(`storage: cannot ${populate ? 'read' : 'keep'} the saved files: ${error}`);
-        resolve(!error);
-      });
-    });
-  }
-
+  /**
+   * @param {unknown} path
+   * @returns {path is string}
+   */
   inFolder(path) {
     return typeof path === 'string' && path.startsWith(this.folder + '/');
   }
 
-  watch() {
-    const FS = this.FS;
-    const close = FS.close;
-    FS.close = (stream) => {
-      const wrote = (stream.flags & 3) !== 0; // O_WRONLY or O_RDWR
-      const result = close.call(FS, stream);
-      if (wrote && this.inFolder(stream.path)) this.changed();
-      return result;
-    };
-    for (const name of ['rename', 'unlink', 'rmdir']) {
-      const original = FS[name];
-      FS[name] = (...args) => {
-        const result = original.apply(FS, args);
-        if (args.some((a) => this.inFolder(a))) this.changed();
-        return result;
-      };
-    }
-  }
-
-  changed() {
-    this.dirty = true;
-    if (!this.syncing) this.syncing = Promise.resolve().then(() => this.flush());
-  }
-
-  async flush() {
-    while (this.dirty) {
-      this.dirty = false;
-      await this.sync(false);
-    }
-    await this.measure();
-    this.syncing = null;
-  }
-
-  // Resolves once everything written so far is in the browser's storage.
-  settled() {
-    return this.syncing ? this.syncing.then(() => this.settled()) : Promise.resolve();
-  }
-
-  // The photos in the album, oldest first by name.
+  /**
+   * The photos in the album, oldest first by name.
+   * @returns {string[]}
+   */
   album() {
     const folder = this.folder + '/photos/Mirthvale';
     try {

@@ -70,9 +70,8 @@ protected:
         app->advance(kSettleSeconds);
         ASSERT_NE(albumScene(), nullptr);
     }
-    engine::Node* card(int index) const {
-        return albumScene()->getGrid()->getMenu()->getChildren()[size_t(index)];
-    }
+    // The card of photo `index`, or null while it is not built.
+    engine::Node* card(int index) const { return albumScene()->getGrid()->itemAt(index); }
     void waitForTurn() { app->advance(PhotoViewer::kTurnSeconds + 0.1); }
     void swipe(float dx, int finger = 0) {
         const engine::Vec2 from(320, 600);
@@ -214,24 +213,31 @@ TEST_F(AlbumSceneTest, AnAlbumFolderThatCannotBeReadKeepsItsThumbnails) {
     std::filesystem::permissions(album(), std::filesystem::perms::owner_all);
 }
 
-// A frame visits only the cards near those in sight, however many photos the album holds: the others are
-// hidden until the grid comes near them, and then show with their thumbnails.
-TEST_F(AlbumSceneTest, CardsFarFromSightAreHiddenUntilTheGridComesNear) {
+// A frame visits only the cards near those in sight, however many photos the album holds: the others are not
+// built until the grid comes near them, and then the cards gone out of sight are reused for them, showing
+// their own thumbnails.
+TEST_F(AlbumSceneTest, OnlyTheCardsNearSightAreBuiltAndScrollingReusesThem) {
     for (int minute = 0; minute < 60; ++minute) savePhoto(minute, minute % 2 ? kRose : kSky, 90, 160);
     openAlbum();
     const int count = int(albumScene()->getPhotos().size());
     ASSERT_EQ(count, 60);
-    int shown = 0;
-    for (int i = 0; i < count; ++i) shown += card(i)->isVisible();
-    EXPECT_TRUE(card(0)->isVisible());
-    EXPECT_FALSE(card(count - 1)->isVisible()) << "far below at the start";
-    EXPECT_LE(shown, (4 + AlbumScene::kRowsKept) * AlbumScene::kColumns);
+    const engine::Menu* cards = albumScene()->getGrid()->getMenu();
+    const std::vector<engine::Node*> first(cards->getChildren().begin(), cards->getChildren().end());
+    ASSERT_NE(card(0), nullptr);
+    EXPECT_EQ(card(count - 1), nullptr) << "far below at the start";
+    EXPECT_EQ(albumScene()->getThumbnail(count - 1), nullptr);
+    EXPECT_LE(first.size(), size_t((4 + AlbumScene::kRowsKept) * AlbumScene::kColumns));
 
     albumScene()->getGrid()->getScrollView()->setContentOffset(engine::Vec2(0, 0));
     app->step(10);
-    EXPECT_TRUE(card(count - 1)->isVisible());
-    EXPECT_FALSE(card(0)->isVisible()) << "far above now";
+    ASSERT_NE(card(count - 1), nullptr);
+    EXPECT_EQ(card(0), nullptr) << "far above now";
+    int reused = 0;
+    for (engine::Node* item : first) reused += item->getParent() == cards && item->isVisible();
+    EXPECT_EQ(reused, int(first.size())) << "every card built at the start shows another photo now";
+    EXPECT_LE(cards->getChildrenCount(), size_t((4 + AlbumScene::kRowsKept) * AlbumScene::kColumns));
     EXPECT_TRUE(near(pixelAt(worldCentre(albumScene()->getThumbnail(count - 1))), kSky));
+    EXPECT_TRUE(near(pixelAt(worldCentre(albumScene()->getThumbnail(count - 2))), kRose));
 }
 
 TEST_F(AlbumSceneTest, ThumbnailsAreLoadedAsTheGridScrollsAndLetGoFarAway) {

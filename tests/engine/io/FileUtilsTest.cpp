@@ -3,6 +3,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/StageTest.h"
 
+#include "engine/io/FileKeeper.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/UserDefault.h"
 #include "tests/support/WithoutFileOverride.h"
@@ -115,6 +116,34 @@ TEST_F(FilesTest, FailedWriteLeavesTheOldFileAndNoTemporaryBehind) {
     LogCapture log;
     EXPECT_FALSE(FileUtils::getInstance().writeFileAtomically(path("no/such/folder/x"), next));
     EXPECT_EQ(log.lines().size(), 1u);
+}
+
+// What a backend that keeps the writable folder elsewhere hears: each change once complete, in order.
+class ChangeLog : public FileKeeper {
+public:
+    ChangeLog() { FileUtils::getInstance().setKeeper(this); }
+    ~ChangeLog() override { FileUtils::getInstance().setKeeper(nullptr); }
+    void written(const std::string& path) override { changes.push_back("+" + path); }
+    void removed(const std::string& path) override { changes.push_back("-" + path); }
+    void whenKept(const std::string&, std::function<void(bool)> done) override { done(true); }
+    std::vector<std::string> changes;
+};
+
+TEST_F(FilesTest, TheKeeperHearsOfCompleteWritesOnly) {
+    ChangeLog keeper;
+    const FileUtils& files = FileUtils::getInstance();
+    EXPECT_TRUE(files.writeFileAtomically(path("a.xml"), std::string("one")));
+    FileUtils::setWriteFaultHook([](size_t offset) { return offset == 1; });
+    {
+        LogCapture quiet;
+        EXPECT_FALSE(files.writeFileAtomically(path("a.xml"), std::string("two")));
+    }
+    FileUtils::setWriteFaultHook(nullptr);
+    const std::string taken =
+        files.writeNewFile([&](int attempt) { return path(attempt == 0 ? "a.xml" : "b.jpg"); }, nullptr, 0);
+    EXPECT_EQ(taken, path("b.jpg"));
+    EXPECT_EQ(keeper.changes, (std::vector<std::string>{"+" + path("a.xml"), "+" + path("b.jpg")}))
+        << "no temporary name and no failed write";
 }
 
 std::vector<uint8_t> bytes(const std::string& text) {
@@ -358,8 +387,12 @@ TEST_F(SettingsTest, UnreadableFileIsSetAsideAndDefaultsApply) {
         write("store/settings.xml", contents);
         UserDefault::reset();
         LogCapture log;
+        ChangeLog keeper;
         EXPECT_TRUE(settings().getBoolForKey("sound", true)) << contents;
         EXPECT_EQ(log.lines().size(), 1u) << contents;
+        EXPECT_EQ(keeper.changes, (std::vector<std::string>{"+" + path("store/settings.xml.bad"),
+                                                            "-" + path("store/settings.xml")}))
+            << "the rename is told to a keeper of the folder";
         EXPECT_EQ(read("store/settings.xml.bad"), contents);
         EXPECT_FALSE(fs::exists(dir / "store/settings.xml"));
         settings().setBoolForKey("sound", false);

@@ -7,9 +7,11 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
+#include "engine/ui/MenuItemSprite.h"
 
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 using engine::ScrollView;
@@ -345,6 +347,19 @@ TEST_F(MomentumGridTest, ATouchStopsAGlideWhereItIsAndIsNoTap) {
     EXPECT_EQ(clicks.indexes.size(), 1u) << "a tap on a grid at rest opens the card";
 }
 
+TEST_F(MomentumGridTest, ATouchOnAGlideSlowedToACrawlLandsItAndTapsTheCard) {
+    flick(200, 5);
+    ScrollView* view = grid->getScrollView();
+    for (int frame = 0; frame < 240 && view->getGlideSpeed() >= GridView::kCatchSpeed; ++frame) app.step();
+    ASSERT_TRUE(view->isGliding()) << "still creeping on when the finger comes";
+    const float target = view->getGlideTarget().y;
+    app.tap(Vec2(170, 300));
+    EXPECT_FALSE(view->isGliding());
+    EXPECT_EQ(offset(), target) << "landed on its row";
+    app.step(30);
+    EXPECT_EQ(clicks.indexes.size(), 1u) << "the grid looked still, so the tap opens the card";
+}
+
 TEST_F(MomentumGridTest, StepsGlideFromWhereTheLastGlideEndsAndStopAtTheEnds) {
     grid->glideBySteps(1);
     app.step(2);
@@ -362,3 +377,118 @@ TEST_F(MomentumGridTest, StepsGlideFromWhereTheLastGlideEndsAndStopAtTheEnds) {
     settle();
     EXPECT_EQ(offset(), top);
 }
+
+namespace {
+
+// Makes 100 x 150 nodes for a grid's items and keeps which node shows which item.
+class CardMaker : public GridViewItemSource {
+public:
+    engine::Node* gridItemNode(int index, engine::Node* recycled) override {
+        engine::Node* node = recycled;
+        if (!node) {
+            node = blankSprite(100, 150);
+            ++made;
+        }
+        EXPECT_EQ(shown.count(index), 0u) << "item " << index << " built twice";
+        shown[index] = node;
+        return node;
+    }
+    void gridItemGone(int index, engine::Node* node) override {
+        EXPECT_EQ(shown[index], node) << "item " << index;
+        shown.erase(index);
+    }
+    std::map<int, engine::Node*> shown;
+    int made = 0;
+};
+
+// Three thousand items in the album's shape (see MomentumGridTest: one step is 160), from a source, one row
+// built beyond each side of the view.
+class SourcedGridTest : public StageTest {
+protected:
+    static constexpr int kItems = 3000;
+    void SetUp() override {
+        StageTest::SetUp();
+        grid = GridView::create(Size(340, 500));
+        grid->columnCount = 3;
+        grid->columnGap = 10;
+        grid->rowGap = 10;
+        grid->momentum = true;
+        grid->stepsBuiltAhead = 1;
+        grid->setItemSource(&cards, kItems, Size(100, 150));
+        grid->setItemClickCallback(&clicks);
+        scene->addChild(grid);
+    }
+    // Every item the view shows a part of is built where the layout puts it, with the node the source made
+    // for it; few more are built, and the source heard of every item gone.
+    void expectBuiltForTheView() const {
+        const float viewBottom = -grid->getScrollView()->getContentOffset().y, viewTop = viewBottom + 500;
+        int inView = 0;
+        for (int i = 0; i < kItems; ++i) {
+            const Vec2 corner = grid->itemPosition(i, Size(100, 150));
+            if (corner.y <= viewBottom || corner.y - 150 >= viewTop) continue;
+            ++inView;
+            engine::MenuItem* item = grid->itemAt(i);
+            ASSERT_NE(item, nullptr) << "item " << i << " in view";
+            EXPECT_TRUE(item->isVisible());
+            EXPECT_EQ(item->getPosition(), corner);
+            EXPECT_EQ(reinterpret_cast<intptr_t>(item->getUserData()), i);
+            ASSERT_EQ(cards.shown.count(i), 1u);
+            EXPECT_EQ(dynamic_cast<engine::MenuItemSprite*>(item)->getNormalImage(), cards.shown.at(i));
+        }
+        EXPECT_GT(inView, 0);
+        // A row either side, and at most a row at each edge of which only the gap below it shows.
+        EXPECT_LE(int(cards.shown.size()), inView + 4 * 3);
+        int visibleItems = 0;
+        for (engine::Node* child : grid->getMenu()->getChildren()) visibleItems += child->isVisible();
+        EXPECT_EQ(visibleItems, int(cards.shown.size()));
+    }
+
+    GridView* grid = nullptr;
+    CardMaker cards;
+    Clicks clicks;
+};
+
+TEST_F(SourcedGridTest, OnlyTheItemsNearTheViewAreBuiltThroughoutAGlideAndTheirNodesAreReused) {
+    expectBuiltForTheView();
+    const int first = cards.made;
+    EXPECT_LE(first, 6 * 3) << "three rows and a part in view, one row below";
+    grid->glideToEnd();
+    for (int frame = 0; frame < 600 && grid->getScrollView()->isGliding(); ++frame) {
+        app.step();
+        ASSERT_NO_FATAL_FAILURE(expectBuiltForTheView()) << "frame " << frame;
+    }
+    EXPECT_FALSE(grid->getScrollView()->isGliding());
+    EXPECT_EQ(grid->getScrollView()->getContentOffset().y, 0) << "at the end";
+    EXPECT_NE(grid->itemAt(kItems - 1), nullptr);
+    EXPECT_LE(cards.made, first + 2 * 3) << "the nodes of the items gone were reused";
+}
+
+TEST_F(SourcedGridTest, ATapOnAReusedItemReportsItsIndexAndNodeAndMovesTheMarkerThere) {
+    engine::Sprite* marker = blankSprite(110, 160);
+    grid->addSelectedNode(marker);
+    app.tap(Vec2(50, 420));
+    ASSERT_EQ(clicks.indexes, std::vector<int>{0});
+    // Row 1500 / 3 = 500 at the top of the view: offset = lowest + 500 rows.
+    const float lowest = 500 - grid->getContainer()->getContentSize().height;
+    grid->getScrollView()->setContentOffset(Vec2(0, lowest + 500 * 160));
+    app.step();
+    ASSERT_EQ(grid->itemAt(0), nullptr);
+    app.tap(Vec2(170, 420));
+    app.step(10);
+    ASSERT_EQ(clicks.indexes, (std::vector<int>{0, 1501}));
+    EXPECT_EQ(clicks.items[1], cards.shown.at(1501));
+    const Vec2 corner = grid->itemPosition(1501, Size(100, 150));
+    EXPECT_EQ(marker->getPosition(), corner + Vec2(50, -75));
+}
+
+TEST_F(SourcedGridTest, AnArrayAfterASourceIsBuiltWholeAndTheSourceIsLeftAlone) {
+    grid->setContentData(blankItems(7, Size(100, 150)));
+    EXPECT_EQ(grid->getMenu()->getChildrenCount(), 7u);
+    const size_t shown = cards.shown.size();
+    grid->getScrollView()->setContentOffset(Vec2(0, 0));
+    app.step();
+    EXPECT_EQ(cards.shown.size(), shown) << "the source is no longer asked";
+    EXPECT_NE(grid->itemAt(6), nullptr);
+}
+
+} // namespace

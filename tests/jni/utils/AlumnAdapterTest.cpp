@@ -5,11 +5,14 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/WorkQueue.h"
+#include "engine/io/FileKeeper.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -285,6 +288,45 @@ TEST_F(AlumnAdapterTest, SavingInTheBackgroundTellsOnlyOnceThePhotoIsSettled) {
         EXPECT_EQ(std::vector<std::string>{kPhotoName + ".jpg"}, folderNames(album())) << "no temporary left";
     }
     queue.setInline(wasInline);
+}
+
+// Where the platform keeps the album beyond the disk (the browser's storage), a photo counts as saved only once
+// the keeper says it has it; one it refused is told as not saved and leaves the album.
+class HeldKeeper : public engine::FileKeeper {
+public:
+    void written(const std::string& path) override { writes.push_back(path); }
+    void removed(const std::string& path) override { removals.push_back(path); }
+    void whenKept(const std::string& path, std::function<void(bool)> done) override {
+        asked.push_back(path);
+        answer = std::move(done);
+    }
+    std::vector<std::string> writes, removals, asked;
+    std::function<void(bool)> answer;
+};
+
+TEST_F(AlumnAdapterTest, APhotoIsSavedOnlyOnceThePlatformKeepsIt) {
+    const std::string photo = album() + "/" + kPhotoName + ".jpg";
+    for (const bool kept : {true, false}) {
+        _log.clear();
+        std::filesystem::remove_all(album());
+        HeldKeeper keeper;
+        engine::FileUtils::getInstance().setKeeper(&keeper);
+        std::string settled = "not called";
+        EXPECT_TRUE(
+            AlumnAdapter::saveToAlumn(makePicture(8, 8).get(), [&](const std::string& path) { settled = path; }));
+        EXPECT_EQ(keeper.writes, std::vector<std::string>{photo}) << "told of the complete photo only";
+        EXPECT_EQ(keeper.asked, std::vector<std::string>{photo});
+        EXPECT_EQ(settled, "not called") << kept;
+        EXPECT_FALSE(logged(kSaved) || logged(kUnsaved)) << "no alert before the keeper answers";
+        ASSERT_TRUE(keeper.answer);
+        keeper.answer(kept);
+        engine::FileUtils::getInstance().setKeeper(nullptr);
+        EXPECT_TRUE(logged(kept ? kSaved : kUnsaved)) << kept;
+        EXPECT_FALSE(logged(kept ? kUnsaved : kSaved)) << kept;
+        EXPECT_EQ(settled, kept ? photo : "");
+        EXPECT_EQ(std::filesystem::exists(photo), kept) << "a photo not kept leaves the album";
+        EXPECT_EQ(keeper.removals, kept ? std::vector<std::string>{} : std::vector<std::string>{photo});
+    }
 }
 
 } // namespace

@@ -109,9 +109,10 @@ function distDir() {
   return path.resolve(dist);
 }
 
-// Debian's chromium, headless; a profile of its own so storage starts empty and survives reloads.
-async function launch() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'mirthvale-chromium-'));
+// Debian's chromium, headless; a profile of its own (in `folder`, an empty folder of the caller's, or a fresh
+// one) so storage starts empty and survives reloads.
+async function launch(folder = null) {
+  const profile = folder || fs.mkdtempSync(path.join(os.tmpdir(), 'mirthvale-chromium-'));
   const args = ['--headless=new', '--disable-gpu', '--no-first-run', '--mute-audio',
                 '--autoplay-policy=user-gesture-required', `--user-data-dir=${profile}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -120,7 +121,7 @@ async function launch() {
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
-    fs.rmSync(profile, {recursive: true, force: true});
+    if (!folder) fs.rmSync(profile, {recursive: true, force: true});
   };
   return browser;
 }
@@ -209,36 +210,65 @@ function canvasPixels(page) {
   });
 }
 
-// From the title to the share scene with its photo saved into the browser's storage: Play, the first model,
-// two pages of cards forward, the photo button, the camera button.
-async function saveAPhoto(page) {
+// An element's place on the page in CSS pixels.
+function box(page, selector) {
+  return page.evaluate((s) => {
+    const r = document.querySelector(s).getBoundingClientRect();
+    return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height};
+  }, selector);
+}
+
+const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+// What the game says of a photo, as its log has it.
+const kSaved = 'alert: Saved in the album! The button at the top downloads it.';
+const kFailed = 'alert: Your image was unable to be saved. Please check your device storage and try again.';
+
+// Play, then the first model: the dressing room on its first page of cards.
+async function toDressScene(page) {
   await tap(page, 320, 533);
   await waitForScene(page, 'SelectScene');
   await frames(page, 60);
   await tap(page, 320, 250);
   await waitForScene(page, 'DressScene');
   await frames(page, 90);
+}
+
+// From the dress scene's first page of cards, two pages forward, then the photo button into the share scene.
+async function intoTheShareScene(page) {
   for (let i = 0; i < 2; ++i) {
     await tap(page, 567, 1067);
     await frames(page, 60);
   }
-  await intoTheShareScene(page);
-  await takeThePhoto(page);
-}
-
-// The dress scene's photo button (on the last page of cards) into the share scene.
-async function intoTheShareScene(page) {
   await tap(page, 567, 1067);
   await waitForScene(page, 'ShareScene');
   await frames(page, 60);
 }
 
-// The camera button, then until the album is in the browser's storage.
+// The camera button; then every write the page was told of must be kept or refused within 600 frames.
+// Returns the game's last alert.
 async function takeThePhoto(page) {
   await tap(page, 565, 914);
   await frames(page, 60);
-  await page.evaluate(() => window.mirthvale.settled());
+  const settled = await page.evaluate(() => new Promise((resolve) => {
+    let left = 600;
+    window.mirthvale.settled().then(() => resolve(true));
+    const step = () => (--left ? requestAnimationFrame(step) : resolve(false));
+    requestAnimationFrame(step);
+  }));
+  if (!settled) {
+    throw new Error(`the storage did not settle; the page's last lines:\n${page.consoleLines.slice(-8).join('\n')}`);
+  }
+  await frames(page, 10);
+  return page.consoleLines.filter((l) => l.startsWith('alert: ')).at(-1);
+}
+
+// From the title to the share scene with its photo taken; returns the game's last alert.
+async function saveAPhoto(page) {
+  await toDressScene(page);
+  await intoTheShareScene(page);
+  return takeThePhoto(page);
 }
 
 module.exports = {serve, distDir, launch, openPage, toPage, touch, frames, waitForScene, tap, drag, canvasPixels,
-                  saveAPhoto, intoTheShareScene, takeThePhoto};
+                  box, overlap, kSaved, kFailed, toDressScene, intoTheShareScene, takeThePhoto, saveAPhoto};

@@ -1,8 +1,7 @@
 // The game as an installed web app, in Debian's chromium, served from a sub-folder of the host: the manifest
 // and icons pass the browser's installability check; after one visit the game starts and plays to a saved
-// photo with no network; a full storage makes the save say so and keeps the album; a new build is stored in
-// the background while the running game plays on and starts next time; an update cut off half-way leaves
-// the build before it whole.
+// photo with no network; a new build is stored in the background while the running game plays on and starts
+// next time; an update cut off half-way leaves the build before it whole. (A full storage: storage.test.js.)
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -13,8 +12,6 @@ const {test, before, after} = require('node:test');
 const h = require('./harness');
 
 const kFolder = '/games/mirthvale/';
-const kSaved = 'alert: Saved in the album! The button at the top downloads it.';
-const kFailed = 'alert: Your image was unable to be saved.';
 
 let server;
 let browser;
@@ -82,15 +79,6 @@ async function closeAll() {
 const alerts = () => page.consoleLines.filter((l) => l.startsWith('alert: '));
 
 const saveAPhoto = () => h.saveAPhoto(page);
-const intoTheShareScene = () => h.intoTheShareScene(page);
-const takeThePhoto = () => h.takeThePhoto(page);
-
-// Waits for the page to log `text`, or fails after `limit` frames.
-async function waitForLine(text, limit = 3000) {
-  const said = () => page.consoleLines.some((line) => line.includes(text));
-  for (let i = 0; i < limit && !said(); i += 10) await h.frames(page, 10);
-  assert.ok(said(), `the page never said "${text}"`);
-}
 
 before(async () => {
   // A page of the same site outside the game's folder, to watch the game's worker from while no game runs.
@@ -127,37 +115,18 @@ test('the first visit stores the whole game and the browser finds it installable
   assert.deepEqual(manifestErrors, []);
 });
 
-test('with no network the game starts and plays to a saved photo', async () => {
+test('with no network the game starts and plays to a saved photo, which a new start keeps', async () => {
   server.offline = true;
   await page.setOfflineMode(true);
   await page.reload({waitUntil: 'load'});
   await h.waitForScene(page, 'HomeScene');
   await saveAPhoto();
-  assert.deepEqual(alerts(), [kSaved]);
+  assert.deepEqual(alerts(), [h.kSaved]);
   assert.equal(await page.evaluate(() => window.mirthvale.album().length), 1);
-});
-
-test('with the storage full a photo is refused, said so, and the album keeps what it had', async () => {
-  const origin = new URL(server.url).origin;
-  const before = await page.evaluate((p) => Array.from(window.mirthvale.fs.readFile(p)),
-                                     (await page.evaluate(() => window.mirthvale.album()))[0]);
-  const {usage} = await page.evaluate(() => navigator.storage.estimate());
-  await page.cdp.send('Storage.overrideQuotaForOrigin', {origin, quotaSize: usage + 32768});
-  // Back to the dress scene and into the share scene again: the room left is measured there.
-  await h.tap(page, 565, 1062);
-  await h.waitForScene(page, 'DressScene');
-  await h.frames(page, 60);
-  await intoTheShareScene();
-  // The room is measured while the scene opens; a loaded machine may take longer than the frames above.
-  await waitForLine("storage: the browser's storage is full");
-  await takeThePhoto();
-  assert.ok(alerts().at(-1).startsWith(kFailed), alerts().at(-1));
-  await page.cdp.send('Storage.overrideQuotaForOrigin', {origin});
+  // Still with no network, a new start keeps it.
   await page.reload({waitUntil: 'load'});
   await h.waitForScene(page, 'HomeScene');
-  const album = await page.evaluate(() => window.mirthvale.album());
-  assert.equal(album.length, 1);
-  assert.deepEqual(await page.evaluate((p) => Array.from(window.mirthvale.fs.readFile(p)), album[0]), before);
+  assert.equal(await page.evaluate(() => window.mirthvale.album().length), 1);
 });
 
 test('a new build is stored while the game plays on, and starts next time', async () => {

@@ -53,14 +53,6 @@ async function open(viewport, from = null) {
   return page;
 }
 
-function box(page, selector) {
-  return page.evaluate((s) => {
-    const r = document.querySelector(s).getBoundingClientRect();
-    return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height};
-  }, selector);
-}
-
-const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 const inside = (a, page) => a.left >= -0.5 && a.top >= -0.5 && a.right <= page.width + 0.5 &&
                             a.bottom <= page.height + 0.5;
 const near = (a, b) => Math.abs(a - b) < 1;
@@ -76,7 +68,7 @@ async function changesFrame(page, action) {
 test('a phone held sideways shows the game upright and whole on the title\'s colours, and the whole screen ' +
      'once turned', async () => {
   const page = await open(kPhoneSideways);
-  const game = await box(page, '#game');
+  const game = await h.box(page, '#game');
   assert.ok(game.height > game.width, `laid out upright: ${game.width} x ${game.height}`);
   assert.ok(near(game.height, kPhoneSideways.height) && inside(game, kPhoneSideways), JSON.stringify(game));
   assert.ok(near(game.left, kPhoneSideways.width - game.right), 'centred');
@@ -88,7 +80,7 @@ test('a phone held sideways shows the game upright and whole on the title\'s col
   assert.notEqual(letterbox.colour, 'rgb(0, 0, 0)');
   await page.setViewport(kPhone);
   await h.frames(page, 10);
-  const turned = await box(page, '#game');
+  const turned = await h.box(page, '#game');
   assert.ok(near(turned.left, 0) && near(turned.top, 0) && near(turned.width, kPhone.width) &&
             near(turned.height, kPhone.height), JSON.stringify(turned));
   // Touches land on the turned game: Play sits at the same share of the surface as on the tablet.
@@ -101,12 +93,12 @@ test('a phone held sideways shows the game upright and whole on the title\'s col
 test('the parent\'s offer sits in the letterbox or a band the game leaves free, never over the game, blocks ' +
      'the link menu, and goes with its scene', async () => {
   const page = await open(kTabletSideways);
-  const game = await box(page, '#game');
+  const game = await h.box(page, '#game');
   await h.saveAPhoto(page);
   assert.ok(await offerShown(page));
-  const offer = await box(page, '#photo-offer');
-  const sideways = await box(page, '#game');
-  assert.ok(!overlap(offer, sideways) && inside(offer, kTabletSideways), JSON.stringify({offer, sideways}));
+  const offer = await h.box(page, '#photo-offer');
+  const sideways = await h.box(page, '#game');
+  assert.ok(!h.overlap(offer, sideways) && inside(offer, kTabletSideways), JSON.stringify({offer, sideways}));
   assert.deepEqual(sideways, game, 'in the letterbox the game keeps its size');
 
   // The link's menu (which a long press opens on a phone; headless chromium makes no menu of a long press,
@@ -115,7 +107,7 @@ test('the parent\'s offer sits in the letterbox or a band the game leaves free, 
     window.menus = [];
     window.addEventListener('contextmenu', (e) => window.menus.push(e.defaultPrevented));
   });
-  const link = await box(page, '#photo-download');
+  const link = await h.box(page, '#photo-download');
   await page.mouse.click((link.left + link.right) / 2, (link.top + link.bottom) / 2, {button: 'right'});
   await h.frames(page, 10);
   const menus = await page.evaluate(() => window.menus);
@@ -124,9 +116,9 @@ test('the parent\'s offer sits in the letterbox or a band the game leaves free, 
   // Upright there is no letterbox: the game leaves a band free at the top.
   await page.setViewport(kTablet);
   await h.frames(page, 10);
-  const upright = await box(page, '#game');
-  const moved = await box(page, '#photo-offer');
-  assert.ok(!overlap(moved, upright) && inside(moved, kTablet) && inside(upright, kTablet),
+  const upright = await h.box(page, '#game');
+  const moved = await h.box(page, '#photo-offer');
+  assert.ok(!h.overlap(moved, upright) && inside(moved, kTablet) && inside(upright, kTablet),
             JSON.stringify({moved, upright}));
   assert.ok(moved.bottom <= upright.top, 'the band is above the game');
 
@@ -134,7 +126,7 @@ test('the parent\'s offer sits in the letterbox or a band the game leaves free, 
   await h.tap(page, 565, 1062);
   await h.waitForScene(page, 'DressScene');
   assert.equal(await offerShown(page), false);
-  const whole = await box(page, '#game');
+  const whole = await h.box(page, '#game');
   assert.ok(near(whole.top, 0) && near(whole.height, kTablet.height), JSON.stringify(whole));
   await page.close();
 });
