@@ -455,13 +455,21 @@ class Game {
     this.updateHold();
   }
 
-  // Touches wait while a file the running scene leads to is still downloading.
+  /**
+   * The groups of this page's language not yet in, with the running scene's girl put in.
+   * @param {string[]} groups
+   */
+  stillMissing(groups) {
+    return groups.map((g) => g.replace('{model}', String(this.model)))
+      .filter((g) => this.groups.includes(g) && !this.loader.isLoaded(g));
+  }
+
+  // Touches wait while a file the running scene leads to is still downloading; what it needs, then what it
+  // fetches next, come before the rest.
   updateHold() {
-    const needs = (this.loader.manifest.scenes[this.sceneId]?.needs ?? [])
-      .map((g) => g.replace('{model}', String(this.model)))
-      .filter((g) => this.groups.includes(g));
-    const missing = needs.filter((g) => !this.loader.isLoaded(g));
-    this.loader.prefer(missing);
+    const scene = this.loader.manifest.scenes[this.sceneId];
+    const missing = this.stillMissing(scene?.needs ?? []);
+    this.loader.prefer([...missing, ...this.stillMissing(scene?.then ?? [])]);
     const held = missing.length > 0;
     if (held && !api.inputHeld) this.module._mv_pointer(this.codes.cancel, 0, 0, 0);
     if (held) this.pointers.clear();
