@@ -1,6 +1,7 @@
 // The peer of the engine's compositor: walks a running scene as a visit would (children below zero first,
 // hidden nodes skipped, scroll views clipped) and draws the same sprites, labels and colour layers at the
-// same world transforms with cairo, bilinear, into an ARGB32 frame of the frame buffer's size.
+// same world transforms with cairo, bilinear, into an ARGB32 frame of the frame buffer's size (`unitScale`
+// frame pixels per world unit, as the director's content scale).
 #pragma once
 
 #include "engine/render/RenderTexture.h"
@@ -16,9 +17,9 @@
 
 class CairoScene {
 public:
-    CairoScene(int width, int height)
-        : _height(height), _frame(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
-          _cr(cairo_create(_frame)) {}
+    CairoScene(int width, int height, float unitScale = 1)
+        : _height(height), _root{unitScale, 0, 0, unitScale, 0, 0},
+          _frame(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), _cr(cairo_create(_frame)) {}
     ~CairoScene() {
         cairo_destroy(_cr);
         cairo_surface_destroy(_frame);
@@ -28,12 +29,12 @@ public:
     CairoScene& operator=(const CairoScene&) = delete;
 
     // Converts every texture of the scene once, so that draw() measures only drawing.
-    void prepare(engine::Node* scene) { walk(scene, engine::AffineTransform::identity(), false); }
+    void prepare(engine::Node* scene) { walk(scene, _root, false); }
 
     void draw(engine::Node* scene) {
         cairo_set_source_rgb(_cr, 0, 0, 0);
         cairo_paint(_cr);
-        walk(scene, engine::AffineTransform::identity(), true);
+        walk(scene, _root, true);
         cairo_surface_flush(_frame);
         benchmark::DoNotOptimize(cairo_image_surface_get_data(_frame));
     }
@@ -147,6 +148,7 @@ private:
     }
 
     int _height;
+    engine::AffineTransform _root;
     cairo_surface_t* _frame;
     cairo_t* _cr;
     std::map<const engine::Texture2D*, cairo_surface_t*> _surfaces;

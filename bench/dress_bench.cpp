@@ -79,8 +79,8 @@ public:
     DressScene* scene = nullptr;
 };
 
-// One whole frame (every pixel composed), against cairo drawing the same pictures at the same places and
-// against one copy of the frame.
+// One whole frame (every pixel composed) at the argument's frame pixels per design unit, against cairo
+// drawing the same pictures at the same places and against one copy of the frame.
 void BM_DressFullFrame(benchmark::State& state) {
     DressStage stage;
     if (!stage.scene || !stage.scene->getIconPanel()->isVisible()) {
@@ -88,8 +88,11 @@ void BM_DressFullFrame(benchmark::State& state) {
         return;
     }
     engine::Director* director = engine::Director::getInstance();
+    const auto scale = float(state.range(0));
+    director->setContentScale(scale);
+    director->drawScene();
     engine::Texture2D* frame = director->getFrameBuffer();
-    CairoScene cairo(frame->getPixelsWide(), frame->getPixelsHigh());
+    CairoScene cairo(frame->getPixelsWide(), frame->getPixelsHigh(), scale);
     cairo.prepare(stage.scene);
     FrameCopy copy(*frame);
     PeerTiming timing;
@@ -354,6 +357,8 @@ BENCHMARK(BM_RecolourDress)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_DressFullFrame)
+    ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime()
     ->Repetitions(9)

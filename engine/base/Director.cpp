@@ -88,6 +88,7 @@ void Director::reset() {
     d->_animating = true;
     d->_composing = true;
     d->_interval = 1.0 / 60;
+    d->_contentScale = 1;
     d->_totalTime = 0;
     d->_nextTextureSweep = 0;
     d->_touchDispatcher->setDispatchEvents(true);
@@ -329,10 +330,24 @@ Size Director::getFramePixelSize() const {
     return Size(std::round(visible.width), std::round(visible.height));
 }
 
+void Director::setContentScale(float pixelsPerUnit) {
+    if (!(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit)) {
+        log("Director: content scale %g refused; it stays %g", double(pixelsPerUnit), double(_contentScale));
+        return;
+    }
+    if (pixelsPerUnit == _contentScale) return;
+    _contentScale = pixelsPerUnit;
+    // The next frame makes a frame buffer of the new size and composes it whole.
+    _renderer.reset();
+    _frameBuffer.reset();
+    _checkRenderer.reset();
+    _checkBuffer.reset();
+}
+
 void Director::ensureFrameBuffer() {
-    const Size frame = getFramePixelSize();
-    const int width = static_cast<int>(frame.width);
-    const int height = static_cast<int>(frame.height);
+    const Size visible = getVisibleSize();
+    const int width = static_cast<int>(std::round(visible.width * _contentScale));
+    const int height = static_cast<int>(std::round(visible.height * _contentScale));
     if (_frameBuffer && _frameBuffer->getPixelsWide() == width && _frameBuffer->getPixelsHigh() == height)
         return;
     _renderer.reset();
@@ -343,6 +358,7 @@ void Director::ensureFrameBuffer() {
     if (texture->initWithSize(width, height)) {
         _frameBuffer = texture;
         _renderer = std::make_unique<Renderer>(texture.get());
+        _renderer->setContentScale(_contentScale);
     } else {
         log("Director: cannot create a %dx%d frame buffer", width, height);
     }
@@ -379,6 +395,7 @@ void Director::checkDamage() {
         _checkBuffer = adopt(new Texture2D());
         if (!_checkBuffer->initWithSize(width, height)) return;
         _checkRenderer = std::make_unique<Renderer>(_checkBuffer.get());
+        _checkRenderer->setContentScale(_contentScale);
     }
     _checkRenderer->clear(Color4B{0, 0, 0, 255});
     if (_runningScene) {

@@ -82,9 +82,16 @@ public:
     TouchDispatcher* getTouchDispatcher() { return _touchDispatcher.get(); }
     KeypadDispatcher* getKeypadDispatcher() { return _keypadDispatcher.get(); }
 
-    // The visible size rounded to whole pixels: the size of the frame buffer and of a picture of the screen.
+    // The visible size rounded to whole pixels: the size of a picture of the screen at one pixel per design
+    // unit (a photo, a snapshot), and of the frame buffer at content scale 1.
     Size getFramePixelSize() const;
-    // The composed frame: premultiplied RGBA8 of getFramePixelSize(), rows top down.
+    // Frame buffer pixels per design unit: 1 unless the backend draws at its surface's own pixels (the
+    // window's drawable size, the browser's device pixels). Positions, sizes and touches stay in design
+    // units.
+    void setContentScale(float pixelsPerUnit);
+    float getContentScale() const { return _contentScale; }
+    // The composed frame: premultiplied RGBA8 of the visible size times the content scale, rounded, rows top
+    // down.
     Texture2D* getFrameBuffer() const { return _frameBuffer.get(); }
     // Composes the running scene into the frame buffer now (mainLoop does this every frame). Only the pixels
     // whose draws differ from the last composed frame are composed again.
@@ -128,6 +135,7 @@ private:
     bool _animating = true;
     bool _composing = true;
     double _interval = 1.0 / 60;
+    float _contentScale = 1;
     double _totalTime = 0;
     double _nextTextureSweep = 0;
     // When the pending switch began waiting for its pictures; negative while none waits.

@@ -77,6 +77,7 @@ std::vector<Renderer*>& currentStack() {
 struct Renderer::Impl {
     Texture2D* targetTexture = nullptr;
     int width = 0, height = 0;
+    float scale = 1; // target pixels per world unit
     pixman_format_code_t format = PIXMAN_a8b8g8r8;
     // Wraps the target's pixels; only this image carries the clip, so the texture stays usable as a source.
     pixman_image_t* target = nullptr;
@@ -104,6 +105,9 @@ struct Renderer::Impl {
         pixman_region32_fini(&damage);
     }
     Box bounds() const { return {0, 0, width, height}; }
+    AffineTransform toPixels(const AffineTransform& t) const {
+        return {t.a * scale, t.b * scale, t.c * scale, t.d * scale, t.tx * scale, t.ty * scale};
+    }
     Box clipBox() const { return clips.empty() ? bounds() : clips.back(); }
     pixman_image_t* dest() const { return groups.empty() ? target : groups.back()->image; }
     // The target pixels dest() covers; its pixel (0, 0) is the extent's top-left corner.
@@ -444,6 +448,18 @@ int Renderer::getHeight() const {
     return _impl->height;
 }
 
+void Renderer::setContentScale(float pixelsPerUnit) {
+    if (!(pixelsPerUnit > 0)) {
+        log("Renderer: content scale %g refused; it stays %g", double(pixelsPerUnit), double(_impl->scale));
+        return;
+    }
+    _impl->scale = pixelsPerUnit;
+}
+
+float Renderer::getContentScale() const {
+    return _impl->scale;
+}
+
 void Renderer::drawTexture(const Texture2D* texture, const Rect& src, const Rect& dest,
                            const AffineTransform& nodeToWorld, const Color4B& tint, const BlendFunc& blend,
                            bool flipX, bool flipY) {
@@ -460,7 +476,7 @@ void Renderer::drawTexture(const Texture2D* texture, const Rect& src, const Rect
                 int(std::lround(src.getMaxX())), int(std::lround(src.getMaxY()))}
                 .intersect(texBox);
     if (c.sub.empty()) return;
-    c.toRows = quadToRows(src, c.sub, dest, nodeToWorld, flipX, flipY, _impl->height);
+    c.toRows = quadToRows(src, c.sub, dest, _impl->toPixels(nodeToWorld), flipX, flipY, _impl->height);
     snapUnitScale(c.toRows);
     Placement at;
     if (!placement(c.toRows, c.sub, _impl->clipBox(), at)) return;
@@ -479,10 +495,11 @@ bool Renderer::drawStampRun(const Texture2D* texture, const Vec2& first, const V
     const pixman_op_t op = operatorFor(blend);
     if (op != PIXMAN_OP_OVER && op != PIXMAN_OP_OUT_REVERSE) return false;
     if (tint.a == 0) return true;
-    const BrushSweep& sweep = _impl->sweepFor(texture, tint.a, scale);
+    const double s = _impl->scale;
+    const BrushSweep& sweep = _impl->sweepFor(texture, tint.a, float(scale * s));
     if (!sweep.isRound()) return false;
-    const double fx = first.x, fy = _impl->height - double(first.y), lx = last.x,
-                 ly = _impl->height - double(last.y);
+    const double fx = first.x * s, fy = _impl->height - first.y * s, lx = last.x * s,
+                 ly = _impl->height - last.y * s;
     const PixelRect r = sweep.reach(fx, fy, lx, ly, count);
     const Box reach = Box{r.x, r.y, r.x + r.width, r.y + r.height}
                           .intersect(_impl->clipBox())
@@ -517,8 +534,9 @@ void Renderer::fillPolygon(const std::vector<Vec2>& points, const AffineTransfor
     if (c.color.a == 0) return;
     std::vector<std::pair<double, double>> rows;
     rows.reserve(points.size());
+    const AffineTransform toPixels = _impl->toPixels(nodeToWorld);
     for (const Vec2& p : points) {
-        Vec2 w = nodeToWorld.apply(p);
+        Vec2 w = toPixels.apply(p);
         rows.push_back({std::clamp(double(w.x), -1e4, 1e4 + _impl->width),
                         std::clamp(double(_impl->height) - w.y, -1e4, 1e4 + _impl->height)});
     }
@@ -539,15 +557,15 @@ void Renderer::fillRect(const Rect& rect, const AffineTransform& nodeToWorld, co
     if (!_impl->dest() || color.a == 0) return;
     uint8_t r = premultiply(color.r, color.a), g = premultiply(color.g, color.a),
             b = premultiply(color.b, color.a);
-    Rect world = nodeToWorld.applyToRect(rect);
+    Rect box = _impl->toPixels(nodeToWorld).applyToRect(rect);
     // An upright rectangle covers the pixels whose centres it contains, as an upright picture does: one fill
     // of whole pixels instead of rasterised soft edges.
     if (nodeToWorld.b == 0 && nodeToWorld.c == 0) {
         int h = _impl->height;
         DrawCommand c;
         c.kind = Kind::Fill;
-        c.box = Box{toInt(std::ceil(world.getMinX() - 0.5)), toInt(std::ceil(h - world.getMaxY() - 0.5)),
-                    toInt(std::ceil(world.getMaxX() - 0.5)), toInt(std::ceil(h - world.getMinY() - 0.5))}
+        c.box = Box{toInt(std::ceil(box.getMinX() - 0.5)), toInt(std::ceil(h - box.getMaxY() - 0.5)),
+                    toInt(std::ceil(box.getMaxX() - 0.5)), toInt(std::ceil(h - box.getMinY() - 0.5))}
                     .intersect(_impl->clipBox());
         if (c.box.empty()) return;
         c.color = {r, g, b, color.a};
@@ -573,11 +591,13 @@ void Renderer::clear(const Color4B& color) {
 }
 
 void Renderer::pushClipRect(const Rect& world) {
+    const float s = _impl->scale;
+    const Rect px(world.origin.x * s, world.origin.y * s, world.size.width * s, world.size.height * s);
     int h = _impl->height;
     DrawCommand c;
     c.kind = Kind::PushClip;
-    c.clip = Box{int(std::lround(world.getMinX())), h - int(std::lround(world.getMaxY())),
-                 int(std::lround(world.getMaxX())), h - int(std::lround(world.getMinY()))}
+    c.clip = Box{int(std::lround(px.getMinX())), h - int(std::lround(px.getMaxY())),
+                 int(std::lround(px.getMaxX())), h - int(std::lround(px.getMinY()))}
                  .intersect(_impl->clipBox());
     _impl->submit(std::move(c));
 }

@@ -1,6 +1,7 @@
 // CPU compositor on premultiplied RGBA8 (pixman). One Renderer draws into one texture: the frame buffer or a
-// render texture. World coordinates are y-up with the origin at the target's lower-left corner; only this
-// class flips to image rows. Blend functions map to operators: (ONE, ONE_MINUS_SRC_ALPHA) source over,
+// render texture. World coordinates are y-up design units with the origin at the target's lower-left corner;
+// the content scale (target pixels per design unit) maps them to pixels, and only this class flips to image
+// rows. Blend functions map to operators: (ONE, ONE_MINUS_SRC_ALPHA) source over,
 // (ZERO, ONE_MINUS_SRC_ALPHA) destination out, (SRC_ALPHA, ONE) and (ONE, ONE) add; (SRC_ALPHA,
 // ONE_MINUS_SRC_ALPHA) is treated as source over; any other pair is drawn as source over with one log line.
 #pragma once
@@ -24,8 +25,12 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     Texture2D* getTarget() const { return _target; }
+    // Target pixels.
     int getWidth() const;
     int getHeight() const;
+    // Target pixels per world unit (1 unless set): every draw, clip and stamp below is given in world units.
+    void setContentScale(float pixelsPerUnit);
+    float getContentScale() const;
 
     // Draws the texture's `src` rectangle (pixels, top-left origin as in the picture) stretched over `dest`
     // (node space, y up), mapped by `nodeToWorld`. `tint` multiplies each texel as a vertex colour would:
@@ -72,7 +77,8 @@ public:
     PixelRect endFrame(bool full);
 
     // What the target holds apart from transparent black, as far as this renderer drew it: the bounds of
-    // every draw since the last clear to transparent (the whole target after a clear to any other colour).
+    // every draw since the last clear to transparent (the whole target after a clear to any other colour), in
+    // target pixels, rows top down.
     PixelRect getDrawnBounds() const;
     // The target's pixels were written without this renderer (a restored copy): all of it counts as drawn.
     void markAllDrawn();

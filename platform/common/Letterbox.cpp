@@ -23,16 +23,18 @@ engine::Vec2 Letterbox::toSurfaceClamped(const engine::Vec2& output) const {
     return {std::clamp(p.x, 0.f, _surface.width), std::clamp(p.y, 0.f, _surface.height)};
 }
 
-engine::Rect Letterbox::frameBufferArea(const engine::View& view, int texWidth, int texHeight) const {
+engine::Rect Letterbox::frameBufferArea(const engine::View& view, int texWidth, int texHeight,
+                                        float texelsPerUnit) const {
     float sx = view.getScaleX(), sy = view.getScaleY();
-    if (sx <= 0 || sy <= 0) return _area;
+    if (sx <= 0 || sy <= 0 || !(texelsPerUnit > 0)) return _area;
     // The frame buffer's top-left texel is the visible area's top-left corner.
     engine::Vec2 topLeft = view.frameToWorld({0, 0});
     engine::Vec2 origin = view.getVisibleOrigin();
     float left = (origin.x - topLeft.x) * sx;
     float top = (topLeft.y - (origin.y + view.getVisibleSize().height)) * sy;
     return engine::Rect(_area.origin.x + left * _scale, _area.origin.y + top * _scale,
-                        float(texWidth) * sx * _scale, float(texHeight) * sy * _scale);
+                        float(texWidth) / texelsPerUnit * sx * _scale,
+                        float(texHeight) / texelsPerUnit * sy * _scale);
 }
 
 } // namespace platform

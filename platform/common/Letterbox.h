@@ -21,8 +21,10 @@ public:
     std::optional<engine::Vec2> toSurface(const engine::Vec2& output) const;
     // Output pixel to surface pixel, pulled onto the surface's edge when it lies in a bar.
     engine::Vec2 toSurfaceClamped(const engine::Vec2& output) const;
-    // Where a frame buffer of the view's visible area (one texel per design unit) lands in the output.
-    engine::Rect frameBufferArea(const engine::View& view, int texWidth, int texHeight) const;
+    // Where a frame buffer of the view's visible area, `texelsPerUnit` texels per design unit (the director's
+    // content scale), lands in the output.
+    engine::Rect frameBufferArea(const engine::View& view, int texWidth, int texHeight,
+                                 float texelsPerUnit = 1) const;
 
 private:
     engine::Size _surface;

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -154,6 +155,18 @@ bool HeadlessApp::saveFrame(const std::string& path) const {
                                 true))
         return false;
     return image->saveToFile(path);
+}
+
+bool HeadlessApp::saveFrame(const std::string& path, float scale) {
+    Director* director = Director::getInstance();
+    const float own = director->getContentScale();
+    if (scale == own) return std::as_const(*this).saveFrame(path);
+    director->setContentScale(scale);
+    director->drawScene();
+    const bool saved = std::as_const(*this).saveFrame(path);
+    director->setContentScale(own);
+    director->drawScene();
+    return saved;
 }
 
 } // namespace platform

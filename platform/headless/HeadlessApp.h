@@ -64,6 +64,9 @@ public:
 
     engine::Texture2D* frame() const;
     bool saveFrame(const std::string& path) const;
+    // The scene as it stands, composed at `scale` frame pixels per design unit for this picture only (no
+    // frame runs); the frame buffer is composed again at the director's own scale afterwards.
+    bool saveFrame(const std::string& path, float scale);
 
 private:
     engine::Touch* fingerTouch(int finger, const char* phase);

@@ -31,6 +31,8 @@ struct ScriptCommand {
     double seconds = 0;
     // size.
     int width = 0, height = 0;
+    // shot: frame pixels per design unit.
+    float scale = 1;
     // lang code, shot file, expected scene name or sound path.
     std::string text;
 };

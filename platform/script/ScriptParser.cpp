@@ -16,6 +16,8 @@ using Tokens = std::vector<std::string>;
 
 constexpr double kMaxSeconds = 3600;
 constexpr int kMaxFinger = 9;
+// A 4× shot of the largest surface is still a picture a PNG encoder takes in a few seconds.
+constexpr float kMaxShotScale = 4;
 
 // Whitespace-separated words up to a word that starts a comment.
 Tokens tokenize(const std::string& line) {
@@ -171,6 +173,17 @@ ScriptCommand textCommand(const Tokens& t, Kind kind, const char* usage) {
     return c;
 }
 
+// "shot FILE" or "shot --scale N FILE".
+ScriptCommand shotCommand(const Tokens& t) {
+    constexpr const char* kUsage = "shot FILE, or shot --scale N FILE";
+    if (t.size() == 2) return textCommand(t, Kind::Shot, kUsage);
+    if (t.size() != 4 || t[1] != "--scale") throw LineError{std::string("usage: ") + kUsage};
+    ScriptCommand c = textCommand({t[0], t[3]}, Kind::Shot, kUsage);
+    c.scale = number<float>(t[2], "scale");
+    if (!(c.scale > 0) || c.scale > kMaxShotScale) throw LineError{"the scale must be above 0 and at most 4"};
+    return c;
+}
+
 ScriptCommand sceneCommand(const Tokens& t) {
     ScriptCommand c = textCommand(t, Kind::ExpectScene, "expect-scene NAME");
     if (!isIdentifier(c.text)) throw LineError{"'" + printable(c.text) + "' is not a scene class name"};
@@ -188,7 +201,7 @@ ScriptCommand parseCommand(const Tokens& t) {
     if (name == "release") return fingerCommand(t, Kind::Release);
     if (name == "drag") return dragCommand(t);
     if (name == "back") return backCommand(t);
-    if (name == "shot") return textCommand(t, Kind::Shot, "shot FILE");
+    if (name == "shot") return shotCommand(t);
     if (name == "expect-scene") return sceneCommand(t);
     if (name == "expect-sound") return textCommand(t, Kind::ExpectSound, "expect-sound PATH");
     throw LineError{"unknown command '" + printable(name) + "'"};

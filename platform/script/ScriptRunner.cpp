@@ -122,7 +122,7 @@ ScriptRunner::Outcome ScriptRunner::drag(const ScriptCommand& c) {
 ScriptRunner::Outcome ScriptRunner::shot(const ScriptCommand& c) {
     fs::path file = _outDir.empty() ? fs::path(c.text) : fs::path(_outDir) / c.text;
     bool folder = !file.has_parent_path() || makeFolders(file.parent_path());
-    if (!folder || !_app.saveFrame(file.string())) {
+    if (!folder || !_app.saveFrame(file.string(), c.scale)) {
         engine::log("script: line %d: cannot write the shot %s", c.line, file.string().c_str());
         return Outcome::Failed;
     }

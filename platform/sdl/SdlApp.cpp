@@ -72,6 +72,9 @@ int SdlApp::run(const Config& config, const Hooks& hooks) {
         return 1;
     }
     _hooks.surfaceCreated(int(_surfaceWidth), int(_surfaceHeight));
+    // The frame is composed at the surface's own pixels (a HiDPI drawable's too), not at the design size and
+    // stretched afterwards.
+    director()->setContentScale(director()->getView()->getScaleX());
 
     _lastFrame = _nextFrame = Clock::now();
     // Nothing can have been touched in a window that shows nothing yet: the first poll (a round trip to the
@@ -398,7 +401,8 @@ void SdlApp::present() {
                               size_t(changed.x) * 4,
                           pixels.getStride());
     }
-    engine::Rect area = letterbox().frameBufferArea(*director()->getView(), _textureWidth, _textureHeight);
+    engine::Rect area = letterbox().frameBufferArea(*director()->getView(), _textureWidth, _textureHeight,
+                                                    director()->getContentScale());
     SDL_FRect dest{area.origin.x, area.origin.y, area.size.width, area.size.height};
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
     SDL_RenderClear(_renderer);

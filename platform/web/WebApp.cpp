@@ -103,7 +103,8 @@ void WebApp::present() {
     engine::Texture2D* frame = director()->getFrameBuffer();
     engine::View* view = director()->getView();
     if (!frame || !view || frame->getPixelsWide() <= 0 || frame->getPixelsHigh() <= 0) return;
-    engine::Rect area = letterbox().frameBufferArea(*view, frame->getPixelsWide(), frame->getPixelsHigh());
+    engine::Rect area = letterbox().frameBufferArea(*view, frame->getPixelsWide(), frame->getPixelsHigh(),
+                                                    director()->getContentScale());
     engine::PixelRect damage = director()->getFrameDamage();
     mv_present(frame->getPixels(), frame->getPixelsWide(), frame->getPixelsHigh(), frame->getStride(),
                damage.x, damage.y, damage.width, damage.height, area.origin.x, area.origin.y, area.size.width,

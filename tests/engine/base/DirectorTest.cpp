@@ -11,6 +11,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Layer.h"
 
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <utility>
 
 #include <string>
@@ -219,6 +221,32 @@ TEST_F(DirectorTest, FrameBufferFollowsTheVisibleSize) {
         app.step();
         EXPECT_EQ(director()->getFrameBuffer()->getPixelsWide(), c.wide) << c.frameW << " x " << c.frameH;
         EXPECT_EQ(director()->getFrameBuffer()->getPixelsHigh(), c.high) << c.frameW << " x " << c.frameH;
+    }
+}
+
+TEST_F(DirectorTest, TheContentScaleSizesTheFrameBufferAndItsDamageButNotAPictureOfTheScreen) {
+    // 1440 x 2560 in design units of 640 x 1137.78, drawn at its own 2.25 pixels per unit.
+    director()->getView()->setFrameSize(1440, 2560);
+    director()->getView()->setDesignResolutionSize(640, 2560 / 2.25f, ResolutionPolicy::NoBorder);
+    Scene* scene = Scene::create();
+    LayerColor* spot = LayerColor::create(Color4B{255, 0, 0, 255}, 10, 10);
+    spot->setPosition(Vec2(100, 200));
+    scene->addChild(spot);
+    director()->runWithScene(scene);
+    director()->setContentScale(2.25f);
+    app.step();
+    EXPECT_EQ(director()->getFrameBuffer()->getPixelsWide(), 1440);
+    EXPECT_EQ(director()->getFrameBuffer()->getPixelsHigh(), 2560);
+    EXPECT_EQ(director()->getFrameDamage(), (PixelRect{0, 0, 1440, 2560})) << "a new frame buffer is all new";
+    EXPECT_EQ(director()->getFramePixelSize(), Size(640, 1138)) << "a photo stays one pixel per design unit";
+    // Moved from world y 200…210 to 300…310: columns 225…247.5 (pixel centres 225…246), rows 2560 − 697.5 …
+    // 2560 − 450 (1862…2109).
+    spot->setPosition(Vec2(100, 300));
+    app.step();
+    EXPECT_EQ(director()->getFrameDamage(), (PixelRect{225, 1862, 22, 248}));
+    for (float refused : {0.0f, -2.0f, std::numeric_limits<float>::infinity()}) {
+        director()->setContentScale(refused);
+        EXPECT_EQ(director()->getContentScale(), 2.25f) << refused;
     }
 }
 

@@ -432,6 +432,134 @@ TEST(RecordedGroups, ComposeAsGroupsDrawnAtOnce) {
     }
 }
 
+// At content scale 2 every world unit is two target pixels: whatever lands on whole units at scale 1 lands
+// on the same place twice as large, each pixel of the small target becoming a 2 × 2 block of the large one.
+TEST(ContentScale, DrawsEveryKindOfDrawTwiceAsLargeInPlace) {
+    struct ScaleCase {
+        const char* name;
+        std::function<void(Renderer&)> draw;
+        // A polygon's drawn bounds are the pixels of its corners, one past a corner on a whole unit.
+        bool boundsExact = true;
+    };
+    const AffineTransform id = AffineTransform::identity();
+    auto picture = makeTexture(3, 2, [](int x, int row) {
+        return Color4B{uint8_t(80 * x), uint8_t(120 * row), 90, 255};
+    });
+    picture->setAliasTexParameters();
+    const ScaleCase cases[] = {
+        {"fill",
+         [id](Renderer& r) {
+             r.fillRect(Rect(3, 2, 5, 7), id, {200, 30, 0, 255});
+         }},
+        {"translucent fill over a fill",
+         [id](Renderer& r) {
+             r.fillRect(Rect(1, 1, 9, 9), id, {0, 0, 250, 255});
+             r.fillRect(Rect(4, 5, 10, 3), id, {250, 250, 0, 100});
+         }},
+        {"picture through a moved parent",
+         [&](Renderer& r) {
+             r.drawTexture(picture.get(), Rect(0, 0, 3, 2), Rect(0, 0, 3, 2),
+                           translate(2, 3).concat(translate(4, 5)), {255, 255, 255, 255},
+                           BlendFunc::ALPHA_PREMULTIPLIED);
+         }},
+        {"polygon on whole units",
+         [id](Renderer& r) {
+             r.fillPolygon({{2, 2}, {12, 2}, {12, 6}, {2, 6}}, id, {0.f, 0.5f, 0.5f, 0.5f});
+         },
+         false},
+        {"clip",
+         [id](Renderer& r) {
+             r.pushClipRect(Rect(5, 4, 6, 3));
+             r.fillRect(Rect(0, 0, kSize, kSize), id, {255, 0, 255, 255});
+             r.popClip();
+         }},
+        {"masked group",
+         [id](Renderer& r) {
+             r.beginGroup();
+             r.fillRect(Rect(4, 6, 3, 5), id, {255, 255, 255, 255});
+             r.endGroupAsMask();
+             r.beginGroup();
+             r.fillRect(Rect(1, 1, 12, 12), id, {200, 30, 0, 255});
+             r.endGroupMasked(0.5f, false);
+         }},
+    };
+    auto small = solidTexture(kSize, kSize, {0, 0, 0, 0});
+    auto large = solidTexture(2 * kSize, 2 * kSize, {0, 0, 0, 0});
+    for (const ScaleCase& c : cases) {
+        for (bool recorded : {false, true}) {
+            render_test::fillTarget(*small, {0, 0, 0, 0});
+            render_test::fillTarget(*large, {0, 0, 0, 0});
+            Renderer one(small.get()), two(large.get());
+            two.setContentScale(2);
+            PixelRect damage1, damage2; // target pixels, as a backend presents them
+            if (recorded) {
+                one.beginFrame();
+                two.beginFrame();
+            }
+            c.draw(one);
+            c.draw(two);
+            if (recorded) {
+                damage1 = one.endFrame(false);
+                damage2 = two.endFrame(false);
+                EXPECT_EQ(damage2,
+                          (PixelRect{2 * damage1.x, 2 * damage1.y, 2 * damage1.width, 2 * damage1.height}))
+                    << c.name;
+            }
+            for (int row = 0; row < 2 * kSize; ++row)
+                for (int x = 0; x < 2 * kSize; ++x)
+                    ASSERT_EQ(str(pixelAt(*large, x, row)), str(pixelAt(*small, x / 2, row / 2)))
+                        << c.name << (recorded ? ", recorded" : "") << ", pixel " << x << "," << row;
+            const PixelRect drawn1 = one.getDrawnBounds(), drawn2 = two.getDrawnBounds();
+            if (c.boundsExact) {
+                EXPECT_EQ(drawn2,
+                          (PixelRect{2 * drawn1.x, 2 * drawn1.y, 2 * drawn1.width, 2 * drawn1.height}))
+                    << c.name;
+            }
+        }
+    }
+}
+
+TEST(ContentScale, StampRunsLandWhereTheirStampsWouldAtTheScale) {
+    // A soft white disc of 9 units: swept at scale 2 it covers what its stamps drawn one by one at scale 2
+    // cover, twice as far from the same world points as at scale 1.
+    auto brush = Texture2D::createFromPixels(9, 9, [](int x, int row) {
+        const float rho = std::hypot(x + 0.5f - 4.5f, row + 0.5f - 4.5f) / 4.5f;
+        return Color4B{255, 255, 255, uint8_t(std::lround(std::clamp(2 * (1 - rho), 0.0f, 1.0f) * 255))};
+    });
+    auto swept = solidTexture(2 * kSize, 2 * kSize, {0, 0, 0, 0});
+    auto stamped = solidTexture(2 * kSize, 2 * kSize, {0, 0, 0, 0});
+    Renderer sweep(swept.get()), stamps(stamped.get());
+    sweep.setContentScale(2);
+    stamps.setContentScale(2);
+    const Vec2 first(5, 8), last(11, 8);
+    ASSERT_TRUE(sweep.drawStampRun(brush.get(), first, last, 7, {255, 255, 255, 255},
+                                   BlendFunc::ALPHA_PREMULTIPLIED));
+    for (int i = 0; i < 7; ++i)
+        stamps.drawTexture(brush.get(), Rect(0, 0, 9, 9), Rect(0, 0, 9, 9), translate(5 + i - 4.5f, 8 - 4.5f),
+                           {255, 255, 255, 255}, BlendFunc::ALPHA_PREMULTIPLIED);
+    const PixelRect a = sweep.getDrawnBounds(), b = stamps.getDrawnBounds();
+    EXPECT_NEAR(a.x, b.x, 1);
+    EXPECT_NEAR(a.y, b.y, 1);
+    EXPECT_NEAR(a.width, b.width, 2);
+    EXPECT_NEAR(a.height, b.height, 2);
+    // The line's middle, world (8, 8), is target pixel (16, 2 kSize - 16) and fully covered.
+    EXPECT_EQ(pixelAt(*swept, 16, 2 * kSize - 16).a, 255);
+    EXPECT_EQ(pixelAt(*stamped, 16, 2 * kSize - 16).a, 255);
+}
+
+TEST(ContentScale, RefusesScalesThatAreNotPositive) {
+    auto target = solidTexture(4, 4, {0, 0, 0, 0});
+    Renderer r(target.get());
+    r.setContentScale(3);
+    for (float bad : {0.0f, -1.0f, std::nanf("")}) {
+        LogCapture log;
+        r.setContentScale(bad);
+        EXPECT_EQ(r.getContentScale(), 3) << bad;
+        ASSERT_EQ(log.lines().size(), 1u) << bad;
+        EXPECT_NE(log.lines()[0].find("content scale"), std::string::npos) << log.lines()[0];
+    }
+}
+
 TEST(RendererCurrent, StackFollowsPushPopAndForgetsDestroyedRenderers) {
     auto target = solidTexture(2, 2, {0, 0, 0, 0});
     Renderer outer(target.get());

@@ -62,4 +62,18 @@ TEST(Letterbox, FrameBufferCoversTheVisibleAreaAtTheViewsScale) {
     EXPECT_NEAR(area.size.height, 1137 * 1.125, 1e-2);
 }
 
+TEST(Letterbox, FrameBufferAtTheSurfacesPixelsCoversItExactly) {
+    // Drawn at 1.125 pixels per design unit the same frame buffer is 720 x 1280 texels: the whole surface,
+    // shown at the letterbox's scale with no further stretch.
+    engine::View view;
+    view.setFrameSize(720, 1280);
+    view.setDesignResolutionSize(640, 1280 / 1.125f, engine::ResolutionPolicy::NoBorder);
+    Letterbox box(Size(720, 1280), Size(1440, 1280));
+    Rect area = box.frameBufferArea(view, 720, 1280, 1.125f);
+    EXPECT_NEAR(area.origin.x, 360, 1e-3);
+    EXPECT_NEAR(area.origin.y, 0, 1e-3);
+    EXPECT_NEAR(area.size.width, 720, 1e-3);
+    EXPECT_NEAR(area.size.height, 1280, 1e-2);
+}
+
 } // namespace

@@ -46,6 +46,11 @@ TEST(ScriptParser, EachCommandReadsItsArguments) {
     ScriptCommand shot = only("shot home/title.png");
     EXPECT_EQ(shot.kind, Kind::Shot);
     EXPECT_EQ(shot.text, "home/title.png");
+    EXPECT_EQ(shot.scale, 1);
+    ScriptCommand dense = only("shot --scale 2.5 home/title@2.png");
+    EXPECT_EQ(dense.kind, Kind::Shot);
+    EXPECT_EQ(dense.text, "home/title@2.png");
+    EXPECT_EQ(dense.scale, 2.5f);
 
     ScriptCommand scene = only("expect-scene HomeScene");
     EXPECT_EQ(scene.kind, Kind::ExpectScene);
@@ -128,6 +133,11 @@ TEST(ScriptParser, MalformedLinesNameTheirLine) {
         {"back now", 1, "usage: back"},
         {"shot", 1, "usage: shot FILE"},
         {"shot a b", 1, "usage: shot FILE"},
+        {"shot --scale 2", 1, "usage: shot FILE"},
+        {"shot --size 2 a.png", 1, "usage: shot FILE"},
+        {"shot --scale two a.png", 1, "bad scale 'two'"},
+        {"shot --scale 0 a.png", 1, "above 0 and at most 4"},
+        {"shot --scale 4.5 a.png", 1, "above 0 and at most 4"},
         {"expect-scene", 1, "usage: expect-scene NAME"},
         {"expect-scene Home-Scene", 1, "not a scene class name"},
         {"expect-sound", 1, "usage: expect-sound PATH"},

@@ -9,6 +9,7 @@
 #include "engine/input/TouchDelegate.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFromSide.h"
@@ -207,6 +208,23 @@ TEST_F(ScriptRunnerTest, ShotWritesTheVisibleAreaOnePixelPerDesignUnit) {
     EXPECT_EQ(centre[0], 200);
     EXPECT_EQ(centre[1], 100);
     EXPECT_EQ(centre[2], 50);
+}
+
+TEST_F(ScriptRunnerTest, AScaledShotIsTakenAtItsScaleAndTheRunGoesOnAtItsOwn) {
+    EXPECT_EQ(play("shot --scale 2 dense.png\nshot plain.png\nwait 0.1"), 0);
+    engine::RefPtr<engine::Image> dense(engine::Image::create()), plain(engine::Image::create());
+    ASSERT_TRUE(dense->initWithImageFile((out / "dense.png").string()));
+    ASSERT_TRUE(plain->initWithImageFile((out / "plain.png").string()));
+    // 1137.78 design units high: 2275.56 pixels at 2, rounded.
+    EXPECT_EQ(dense->getWidth(), 1280);
+    EXPECT_EQ(dense->getHeight(), 2276);
+    EXPECT_EQ(plain->getWidth(), 640);
+    EXPECT_EQ(plain->getHeight(), 1138);
+    const uint8_t* centre = dense->getData() + (1138 * 1280 + 640) * 4;
+    EXPECT_EQ(centre[0], 200);
+    EXPECT_EQ(centre[1], 100);
+    EXPECT_EQ(centre[2], 50);
+    EXPECT_EQ(engine::Director::getInstance()->getFrameBuffer()->getPixelsWide(), 640);
 }
 
 TEST_F(ScriptRunnerTest, AShotThatCannotBeWrittenFailsTheRun) {
