@@ -452,6 +452,7 @@ void DressScene::refreshIconBar(const Category* category) {
         const std::string path = Util::getContentFilePath(picture);
         engine::Node* item = nullptr;
         if (!engine::FileUtils::getInstance().isFileExist(path)) {
+            engine::log("DressScene: the icon %s is not here yet", picture);
             item = ItemPlaceholder::create(_iconSize, path);
             waiting = waiting || item;
         } else if (engine::Sprite* icon = engine::Sprite::create(path)) {
