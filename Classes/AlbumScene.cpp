@@ -397,7 +397,7 @@ void AlbumScene::deletePhoto(const std::string& path) {
         return;
     }
     const int index = int(found - _photos.begin());
-    if (!AlbumListing::remove(*found, {RecipeFile::pathFor(path), RecipeFile::snapshotPathFor(path)})) return;
+    if (!AlbumListing::remove(*found, RecipeFile::sideFilesOf(path))) return;
     _cache->forget(*found);
     engine::log("AlbumScene: deleted %s", path.c_str());
     playSound("photo_delete.mp3");

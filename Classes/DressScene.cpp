@@ -48,6 +48,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 
 namespace {
 
@@ -837,15 +838,35 @@ void DressScene::surpriseMe() {
 }
 
 void DressScene::keepLook() {
-    const std::vector<uint8_t> picture = lookPicture();
-    switch (LookShelf().keepInFreePlace(currentLook(), picture).outcome) {
+    // The worker touches no reference count: it gets the drawing with a reference of its own, which the game
+    // thread lets go afterwards.
+    const engine::RefPtr<engine::Image> drawing = drawLook();
+    engine::Image* drawn = drawing.get();
+    if (drawn) drawn->retain();
+    auto work = std::make_shared<HangerWork>();
+    work->look.look = currentLook();
+    engine::WorkQueue::getInstance().post(
+        [shelf = LookShelf(), drawn, work] {
+            work->look.picture = lookPng(drawn);
+            work->keeping = shelf.keepInFreePlace(work->look.look, work->look.picture);
+            if (work->keeping.outcome == LookShelf::Outcome::NoFreePlace) work->shelf = shelf.read();
+        },
+        [self = engine::RefPtr<DressScene>(this), drawn, work] {
+            engine::RefPtr<engine::Image> letGo = engine::adopt(drawn);
+            // A scene left meanwhile has kept the look all the same; it answers no more.
+            if (self->isRunning()) self->answerKeep(*work);
+        });
+}
+
+void DressScene::answerKeep(const HangerWork& work) {
+    switch (work.keeping.outcome) {
     case LookShelf::Outcome::Kept:
     // A double tap, or a look kept before: it is on the shelf already.
     case LookShelf::Outcome::AlreadyKept:
-        showKept(picture);
+        showKept(work.look.picture);
         return;
     case LookShelf::Outcome::NoFreePlace:
-        openLookShelf(LookShelfLayer::Mode::Replace);
+        openLookShelf(LookShelfLayer::Mode::Replace, work.shelf, work.look);
         return;
     case LookShelf::Outcome::PlaceChanged:
     case LookShelf::Outcome::Failed:
@@ -884,6 +905,12 @@ void DressScene::showKept(const std::vector<uint8_t>& picture) {
 
 void DressScene::openLookShelf(LookShelfLayer::Mode mode) {
     if (_uiLayer->getChildByTag(kShelfTag)) return;
+    openLookShelf(mode, LookShelf().read(), LookShelf::Kept{currentLook(), lookPicture()});
+}
+
+void DressScene::openLookShelf(LookShelfLayer::Mode mode, const LookShelf::Contents& contents,
+                               LookShelf::Kept current) {
+    if (_uiLayer->getChildByTag(kShelfTag)) return;
     LookShelfLayer::Actions actions;
     actions.wear = [this](const Look& look) { wearLook(look); };
     actions.keepHere = [this](int place, const std::optional<Look>& replacing) {
@@ -891,8 +918,7 @@ void DressScene::openLookShelf(LookShelfLayer::Mode mode) {
     };
     actions.read = [] { return LookShelf().read(); };
     actions.closed = [this] { lockLookButtons(); };
-    LookShelfLayer* shelf = LookShelfLayer::create(LookShelf().read(), LookShelf::Kept{currentLook(), lookPicture()},
-                                                   mode, std::move(actions));
+    LookShelfLayer* shelf = LookShelfLayer::create(contents, std::move(current), mode, std::move(actions));
     if (!shelf) return;
     setIconPanelVisible(false);
     SoundUtil::getInstance()->playSound("Sounds/look_shelf.mp3", false);
@@ -931,14 +957,17 @@ void DressScene::wearLook(const Look& look) {
 }
 
 std::vector<uint8_t> DressScene::lookPicture() {
+    return lookPng(drawLook().get());
+}
+
+engine::RefPtr<engine::Image> DressScene::drawLook() {
     settleColours();
-    std::vector<uint8_t> png;
     // Drawn at twice the size and halved, so the small picture keeps smooth outlines.
     const int width = int(kLookPictureSize.width) * 2, height = int(kLookPictureSize.height) * 2;
     engine::RenderTexture* canvas = engine::RenderTexture::create(width, height);
     if (!canvas) {
         engine::log("DressScene: no canvas for the picture of the look");
-        return png;
+        return nullptr;
     }
     engine::NotificationCenter& center = engine::NotificationCenter::getInstance();
     center.removeObserver(canvas, "event_come_to_background");
@@ -961,7 +990,15 @@ std::vector<uint8_t> DressScene::lookPicture() {
     canvas->end();
     for (engine::Node* child : hidden) child->setVisible(true);
     engine::RefPtr<engine::Image> drawn = canvas->newImage();
-    engine::RefPtr<engine::Image> halved = drawn ? halvedImage(*drawn) : nullptr;
+    if (!drawn) engine::log("DressScene: the picture of the look could not be read");
+    return drawn;
+}
+
+std::vector<uint8_t> DressScene::lookPng(const engine::Image* drawn) {
+    std::vector<uint8_t> png;
+    // drawLook has said why there is no drawing.
+    if (!drawn) return png;
+    engine::RefPtr<engine::Image> halved = halvedImage(*drawn);
     if (!halved || !halved->encode("look.png", false, png)) {
         engine::log("DressScene: the picture of the look could not be made");
         png.clear();
@@ -1059,12 +1096,15 @@ ShareScene* DressScene::shareScene(int model, engine::RenderTexture* shot, std::
 ShareScene* DressScene::reopen(const PhotoRecipe& recipe) {
     const std::optional<Look> look = Look::fromText(recipe.look, "a reopened photo's look");
     if (!look) return nullptr;
+    ShareScene* share = ShareScene::scene(look->model);
+    if (!share) {
+        engine::log("DressScene: the share scene of model %d could not be built", look->model);
+        return nullptr;
+    }
+    share->setLook(recipe.look);
     // The photo's own snapshot when it was kept, else the look photographed again (recipes written before
     // snapshots were kept, or one whose snapshot is gone).
-    engine::RenderTexture* shot = ShareScene::keptSnapshot(recipe);
-    if (!shot) shot = photograph(*look);
-    ShareScene* share = shareScene(look->model, shot, recipe.look);
-    if (share) share->replayDoodles(recipe.actions);
+    share->reopen(recipe, [look = *look] { return photograph(look); });
     return share;
 }
 
