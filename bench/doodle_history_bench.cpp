@@ -2,7 +2,7 @@
 // 640 x 1137 canvas (a 720 x 1280 surface): every pen and the eraser in turn, each stroke a zigzag over the
 // whole canvas. Reports the time of one undo or redo, the history's memory, and the same for the plain
 // way of keeping a copy of the canvas per step as the peer. Also the end of such a stroke on the game
-// thread, with the history's compression inline and on the work queue.
+// thread, with the history's compression inline and on the work queue, and the memory of a long session.
 #include "Classes/Depends/DoodleHistory.h"
 #include "Classes/Depends/WriteNode.h"
 #include "engine/base/Log.h"
@@ -14,10 +14,12 @@
 #include "bench/PeerTiming.h"
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -225,6 +227,56 @@ BENCHMARK(BM_StrokeEnd)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(60)
     ->Repetitions(3);
+
+// Resident memory now, from /proc/self/statm; 0 where there is none.
+double residentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// A long afternoon of doodling: 1,000 strokes of every pen in turn, each a short scribble across a third of
+// the canvas at a place of its own, with the work queue on its own thread. Resident memory after the first
+// 100 strokes and after all of them, and what the history holds then.
+void BM_LongDoodleSession(benchmark::State& state) {
+    quietAssets();
+    engine::WorkQueue& queue = engine::WorkQueue::getInstance();
+    queue.setInline(false);
+    for (auto _ : state) {
+        engine::Random::seed(5);
+        engine::RefPtr<WriteNode> node = WriteNode::create(kCanvasSize);
+        const engine::Texture2D* texture = node->getBaseCanvas()->getTexture();
+        DoodleHistory history(texture->getPixelsWide(), texture->getPixelsHigh());
+        node->setStrokeListener([&](DoodleAction&& stroke, const CanvasRows& before) {
+            history.record(std::move(stroke), before, canvasPixels(node.get()));
+        });
+        double after100 = 0;
+        for (int stroke = 0; stroke < 1000; ++stroke) {
+            node->setPenSettings(penForStep(stroke));
+            const float x0 = float(stroke * 37 % 420) + 10, y0 = float(stroke * 53 % 1000) + 60;
+            std::vector<engine::Vec2> points;
+            for (int i = 0; i <= 40; ++i) points.emplace_back(x0 + float(i) * 5, y0 + (i % 2 ? 30.0f : 0.0f));
+            node->touchBegan(points.front());
+            for (size_t i = 1; i < points.size(); ++i) node->touchMoved(points[i], points[i - 1]);
+            node->touchEnded(points.back());
+            queue.waitForWork();
+            queue.deliverFinished();
+            if (stroke == 99) after100 = residentMiB();
+        }
+        const double after1000 = residentMiB();
+        state.counters["rss_after_100_MiB"] = after100;
+        state.counters["rss_after_1000_MiB"] = after1000;
+        state.counters["growth_after_100"] = after100 > 0 ? after1000 / after100 : 0;
+        state.counters["history_MiB"] = double(history.getByteSize()) / (1 << 20);
+        state.counters["actions"] = double(history.getActions().size());
+        state.counters["undo_depth"] = double(history.getUndoDepth());
+    }
+    queue.finishAll();
+    queue.setInline(true);
+    engine::setLogSink(nullptr);
+}
+BENCHMARK(BM_LongDoodleSession)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

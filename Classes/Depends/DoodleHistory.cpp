@@ -28,7 +28,7 @@ void DoodleHistory::record(DoodleAction action, const CanvasRows& before, const 
     keepWithinBounds();
 }
 
-bool DoodleHistory::restore(std::vector<DoodleAction> actions, std::vector<CanvasDelta> changes) {
+bool DoodleHistory::restore(std::vector<DoodleAction>&& actions, std::vector<CanvasDelta> changes) {
     if (changes.size() > actions.size()) return false;
     for (const CanvasDelta& change : changes)
         if (!change.fits(_width, _height)) return false;
