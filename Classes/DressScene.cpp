@@ -15,6 +15,7 @@
 #include "Classes/data/Look.h"
 #include "Classes/data/LookShelf.h"
 #include "Classes/data/PhotoRecipe.h"
+#include "Classes/scene/LookPicture.h"
 #include "Classes/utils/Recolouring.h"
 #include "Classes/utils/SoundUtil.h"
 #include "Classes/utils/Util.h"
@@ -23,13 +24,11 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
-#include "engine/base/NotificationCenter.h"
 #include "engine/base/Random.h"
 #include "engine/base/Values.h"
 #include "engine/base/WorkQueue.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
@@ -120,24 +119,6 @@ engine::Sprite* uiPicture(const std::string& name) {
     engine::Sprite* sprite = Util::getUISprite(name);
     if (!sprite) engine::log("DressScene: the picture %s is missing", name.c_str());
     return sprite;
-}
-
-// A quarter of the pixels, each the mean of a 2 x 2 block (premultiplied, so the mean is exact).
-engine::RefPtr<engine::Image> halvedImage(const engine::Image& image) {
-    const int width = image.getWidth() / 2, height = image.getHeight() / 2;
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    const uint8_t* in = image.getData();
-    const size_t stride = size_t(image.getWidth()) * 4;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 4; ++c) {
-                const uint8_t* p = in + size_t(2 * y) * stride + size_t(2 * x) * 4 + c;
-                pixels[(size_t(y) * width + x) * 4 + c] =
-                    uint8_t((p[0] + p[4] + p[stride] + p[stride + 4] + 2) / 4);
-            }
-    auto halved = engine::adopt(new engine::Image());
-    if (!halved->initWithRawData(pixels.data(), width, height, image.isPremultiplied())) return nullptr;
-    return halved;
 }
 
 engine::Vec2 pageDotPosition(int page) {
@@ -800,7 +781,7 @@ void DressScene::keepLook() {
     work->look.look = currentLook();
     engine::WorkQueue::getInstance().post(
         [shelf = LookShelf(), drawn, work] {
-            work->look.picture = lookPng(drawn);
+            work->look.picture = LookPicture::cardPng(drawn);
             work->keeping = shelf.keepInFreePlace(work->look.look, work->look.picture);
             if (work->keeping.outcome == LookShelf::Outcome::NoFreePlace) work->shelf = shelf.read();
         },
@@ -910,53 +891,16 @@ void DressScene::wearLook(const Look& look) {
 }
 
 std::vector<uint8_t> DressScene::lookPicture() {
-    return lookPng(drawLook().get());
+    return LookPicture::cardPng(drawLook().get());
 }
 
 engine::RefPtr<engine::Image> DressScene::drawLook() {
     settleColours();
-    // Drawn at twice the size and halved, so the small picture keeps smooth outlines.
-    const int width = int(kLookPictureSize.width) * 2, height = int(kLookPictureSize.height) * 2;
-    engine::RenderTexture* canvas = engine::RenderTexture::create(width, height);
-    if (!canvas) {
-        engine::log("DressScene: no canvas for the picture of the look");
-        return nullptr;
-    }
-    engine::NotificationCenter& center = engine::NotificationCenter::getInstance();
-    center.removeObserver(canvas, "event_come_to_background");
-    center.removeObserver(canvas, "event_come_to_foreground");
     engine::Node* probe = engine::Node::create();
     adjustPos(probe, kLookPictureLayout.origin.x, kLookPictureLayout.origin.y);
-    const float scale = float(width) / (kLookPictureLayout.size.width * (resourceType == 1 ? 2 : 1));
-    const engine::Vec2 origin = probe->getPosition();
-    // Open eyes and no stars, as in a photo of her.
-    std::vector<engine::Node*> hidden;
-    for (engine::Node* child : _contentLayer->getChildren())
-        if (child->isVisible() && (child == _closedEyes || dynamic_cast<engine::ParticleSystem*>(child))) {
-            child->setVisible(false);
-            hidden.push_back(child);
-        }
-    canvas->begin();
-    if (engine::Renderer* renderer = engine::Renderer::current())
-        _contentLayer->visit(
-            *renderer, engine::AffineTransform{scale, 0, 0, scale, -scale * origin.x, -scale * origin.y});
-    canvas->end();
-    for (engine::Node* child : hidden) child->setVisible(true);
-    engine::RefPtr<engine::Image> drawn = canvas->newImage();
-    if (!drawn) engine::log("DressScene: the picture of the look could not be read");
-    return drawn;
-}
-
-std::vector<uint8_t> DressScene::lookPng(const engine::Image* drawn) {
-    std::vector<uint8_t> png;
-    // drawLook has said why there is no drawing.
-    if (!drawn) return png;
-    engine::RefPtr<engine::Image> halved = halvedImage(*drawn);
-    if (!halved || !halved->encode("look.png", false, png)) {
-        engine::log("DressScene: the picture of the look could not be made");
-        png.clear();
-    }
-    return png;
+    const engine::Rect box(probe->getPosition(),
+                           engine::Size(res(kLookPictureLayout.size.width), res(kLookPictureLayout.size.height)));
+    return LookPicture::drawCard(_contentLayer, _closedEyes, box, kLookPictureSize);
 }
 
 void DressScene::playSelectSound(int n) {
@@ -1006,25 +950,6 @@ void DressScene::gotoNextScene() {
                                                        engine::CallFunc::create([this] { delayEnable(); })}));
 }
 
-engine::RenderTexture* DressScene::renderContent() {
-    const engine::Size frame = engine::Director::getInstance()->getFramePixelSize();
-    const int width = static_cast<int>(frame.width);
-    const int height = static_cast<int>(frame.height);
-    engine::RenderTexture* shot =
-        width > 0 && height > 0 ? engine::RenderTexture::create(width, height) : nullptr;
-    if (!shot) {
-        engine::log("DressScene::screenShot: no canvas of %d x %d", width, height);
-        return nullptr;
-    }
-    engine::NotificationCenter& center = engine::NotificationCenter::getInstance();
-    center.removeObserver(shot, "event_come_to_background");
-    center.removeObserver(shot, "event_come_to_foreground");
-    shot->begin();
-    _contentLayer->visit();
-    shot->end();
-    return shot;
-}
-
 engine::RenderTexture* DressScene::photograph(const Look& look) {
     DressScene* dressed = scene(look.model);
     if (!dressed || !dressed->putOn(look)) {
@@ -1032,7 +957,7 @@ engine::RenderTexture* DressScene::photograph(const Look& look) {
         return nullptr;
     }
     dressed->settleColours();
-    return dressed->renderContent();
+    return LookPicture::photo(dressed->_contentLayer);
 }
 
 ShareScene* DressScene::shareScene(int model, engine::RenderTexture* shot, std::string lookText) {
@@ -1066,7 +991,7 @@ ShareScene* DressScene::reopen(const PhotoRecipe& recipe) {
 void DressScene::screenShot() {
     if (_closedEyes) _closedEyes->setVisible(false);
     settleColours();
-    engine::RenderTexture* shot = renderContent();
+    engine::RenderTexture* shot = LookPicture::photo(_contentLayer);
     if (!shot) return;
     if (ShareScene* share = shareScene(_model, shot, currentLook().toText()))
         engine::Director::getInstance()->pushScene(share);

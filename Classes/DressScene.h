@@ -122,11 +122,9 @@ public:
     void wearLook(const Look& look);
     // The PNG picture of the look she wears; empty (logged) when it cannot be made.
     std::vector<uint8_t> lookPicture();
-    // The look she wears drawn at twice the picture's size; null (logged) when it cannot be drawn.
+    // The look she wears drawn at twice the picture's size (LookPicture::cardPng makes the picture of it, on
+    // any thread); null (logged) when it cannot be drawn.
     engine::RefPtr<engine::Image> drawLook();
-    // The look's PNG picture from what drawLook drew: no scene involved, so any thread may make it. Empty
-    // (logged) when it cannot be made.
-    static std::vector<uint8_t> lookPng(const engine::Image* drawn);
 
     // What she wears now.
     Look currentLook() const;
@@ -233,7 +231,6 @@ private:
     void showDialog(Dialog* dialog, int zOrder, int tag = -1);
     void addStars();
     void moveActivePageDot(int page);
-    engine::RenderTexture* renderContent();
     // The share scene of the model over the shot, keeping `lookText` for its photos' recipes; null (logged)
     // without a shot or when it cannot be built.
     static ShareScene* shareScene(int model, engine::RenderTexture* shot, std::string lookText);

@@ -1,6 +1,5 @@
 #include "jni/utils/AlumnAdapter.h"
 
-#include "Classes/utils/STFileUtility.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/WorkQueue.h"
@@ -48,10 +47,14 @@ std::string firstFreeName(const std::function<std::string(int)>& names) {
     return path;
 }
 
-// What the alert says once a photo is saved where the game has its own words (setSavedText).
-std::string& savedTextOfTheGame() {
-    static std::string text;
-    return text;
+// What the alert says where the game has its own words (setSavedText, setFailedText); empty: the bridge's.
+struct GameWords {
+    std::string saved, failed;
+};
+
+GameWords& wordsOfTheGame() {
+    static GameWords words;
+    return words;
 }
 
 } // namespace
@@ -73,7 +76,11 @@ std::string AlumnAdapter::photoName(double wallSeconds) {
 }
 
 void AlumnAdapter::setSavedText(const std::string& text) {
-    savedTextOfTheGame() = text;
+    wordsOfTheGame().saved = text;
+}
+
+void AlumnAdapter::setFailedText(const std::string& text) {
+    wordsOfTheGame().failed = text;
 }
 
 std::string AlumnAdapter::albumFolder() {
@@ -83,7 +90,7 @@ std::string AlumnAdapter::albumFolder() {
 AlumnAdapter::Photo AlumnAdapter::nextPhoto() {
     // The name and the folder come from the platform and the engine clock, on the game thread.
     Photo photo{photoNames(albumFolder(), photoName(engine::Clock::wallSeconds())),
-                STFileUtility::getStoragePath() + "/Mirthvale", ""};
+                STSystemFunction().getSdCardPath() + "/Mirthvale", ""};
     photo.expected = firstFreeName(photo.names);
     engine::log("Android: AlumnAdapter::saveToAlumn at %s", photo.expected.c_str());
     return photo;
@@ -91,7 +98,7 @@ AlumnAdapter::Photo AlumnAdapter::nextPhoto() {
 
 std::string AlumnAdapter::write(const engine::Image* image, const Photo& photo) {
     // A failure here is logged by createDirectory and shows again as a failed save.
-    STFileUtility::createDirectory(photo.folder);
+    engine::FileUtils::createDirectory(photo.folder);
     // The gallery never sees half a photo: it is written to a temporary file, synced, named when complete,
     // and the folder synced.
     return image != nullptr ? image->saveToNewFile(photo.names) : "";
@@ -104,8 +111,9 @@ void AlumnAdapter::announce(const std::string& path, bool saved, const Photo& ph
     else if (path != photo.expected)
         engine::log("AlumnAdapter::saveToAlumn: the name was taken meanwhile, saved at %s", path.c_str());
     STSystemFunction platform;
-    const std::string& savedText = savedTextOfTheGame().empty() ? kSavedText : savedTextOfTheGame();
-    platform.popAlertDialog(saved ? savedText : kFailedText);
+    const GameWords& words = wordsOfTheGame();
+    const std::string& text = saved ? words.saved : words.failed;
+    platform.popAlertDialog(!text.empty() ? text : saved ? kSavedText : kFailedText);
     platform.refreshStorage(path);
     if (onSettled) onSettled(saved ? path : "");
 }
