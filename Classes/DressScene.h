@@ -93,7 +93,8 @@ public:
     void onNegativeClick(void* code) override;
     void onPositiveClick(void* code) override;
 
-    // Fills the icon bar with the category's components; null does nothing.
+    // Fills the icon bar with the category's components; null does nothing. An item whose picture is not here
+    // yet (still on its way to the browser) shows as a placeholder until it comes.
     void refreshIconBar(const Category* category);
     // Only n = 10 plays one of the selection sounds.
     void playSelectSound(int n);
@@ -113,6 +114,8 @@ public:
     // Keeps the look she wears in the place, over `replacing` (nothing: into a free place); anything but Kept
     // is logged by the shelf.
     LookShelf::Keeping keepLookIn(int place, const std::optional<Look>& replacing);
+    // The wardrobe: the shelf opens once it is read and her picture made, on the work queue (at once when the
+    // queue runs inline).
     void openLookShelf(LookShelfLayer::Mode mode);
     // The shelf as read, offering to keep `current` (a look and its picture).
     void openLookShelf(LookShelfLayer::Mode mode, const LookShelf::Contents& contents,
@@ -200,16 +203,20 @@ private:
                                     std::function<void()> onTap);
     // The look's picture flies from her to the shelf button, so the child sees where it went.
     void showKept(const std::vector<uint8_t>& picture);
-    // What the hanger's work on the queue did: the look as it was at the tap, its picture, how keeping it
-    // went and, when the shelf was full, the shelf as read there.
-    struct HangerWork {
+    // Work on the shelf with the look she wears, done on the work queue: the shelf, the look as it was when
+    // asked for and its picture, and what keeping it and reading the shelf gave.
+    struct LookWork {
+        LookShelf shelf;
         LookShelf::Kept look;
         LookShelf::Keeping keeping;
-        LookShelf::Contents shelf;
+        LookShelf::Contents contents;
     };
+    // Draws her now; makes her picture and then does `work` on the work queue, and `answer` on the game
+    // thread the frame after, while the scene runs (a scene left meanwhile says nothing).
+    void postLookWork(std::function<void(LookWork&)> work, std::function<void(const LookWork&)> answer);
     // The hanger's answer once the look is kept, or could not be: it flies to the wardrobe, the full shelf
     // opens, or the hanger shakes.
-    void answerKeep(const HangerWork& work);
+    void answerKeep(const LookWork& work);
     void lockLookButtons();
     void shakeKeepButton();
     // The side buttons are drawn over the pet: one dropped with its middle under one of them slides sideways
@@ -224,6 +231,9 @@ private:
     // A content picture of the model at a layout position; null (logged) when it cannot be loaded.
     engine::Sprite* addModelSprite(const std::string& picture, engine::Vec2 layout, int zOrder);
     void setIconPanelVisible(bool visible);
+    // While the row shows placeholders: once one's picture came, the row is filled again and a pick that waited
+    // for that item is made.
+    void checkArrivals();
     // The icon bar takes touches ahead of everything at its priority, so only while it shows and no
     // confirmation is open: a hidden bar would take the pets' drags, an open one the dialog's buttons.
     void updateIconBarTouch();
@@ -257,6 +267,10 @@ private:
     std::string _bodyPictureName;
     // The icons' user data point into this list; it changes only with the icons.
     std::vector<ComponentInfo> _components;
+    // The size of the row's pictures, for the placeholders (the last picture seen; the shipped icons' before).
+    engine::Size _iconSize{110, 110};
+    // The row's index of a placeholder tapped, picked once its picture comes; -1 for none.
+    int _pickOnArrival = -1;
     std::map<int, int> _worn;
     engine::MenuItem* _surpriseButton = nullptr; // in the UI layer
     engine::MenuItem* _keepButton = nullptr;     // in the UI layer
