@@ -107,26 +107,19 @@ Vec2 GridView::itemPosition(int index, const Size& itemSize) const {
 
 void GridView::setContentData(engine::Array* data) {
     if (!data) return;
-    _contentData = data;
-    _itemSource = nullptr;
-    _touching = false;
-    removeItems();
-    auto* first = data->count() ? dynamic_cast<engine::Node*>(data->objectAtIndex(0)) : nullptr;
-    if (!first) return;
-    _itemCount = static_cast<int>(data->count());
-    if (isHorizontal())
-        layoutHorizontally(first->getContentSize(), _itemCount);
-    else
-        layoutVertically(first->getContentSize(), _itemCount);
-    for (int i = 0; i < _itemCount; ++i) {
-        auto* node = dynamic_cast<engine::Node*>(data->objectAtIndex(i));
-        _built.push_back(node ? addItem(node, i) : nullptr);
-    }
+    _arrayItems.setItems(data);
+    const engine::Node* first = _arrayItems.gridItemNode(0, nullptr);
+    showItems(&_arrayItems, first ? _arrayItems.count() : 0, first ? first->getContentSize() : Size(), true);
 }
 
 void GridView::setItemSource(GridViewItemSource* source, int count, const Size& itemSize) {
-    _contentData = nullptr;
+    _arrayItems.setItems(nullptr);
+    showItems(source, count, itemSize, false);
+}
+
+void GridView::showItems(GridViewItemSource* source, int count, const Size& itemSize, bool all) {
     _itemSource = source;
+    _buildingAll = all;
     _touching = false;
     removeItems();
     if (!source || count <= 0) return;
@@ -149,7 +142,7 @@ void GridView::removeItems() {
 std::pair<int, int> GridView::itemsNearView() const {
     const int perStep = std::max(1, isHorizontal() ? rowCount : columnCount);
     const int steps = ceilDiv(_itemCount, perStep);
-    if (_step <= 0) return {0, _itemCount};
+    if (_step <= 0 || _buildingAll) return {0, _itemCount};
     const Vec2 offset = _scrollView->getContentOffset();
     const Size view = _scrollView->getViewSize();
     // Along the axis, from the first items' edge to the view's near edge, and the view's length.
@@ -264,13 +257,12 @@ void GridView::hiddenSelectedNode() {
 
 void GridView::menuCallback(engine::Ref* sender) {
     auto* item = dynamic_cast<engine::MenuItemImage*>(sender);
-    if (!item || !_itemClickCallback || (!_contentData && !_itemSource)) return;
+    if (!item || !_itemClickCallback || !_itemSource) return;
     const auto index = static_cast<int>(reinterpret_cast<intptr_t>(item->getUserData()));
     if (index < 0 || index >= _itemCount) return;
     // The listener may replace the data; keep the tapped item and its data alive for the marker.
     engine::RefPtr<engine::MenuItemImage> keep(item);
-    engine::RefPtr<engine::Ref> data(_itemSource ? item->getNormalImage()
-                                                 : _contentData->objectAtIndex(index));
+    engine::RefPtr<engine::Ref> data(item->getNormalImage());
     _itemClickCallback->onGridItemClick(data.get(), index);
     const Size size = item->getContentSize();
     moveMarkerTo(item->getPosition() + Vec2(size.width / 2, -size.height / 2));

@@ -4,6 +4,7 @@
 // Given an item source instead of an array, it builds only the items near the view and recycles them.
 #pragma once
 
+#include "Classes/Layer/ArrayItemSource.h"
 #include "Classes/Layer/GridViewItemClickCallBack.h"
 #include "Classes/Layer/GridViewItemSource.h"
 #include "engine/base/RefPtr.h"
@@ -114,6 +115,8 @@ private:
     float towardsEnd() const;
     void layoutHorizontally(const engine::Size& itemSize, int count);
     void layoutVertically(const engine::Size& itemSize, int count);
+    // Lays out `count` items of `itemSize` from the source and builds all of them or those near the view.
+    void showItems(GridViewItemSource* source, int count, const engine::Size& itemSize, bool all);
     void removeItems();
     engine::MenuItemImage* addItem(engine::Node* node, int index);
     void placeItem(engine::MenuItemImage* item, int index);
@@ -133,8 +136,10 @@ private:
     engine::ScrollView* _scrollView = nullptr; // a child
     engine::Layer* _container = nullptr;       // the scroll view's content node
     engine::Vec2 _touchStartPoint;
-    engine::RefPtr<engine::Array> _contentData;
+    // An array's items are all built; a source's only near the view.
+    ArrayItemSource _arrayItems;
     GridViewItemSource* _itemSource = nullptr;
+    bool _buildingAll = false;
     int _itemCount = 0;
     // The items built for [_builtFrom, _builtFrom + size), null where nothing was built, and those
     // waiting, hidden, for another item; all of them children of the menu.
