@@ -325,9 +325,9 @@ void AlbumScene::onGridItemClick(engine::Ref*, int index) {
 void AlbumScene::showPhoto(int index) {
     if (_viewer) return;
     PhotoViewer::Actions actions;
-    actions.close = [this] { closeViewer(); };
-    actions.remove = [this](int shown) { askToDelete(shown); };
-    actions.drawAgain = [this](const PhotoRecipe& recipe) { drawAgain(recipe); };
+    actions.onClose = [this] { closeViewer(); };
+    actions.onDelete = [this](int shown) { askToDelete(shown); };
+    actions.onDrawAgain = [this](const PhotoRecipe& recipe) { drawAgain(recipe); };
     _viewer = PhotoViewer::create(_photos, index, std::move(actions));
     if (!_viewer) {
         engine::log("AlbumScene: the photo viewer could not be built");
@@ -397,7 +397,7 @@ void AlbumScene::deletePhoto(const std::string& path) {
         return;
     }
     const int index = int(found - _photos.begin());
-    if (!AlbumListing::remove(*found, {RecipeFile::pathFor(path), RecipeFile::snapshotPathFor(path)})) return;
+    if (!AlbumListing::remove(*found, RecipeFile::sideFilesOf(path))) return;
     _cache->forget(*found);
     engine::log("AlbumScene: deleted %s", path.c_str());
     playSound("photo_delete.mp3");

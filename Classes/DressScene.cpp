@@ -15,6 +15,7 @@
 #include "Classes/data/Look.h"
 #include "Classes/data/LookShelf.h"
 #include "Classes/data/PhotoRecipe.h"
+#include "Classes/scene/LookPicture.h"
 #include "Classes/utils/Recolouring.h"
 #include "Classes/utils/SoundUtil.h"
 #include "Classes/utils/Util.h"
@@ -23,13 +24,11 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
-#include "engine/base/NotificationCenter.h"
 #include "engine/base/Random.h"
 #include "engine/base/Values.h"
 #include "engine/base/WorkQueue.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Layer.h"
@@ -46,6 +45,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 
 namespace {
 
@@ -119,24 +119,6 @@ engine::Sprite* uiPicture(const std::string& name) {
     engine::Sprite* sprite = Util::getUISprite(name);
     if (!sprite) engine::log("DressScene: the picture %s is missing", name.c_str());
     return sprite;
-}
-
-// A quarter of the pixels, each the mean of a 2 x 2 block (premultiplied, so the mean is exact).
-engine::RefPtr<engine::Image> halvedImage(const engine::Image& image) {
-    const int width = image.getWidth() / 2, height = image.getHeight() / 2;
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    const uint8_t* in = image.getData();
-    const size_t stride = size_t(image.getWidth()) * 4;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < 4; ++c) {
-                const uint8_t* p = in + size_t(2 * y) * stride + size_t(2 * x) * 4 + c;
-                pixels[(size_t(y) * width + x) * 4 + c] =
-                    uint8_t((p[0] + p[4] + p[stride] + p[stride + 4] + 2) / 4);
-            }
-    auto halved = engine::adopt(new engine::Image());
-    if (!halved->initWithRawData(pixels.data(), width, height, image.isPremultiplied())) return nullptr;
-    return halved;
 }
 
 engine::Vec2 pageDotPosition(int page) {
@@ -790,15 +772,35 @@ void DressScene::surpriseMe() {
 }
 
 void DressScene::keepLook() {
-    const std::vector<uint8_t> picture = lookPicture();
-    switch (LookShelf().keepInFreePlace(currentLook(), picture).outcome) {
+    // The worker touches no reference count: it gets the drawing with a reference of its own, which the game
+    // thread lets go afterwards.
+    const engine::RefPtr<engine::Image> drawing = drawLook();
+    engine::Image* drawn = drawing.get();
+    if (drawn) drawn->retain();
+    auto work = std::make_shared<HangerWork>();
+    work->look.look = currentLook();
+    engine::WorkQueue::getInstance().post(
+        [shelf = LookShelf(), drawn, work] {
+            work->look.picture = LookPicture::cardPng(drawn);
+            work->keeping = shelf.keepInFreePlace(work->look.look, work->look.picture);
+            if (work->keeping.outcome == LookShelf::Outcome::NoFreePlace) work->shelf = shelf.read();
+        },
+        [self = engine::RefPtr<DressScene>(this), drawn, work] {
+            engine::RefPtr<engine::Image> letGo = engine::adopt(drawn);
+            // A scene left meanwhile has kept the look all the same; it answers no more.
+            if (self->isRunning()) self->answerKeep(*work);
+        });
+}
+
+void DressScene::answerKeep(const HangerWork& work) {
+    switch (work.keeping.outcome) {
     case LookShelf::Outcome::Kept:
     // A double tap, or a look kept before: it is on the shelf already.
     case LookShelf::Outcome::AlreadyKept:
-        showKept(picture);
+        showKept(work.look.picture);
         return;
     case LookShelf::Outcome::NoFreePlace:
-        openLookShelf(LookShelfLayer::Mode::Replace);
+        openLookShelf(LookShelfLayer::Mode::Replace, work.shelf, work.look);
         return;
     case LookShelf::Outcome::PlaceChanged:
     case LookShelf::Outcome::Failed:
@@ -837,6 +839,12 @@ void DressScene::showKept(const std::vector<uint8_t>& picture) {
 
 void DressScene::openLookShelf(LookShelfLayer::Mode mode) {
     if (_uiLayer->getChildByTag(kShelfTag)) return;
+    openLookShelf(mode, LookShelf().read(), LookShelf::Kept{currentLook(), lookPicture()});
+}
+
+void DressScene::openLookShelf(LookShelfLayer::Mode mode, const LookShelf::Contents& contents,
+                               LookShelf::Kept current) {
+    if (_uiLayer->getChildByTag(kShelfTag)) return;
     LookShelfLayer::Actions actions;
     actions.wear = [this](const Look& look) { wearLook(look); };
     actions.keepHere = [this](int place, const std::optional<Look>& replacing) {
@@ -844,8 +852,7 @@ void DressScene::openLookShelf(LookShelfLayer::Mode mode) {
     };
     actions.read = [] { return LookShelf().read(); };
     actions.closed = [this] { lockLookButtons(); };
-    LookShelfLayer* shelf = LookShelfLayer::create(LookShelf().read(), LookShelf::Kept{currentLook(), lookPicture()},
-                                                   mode, std::move(actions));
+    LookShelfLayer* shelf = LookShelfLayer::create(contents, std::move(current), mode, std::move(actions));
     if (!shelf) return;
     setIconPanelVisible(false);
     SoundUtil::getInstance()->playSound("Sounds/look_shelf.mp3", false);
@@ -884,42 +891,16 @@ void DressScene::wearLook(const Look& look) {
 }
 
 std::vector<uint8_t> DressScene::lookPicture() {
+    return LookPicture::cardPng(drawLook().get());
+}
+
+engine::RefPtr<engine::Image> DressScene::drawLook() {
     settleColours();
-    std::vector<uint8_t> png;
-    // Drawn at twice the size and halved, so the small picture keeps smooth outlines.
-    const int width = int(kLookPictureSize.width) * 2, height = int(kLookPictureSize.height) * 2;
-    engine::RenderTexture* canvas = engine::RenderTexture::create(width, height);
-    if (!canvas) {
-        engine::log("DressScene: no canvas for the picture of the look");
-        return png;
-    }
-    engine::NotificationCenter& center = engine::NotificationCenter::getInstance();
-    center.removeObserver(canvas, "event_come_to_background");
-    center.removeObserver(canvas, "event_come_to_foreground");
     engine::Node* probe = engine::Node::create();
     adjustPos(probe, kLookPictureLayout.origin.x, kLookPictureLayout.origin.y);
-    const float scale = float(width) / (kLookPictureLayout.size.width * (resourceType == 1 ? 2 : 1));
-    const engine::Vec2 origin = probe->getPosition();
-    // Open eyes and no stars, as in a photo of her.
-    std::vector<engine::Node*> hidden;
-    for (engine::Node* child : _contentLayer->getChildren())
-        if (child->isVisible() && (child == _closedEyes || dynamic_cast<engine::ParticleSystem*>(child))) {
-            child->setVisible(false);
-            hidden.push_back(child);
-        }
-    canvas->begin();
-    if (engine::Renderer* renderer = engine::Renderer::current())
-        _contentLayer->visit(
-            *renderer, engine::AffineTransform{scale, 0, 0, scale, -scale * origin.x, -scale * origin.y});
-    canvas->end();
-    for (engine::Node* child : hidden) child->setVisible(true);
-    engine::RefPtr<engine::Image> drawn = canvas->newImage();
-    engine::RefPtr<engine::Image> halved = drawn ? halvedImage(*drawn) : nullptr;
-    if (!halved || !halved->encode("look.png", false, png)) {
-        engine::log("DressScene: the picture of the look could not be made");
-        png.clear();
-    }
-    return png;
+    const engine::Rect box(probe->getPosition(),
+                           engine::Size(res(kLookPictureLayout.size.width), res(kLookPictureLayout.size.height)));
+    return LookPicture::drawCard(_contentLayer, _closedEyes, box, kLookPictureSize);
 }
 
 void DressScene::playSelectSound(int n) {
@@ -969,25 +950,6 @@ void DressScene::gotoNextScene() {
                                                        engine::CallFunc::create([this] { delayEnable(); })}));
 }
 
-engine::RenderTexture* DressScene::renderContent() {
-    const engine::Size frame = engine::Director::getInstance()->getFramePixelSize();
-    const int width = static_cast<int>(frame.width);
-    const int height = static_cast<int>(frame.height);
-    engine::RenderTexture* shot =
-        width > 0 && height > 0 ? engine::RenderTexture::create(width, height) : nullptr;
-    if (!shot) {
-        engine::log("DressScene::screenShot: no canvas of %d x %d", width, height);
-        return nullptr;
-    }
-    engine::NotificationCenter& center = engine::NotificationCenter::getInstance();
-    center.removeObserver(shot, "event_come_to_background");
-    center.removeObserver(shot, "event_come_to_foreground");
-    shot->begin();
-    _contentLayer->visit();
-    shot->end();
-    return shot;
-}
-
 engine::RenderTexture* DressScene::photograph(const Look& look) {
     DressScene* dressed = scene(look.model);
     if (!dressed || !dressed->putOn(look)) {
@@ -995,7 +957,7 @@ engine::RenderTexture* DressScene::photograph(const Look& look) {
         return nullptr;
     }
     dressed->settleColours();
-    return dressed->renderContent();
+    return LookPicture::photo(dressed->_contentLayer);
 }
 
 ShareScene* DressScene::shareScene(int model, engine::RenderTexture* shot, std::string lookText) {
@@ -1012,12 +974,15 @@ ShareScene* DressScene::shareScene(int model, engine::RenderTexture* shot, std::
 ShareScene* DressScene::reopen(const PhotoRecipe& recipe) {
     const std::optional<Look> look = Look::fromText(recipe.look, "a reopened photo's look");
     if (!look) return nullptr;
+    ShareScene* share = ShareScene::scene(look->model);
+    if (!share) {
+        engine::log("DressScene: the share scene of model %d could not be built", look->model);
+        return nullptr;
+    }
+    share->setLook(recipe.look);
     // The photo's own snapshot when it was kept, else the look photographed again (recipes written before
     // snapshots were kept, or one whose snapshot is gone).
-    engine::RenderTexture* shot = ShareScene::keptSnapshot(recipe);
-    if (!shot) shot = photograph(*look);
-    ShareScene* share = shareScene(look->model, shot, recipe.look);
-    if (share) share->replayDoodles(recipe.actions);
+    share->reopen(recipe, [look = *look] { return photograph(look); });
     return share;
 }
 
@@ -1026,7 +991,7 @@ ShareScene* DressScene::reopen(const PhotoRecipe& recipe) {
 void DressScene::screenShot() {
     if (_closedEyes) _closedEyes->setVisible(false);
     settleColours();
-    engine::RenderTexture* shot = renderContent();
+    engine::RenderTexture* shot = LookPicture::photo(_contentLayer);
     if (!shot) return;
     if (ShareScene* share = shareScene(_model, shot, currentLook().toText()))
         engine::Director::getInstance()->pushScene(share);

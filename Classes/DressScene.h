@@ -33,6 +33,7 @@ class GridView;
 class TableView;
 namespace engine {
 class Array;
+class Image;
 class MenuItem;
 class RenderTexture;
 class Sprite;
@@ -63,9 +64,9 @@ public:
     // eyes at rest: the picture a photo whose recipe has no snapshot reopens with. Null (logged) when it
     // cannot be made.
     static engine::RenderTexture* photograph(const Look& look);
-    // The share scene of a saved photo as it was when the photo was taken: the snapshot kept beside it (else
-    // the photograph of its look), its doodles drawn again and undoable (the recipe as RecipeFile::read gives
-    // it). Null, with one log line, when it cannot be built.
+    // The share scene of a saved photo as it was when the photo was taken: the snapshot and the doodles kept
+    // beside it (else the photograph of its look, and its doodles drawn again), undoable (the recipe as
+    // RecipeFile::read gives it; see ShareScene::reopen). Null, with one log line, when it cannot be built.
     static ShareScene* reopen(const PhotoRecipe& recipe);
     void initHome();
 
@@ -105,17 +106,25 @@ public:
     void eyeblink();
 
     // Kept looks. The keep button keeps the look she wears in the first free place of the shelf (a look kept
-    // already is not kept twice); on a full shelf it opens the shelf to choose the look to replace.
+    // already is not kept twice); on a full shelf it opens the shelf to choose the look to replace. Her
+    // picture is drawn at once; it is made small and kept on the work queue, and the hanger answers when that
+    // is done (at once when the queue runs inline).
     void keepLook();
     // Keeps the look she wears in the place, over `replacing` (nothing: into a free place); anything but Kept
     // is logged by the shelf.
     LookShelf::Keeping keepLookIn(int place, const std::optional<Look>& replacing);
     void openLookShelf(LookShelfLayer::Mode mode);
+    // The shelf as read, offering to keep `current` (a look and its picture).
+    void openLookShelf(LookShelfLayer::Mode mode, const LookShelf::Contents& contents,
+                       LookShelf::Kept current);
     // Puts a kept look on, with stars and a word of praise as a pick has; a look of another model replaces
     // this scene with hers.
     void wearLook(const Look& look);
     // The PNG picture of the look she wears; empty (logged) when it cannot be made.
     std::vector<uint8_t> lookPicture();
+    // The look she wears drawn at twice the picture's size (LookPicture::cardPng makes the picture of it, on
+    // any thread); null (logged) when it cannot be drawn.
+    engine::RefPtr<engine::Image> drawLook();
 
     // What she wears now.
     Look currentLook() const;
@@ -191,6 +200,16 @@ private:
                                     std::function<void()> onTap);
     // The look's picture flies from her to the shelf button, so the child sees where it went.
     void showKept(const std::vector<uint8_t>& picture);
+    // What the hanger's work on the queue did: the look as it was at the tap, its picture, how keeping it
+    // went and, when the shelf was full, the shelf as read there.
+    struct HangerWork {
+        LookShelf::Kept look;
+        LookShelf::Keeping keeping;
+        LookShelf::Contents shelf;
+    };
+    // The hanger's answer once the look is kept, or could not be: it flies to the wardrobe, the full shelf
+    // opens, or the hanger shakes.
+    void answerKeep(const HangerWork& work);
     void lockLookButtons();
     void shakeKeepButton();
     // The side buttons are drawn over the pet: one dropped with its middle under one of them slides sideways
@@ -212,7 +231,6 @@ private:
     void showDialog(Dialog* dialog, int zOrder, int tag = -1);
     void addStars();
     void moveActivePageDot(int page);
-    engine::RenderTexture* renderContent();
     // The share scene of the model over the shot, keeping `lookText` for its photos' recipes; null (logged)
     // without a shot or when it cannot be built.
     static ShareScene* shareScene(int model, engine::RenderTexture* shot, std::string lookText);

@@ -12,6 +12,7 @@
 #include "Classes/Global.h"
 #include "Classes/KSVisibleRect.h"
 #include "Classes/Layer/ScrollMenu.h"
+#include "Classes/data/KeptDoodles.h"
 #include "Classes/data/Look.h"
 #include "Classes/data/PhotoRecipe.h"
 #include "Classes/data/RecipeFile.h"
@@ -27,6 +28,7 @@
 #include "engine/io/Plist.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -34,8 +36,11 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 
-#include <chrono>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -51,8 +56,9 @@ std::string backdropPicture(int number) {
 }
 
 constexpr const char* kReplayKey = "ShareScene::replaySome";
-// Most of a frame at 60 frames a second; a stroke is never cut, so a long one may take longer.
-std::chrono::microseconds replayFrameBudget = ShareScene::kReplayFrameBudget;
+double replayDiagonalsPerFrame = ShareScene::kReplayDiagonalsPerFrame;
+// A magic stamp costs about what the other pens spend walking the distance between two of them.
+constexpr double kMagicStampCost = 50;
 
 constexpr const char* kUndoPicture = "share/undo.png";
 constexpr const char* kRedoPicture = "share/redo.png";
@@ -69,8 +75,8 @@ engine::Color3B rgbOf(const engine::Color4B& colour) {
 
 } // namespace
 
-void ShareScene::setReplayFrameBudget(std::chrono::microseconds budget) {
-    replayFrameBudget = budget;
+void ShareScene::setReplayDiagonalsPerFrame(double diagonals) {
+    replayDiagonalsPerFrame = diagonals;
 }
 
 ShareScene::ShareScene(int model) : _model(model), _backdropNumber(model) {}
@@ -245,7 +251,7 @@ void ShareScene::addShotNode(engine::RenderTexture* shot) {
 }
 
 bool ShareScene::touchBegan(engine::Touch* touch) {
-    if (!_doodleCanvas || _doodleTouchId != -1 || isReplaying()) return false;
+    if (!_doodleCanvas || _doodleTouchId != -1 || isReopening()) return false;
     _doodleTouchId = touch->getID();
     _doodleCanvas->touchBegan(touch->getLocation());
     return true;
@@ -302,8 +308,8 @@ void ShareScene::stepThroughHistory(bool back) {
 }
 
 void ShareScene::updateHistoryButtons() {
-    if (_undoButton) _undoButton->setEnabled(_history && _history->canUndo() && !isReplaying());
-    if (_redoButton) _redoButton->setEnabled(_history && _history->canRedo() && !isReplaying());
+    if (_undoButton) _undoButton->setEnabled(_history && _history->canUndo() && !isReopening());
+    if (_redoButton) _redoButton->setEnabled(_history && _history->canRedo() && !isReopening());
 }
 
 void ShareScene::chooseBackdrop(int number) {
@@ -354,7 +360,7 @@ void ShareScene::lockMenu() {
 }
 
 void ShareScene::enableMenu() {
-    _buttonMenu->setEnabled(!isReplaying());
+    _buttonMenu->setEnabled(!isReopening());
 }
 
 void ShareScene::clickPens(engine::Ref* sender) {
@@ -493,51 +499,168 @@ AlumnAdapter::Settled ShareScene::recipeWriter() const {
     // By value: the scene may be gone by the time the photo settles. The snapshot's pixels stay where they
     // are: the image keeps its canvas alive, and nothing draws into it again.
     engine::RefPtr<engine::Image> snapshot = _snapshot ? _snapshot->imageInPlace() : nullptr;
-    return [recipe = std::move(recipe), snapshot = std::move(snapshot)](const std::string& photoPath) {
-        if (photoPath.empty()) return;
-        // Encoding the snapshot and hashing the photo are work queue jobs: the worker reads the pixels
-        // through a plain pointer while the reference stays with the game thread's half.
-        const engine::Image* pixels = snapshot.get();
-        engine::WorkQueue::getInstance().post(
-            [photoPath, recipe, pixels] { RecipeFile::write(photoPath, recipe, pixels); }, [snapshot] {});
-    };
+    std::shared_ptr<const DoodleCopy> doodles = copyDoodles();
+    return
+        [recipe = std::move(recipe), snapshot = std::move(snapshot), doodles](const std::string& photoPath) {
+            if (photoPath.empty()) return;
+            // Encoding the snapshot and the doodles and hashing the photo are work queue jobs: the worker
+            // reads the snapshot through a plain pointer while the reference stays with the game thread's
+            // half.
+            const engine::Image* pixels = snapshot.get();
+            engine::WorkQueue::getInstance().post(
+                [photoPath, recipe, pixels, doodles] {
+                    std::optional<KeptDoodles> kept;
+                    if (doodles)
+                        kept = KeptDoodles::of(doodles->pixels.data(), doodles->width, doodles->height,
+                                               uint32_t(recipe.actions.size()), doodles->steps);
+                    RecipeFile::write(photoPath, recipe, pixels, kept ? &*kept : nullptr);
+                },
+                [snapshot] {});
+        };
+}
+
+// The base canvas goes on changing after the photo: its pixels are copied, and the undo steps that are kept.
+std::shared_ptr<const ShareScene::DoodleCopy> ShareScene::copyDoodles() const {
+    if (!_doodleCanvas || !_history) return nullptr;
+    const engine::Texture2D& base = *_doodleCanvas->getBaseCanvas()->getTexture();
+    auto copy = std::make_shared<DoodleCopy>();
+    copy->width = base.getPixelsWide();
+    copy->height = base.getPixelsHigh();
+    const auto* pixels = reinterpret_cast<const uint32_t*>(base.getPixels());
+    copy->pixels.assign(pixels, pixels + size_t(copy->width) * size_t(copy->height));
+    copy->steps = KeptDoodles::newestSteps(_history->getChanges());
+    return copy;
+}
+
+// The photo's snapshot and doodles are shown at once; until they are in, the snapshot is transparent and
+// the canvas empty.
+struct ShareScene::Kept {
+    std::shared_ptr<const PhotoRecipe> recipe;
+    bool snapshotWanted = false, doodlesWanted = false;
+    engine::RefPtr<engine::Texture2D> snapshot;
+    std::optional<KeptDoodles> doodles;
+    // The doodles' canvas unpacked.
+    std::vector<uint32_t> canvas;
+};
+
+void ShareScene::reopen(const PhotoRecipe& recipe, Photographer photographLook) {
+    auto kept = std::make_shared<Kept>();
+    kept->recipe = _reopened = std::make_shared<const PhotoRecipe>(recipe);
+    kept->snapshotWanted = RecipeFile::hasSnapshot(recipe);
+    kept->doodlesWanted = _doodleCanvas && RecipeFile::hasDoodles(recipe);
+    if (kept->snapshotWanted)
+        addShotNode(engine::RenderTexture::create(recipe.frameWidth, recipe.frameHeight));
+    else if (photographLook)
+        addShotNode(photographLook());
+    if (kept->doodlesWanted) {
+        const auto last =
+            std::find_if(recipe.actions.rbegin(), recipe.actions.rend(),
+                         [](const DoodleAction& a) { return a.kind == DoodleAction::Kind::Backdrop; });
+        if (last != recipe.actions.rend()) showBackdrop(last->backdrop);
+    } else {
+        replayDoodles(recipe.actions);
+    }
+    if (!kept->snapshotWanted && !kept->doodlesWanted) {
+        _reopened = nullptr;
+        return;
+    }
+    _awaitingKept = true;
+    _photographLook = std::move(photographLook);
+    lockWhileReopening();
+    engine::WorkQueue::getInstance().post(
+        [kept] { readKept(*kept); },
+        [share = engine::RefPtr<ShareScene>(this), kept] { share->takeKept(*kept); });
+}
+
+// On the work queue: touches nothing of the scene.
+void ShareScene::readKept(Kept& kept) {
+    if (kept.snapshotWanted) {
+        engine::RefPtr<engine::Image> picture = RecipeFile::readSnapshot(*kept.recipe);
+        kept.snapshot = engine::adopt(new engine::Texture2D());
+        if (!picture || !kept.snapshot->initWithImage(picture.get())) kept.snapshot = nullptr;
+    }
+    if (kept.doodlesWanted) {
+        kept.doodles = RecipeFile::readDoodles(*kept.recipe);
+        if (kept.doodles) kept.canvas = kept.doodles->canvas.unpack();
+    }
+}
+
+void ShareScene::takeKept(Kept& kept) {
+    _awaitingKept = false;
+    engine::Texture2D* shown = _snapshot ? _snapshot->getTexture() : nullptr;
+    if (kept.snapshotWanted && kept.snapshot && shown &&
+        kept.snapshot->getPixelsWide() == shown->getPixelsWide() &&
+        kept.snapshot->getPixelsHigh() == shown->getPixelsHigh()) {
+        std::memcpy(shown->getPixels(), kept.snapshot->getPixels(),
+                    size_t(shown->getStride()) * size_t(shown->getPixelsHigh()));
+        // Written past the snapshot's renderer: all of it is drawn now.
+        _snapshot->getRenderer()->markAllDrawn();
+    } else if (kept.snapshotWanted && _photographLook) {
+        if (engine::RenderTexture* shot = _photographLook()) addShotNode(shot);
+    }
+    if (kept.doodlesWanted && !restoreDoodles(kept)) {
+        showBackdrop(_model);
+        replayDoodles(kept.recipe->actions);
+    }
+    _reopened = nullptr;
+    _photographLook = nullptr;
+    enableMenu();
+    updateHistoryButtons();
+}
+
+bool ShareScene::restoreDoodles(Kept& kept) {
+    engine::RenderTexture* base = _doodleCanvas->getBaseCanvas();
+    const int width = base->getTexture()->getPixelsWide(), height = base->getTexture()->getPixelsHigh();
+    if (!kept.doodles || !kept.doodles->canvas.fits(width, height) ||
+        kept.doodles->actionCount != kept.recipe->actions.size() ||
+        kept.canvas.empty() != kept.doodles->canvas.isEmpty())
+        return false;
+    if (!_history->restore(kept.recipe->actions, std::move(kept.doodles->steps))) return false;
+    kept.doodles->canvas.applyUnpacked(kept.canvas, canvasPixels(), width, height);
+    // Written past the canvas's renderer: the eraser must see those pixels as drawn.
+    base->getRenderer()->markAllDrawn();
+    return true;
 }
 
 void ShareScene::replayDoodles(std::vector<DoodleAction> actions) {
     _replay = std::move(actions);
     _nextReplay = 0;
-    _buttonMenu->setEnabled(!isReplaying());
+    if (isRunning() && isReplaying()) schedule([this](float) { replaySome(); }, kReplayKey);
+    lockWhileReopening();
+}
+
+void ShareScene::lockWhileReopening() {
+    _buttonMenu->setEnabled(!isReopening());
     updateHistoryButtons();
 }
 
-engine::RenderTexture* ShareScene::keptSnapshot(const PhotoRecipe& recipe) {
-    engine::RefPtr<engine::Image> kept = RecipeFile::readSnapshot(recipe);
-    if (!kept) return nullptr;
-    engine::RefPtr<engine::Texture2D> texture = engine::adopt(new engine::Texture2D());
-    engine::RenderTexture* shot = engine::RenderTexture::create(kept->getWidth(), kept->getHeight());
-    if (!shot || !texture->initWithImage(kept.get())) return nullptr;
-    // Upright, unit scale, on whole pixels over transparent black: each pixel lands as it was kept.
-    engine::Sprite* picture = engine::Sprite::createWithTexture(texture.get());
-    picture->setAnchorPoint(engine::Vec2(0, 0));
-    picture->setPosition(0, 0);
-    shot->begin();
-    picture->visit();
-    shot->end();
-    return shot;
-}
-
 // A share of the actions each frame, so that a long afternoon of doodling comes back stroke by stroke on a
-// screen that keeps moving; touches and buttons wait until the last one is drawn.
+// screen that keeps moving; touches and buttons wait until the last one is drawn. The share is counted in
+// work, not time, so every machine draws the same actions in the same frame; a stroke is never cut.
 void ShareScene::replaySome() {
-    const auto start = std::chrono::steady_clock::now();
-    do replay(_replay[_nextReplay++]);
-    while (isReplaying() && std::chrono::steady_clock::now() - start < replayFrameBudget);
+    const engine::Size frame = engine::Director::getInstance()->getFramePixelSize();
+    const double share = replayDiagonalsPerFrame * std::hypot(double(frame.width), double(frame.height));
+    double spent = 0;
+    do {
+        spent += replayCost(_replay[_nextReplay]);
+        replay(_replay[_nextReplay++]);
+    } while (isReplaying() && spent + replayCost(_replay[_nextReplay]) <= share);
     if (isReplaying()) return;
     _replay.clear();
     _nextReplay = 0;
     unschedule(kReplayKey);
     enableMenu();
     updateHistoryButtons();
+}
+
+// A backdrop decodes a whole picture: a frame's share of its own. Every action costs at least a pixel, so a
+// share of 0 draws one a frame.
+double ShareScene::replayCost(const DoodleAction& action) const {
+    const engine::Size frame = engine::Director::getInstance()->getFramePixelSize();
+    if (action.kind == DoodleAction::Kind::Backdrop)
+        return std::max(1.0, replayDiagonalsPerFrame * std::hypot(double(frame.width), double(frame.height)));
+    return 1 + PhotoRecipe::travelOf(action, int(frame.width), int(frame.height)) +
+           kMagicStampCost * double(action.stampScales.size());
 }
 
 void ShareScene::replay(const DoodleAction& action) {

@@ -2,6 +2,7 @@
 // saved as a photo. Pushed over the dress scene; every way out pops back to it as it was left.
 #pragma once
 
+#include "Classes/Depends/CanvasDelta.h"
 #include "Classes/Depends/CanvasRows.h"
 #include "Classes/Depends/DoodleAction.h"
 #include "Classes/Depends/PenType.h"
@@ -14,7 +15,6 @@
 #include "engine/render/Image.h"
 #include "jni/utils/AlumnAdapter.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -44,15 +44,25 @@ public:
     static ShareScene* scene(int model);
     bool initScene() override;
 
+    // Opens the scene on a saved photo (its recipe as RecipeFile::read gives it): the snapshot and the
+    // doodles kept beside the photo are read on the work queue and put in place once they are in, the
+    // doodles undoable as far as their steps were kept; a photo without usable kept doodles has its
+    // recipe's actions drawn again (replayDoodles). `photographLook` gives the snapshot of a photo whose own
+    // is not kept or cannot be read (null when it cannot be made).
+    using Photographer = std::function<engine::RenderTexture*()>;
+    void reopen(const PhotoRecipe& recipe, Photographer photographLook);
     // A saved photo's doodles (its recipe's actions), drawn again over the first frames on the stage and
-    // undoable again; until then the scene takes no touch and no button but Back.
+    // undoable again.
     void replayDoodles(std::vector<DoodleAction> actions);
-    // The snapshot kept beside a saved photo, as it was kept; null when there is none or it cannot be read.
-    static engine::RenderTexture* keptSnapshot(const PhotoRecipe& recipe);
+    // Until a reopened photo's doodles are back, the scene takes no touch and no button but Back.
+    bool isReopening() const { return _awaitingKept || isReplaying(); }
     bool isReplaying() const { return _nextReplay < _replay.size(); }
-    static constexpr std::chrono::microseconds kReplayFrameBudget{12000};
-    // Test seam: how long each frame draws again for (at least one action a frame); 0 gives one a frame.
-    static void setReplayFrameBudget(std::chrono::microseconds budget);
+    // How much each frame draws again, in diagonals of the frame walked by the pens (see replayCost): the
+    // same share on every machine, so a replay takes the same frames wherever it runs. At least one action
+    // is drawn a frame, however costly.
+    static constexpr double kReplayDiagonalsPerFrame = 1;
+    // Test seam: the share of each frame; 0 gives one action a frame.
+    static void setReplayDiagonalsPerFrame(double diagonals);
 
     // The picture of the dressed model, shown 50 points below the centre of the screen.
     void addShotNode(engine::RenderTexture* snapshot);
@@ -134,9 +144,26 @@ private:
     // Does the action again as it was done, undoable.
     void replay(const DoodleAction& action);
     void replaySome();
-    // Writes the recipe and the snapshot of what the photo shows once the photo has settled; nothing without
-    // a look.
+    // What drawing the action again costs, in pixels walked inside the frame.
+    double replayCost(const DoodleAction& action) const;
+    // What the work queue read for a reopened photo.
+    struct Kept;
+    static void readKept(Kept& kept);
+    void takeKept(Kept& kept);
+    // The kept doodles on the canvas and in the history; false, with nothing changed, when they do not
+    // fit them.
+    bool restoreDoodles(Kept& kept);
+    void lockWhileReopening();
+    // Writes the recipe, the snapshot and the doodles of what the photo shows once the photo has settled;
+    // nothing without a look.
     AlumnAdapter::Settled recipeWriter() const;
+    // The doodle canvas as it is and its newest undo steps, for keeping beside a photo; null without one.
+    struct DoodleCopy {
+        int width = 0, height = 0;
+        std::vector<uint32_t> pixels;
+        std::vector<CanvasDelta> steps;
+    };
+    std::shared_ptr<const DoodleCopy> copyDoodles() const;
 
     // Children of the layers; they live as long as the scene.
     engine::Sprite* _backdrop = nullptr;
@@ -155,6 +182,11 @@ private:
     // A reopened photo's actions, drawn again from _nextReplay on.
     std::vector<DoodleAction> _replay;
     size_t _nextReplay = 0;
+    // While the work queue reads what a reopened photo kept: its recipe, and what makes its snapshot if
+    // its own cannot be read.
+    bool _awaitingKept = false;
+    std::shared_ptr<const PhotoRecipe> _reopened;
+    Photographer _photographLook;
     // Null without a doodle canvas.
     std::unique_ptr<DoodleHistory> _history;
     int _model;

@@ -1,8 +1,8 @@
 // The dress scene on the real assets, headless at a 720 x 1280 surface (the real offsets: the visible area
 // is 640 x 1137.78): the full frame with the default look and an open icon bar against cairo and a frame
 // copy, a blink frame, an idle frame and a minute of play, and what one pick costs (the icon tap, the
-// dressing by component number with its catalogue query, and filling the icon bar for a category). Peak
-// resident memory rides along as a counter.
+// dressing by component number with its catalogue query, and filling the icon bar for a category), a colour
+// change's frames and the hanger's. Peak resident memory rides along as a counter.
 #include "Classes/AppEntry.h"
 #include "Classes/ContentLayer.h"
 #include "Classes/DressScene.h"
@@ -10,6 +10,7 @@
 #include "Classes/Layer/GridView.h"
 #include "Classes/Layer/TableView.h"
 #include "Classes/data/DataManager.h"
+#include "Classes/data/LookShelf.h"
 #include "Classes/utils/Recolouring.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
@@ -312,6 +313,65 @@ void BM_ColourChangeFrames(benchmark::State& state) {
     state.counters["worst_icon_pick_frame_us"] = worstPick * 1e6;
 }
 
+// The hanger, as the game plays it with its worker thread: the frame of the tap (the look's picture drawn and
+// read back; whatever of the keeping the game thread does) and, once the worker is done, the frame that shows
+// the look flying to the wardrobe, against the frame of an icon pick. Each tap keeps a new look (four hairs
+// in turn, on a shelf emptied every fourth). The worst frame of each kind rides along.
+void BM_KeepLookFrames(benchmark::State& state) {
+    DressStage stage;
+    if (!stage.scene || !stage.scene->getKeepButton()) {
+        state.SkipWithError("no dress scene with a hanger");
+        return;
+    }
+    DressScene* scene = stage.scene;
+    const int hairs[] = {107, 108, 109, 110};
+    const std::string shelf = engine::FileUtils::getInstance().getWritablePath() + LookShelf::kFileName;
+    engine::WorkQueue& queue = engine::WorkQueue::getInstance();
+    queue.setInline(false);
+    PeerTiming timing;
+    double worstTap = 0, worstBack = 0;
+    size_t k = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (k % 4 == 0) std::filesystem::remove(shelf);
+        scene->onDress(hairs[k % 4]);
+        stage.game.app().step();
+        stage.settle();
+        ++k;
+        const size_t flying = scene->getUILayer()->getChildrenCount();
+        state.ResumeTiming();
+        double tap = 0, back = 0;
+        timing.work(state, [&] {
+            const auto start = std::chrono::steady_clock::now();
+            scene->getKeepButton()->activate();
+            stage.game.app().step();
+            tap = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+        queue.waitForWork();
+        timing.peer("kept_frame", [&] {
+            const auto start = std::chrono::steady_clock::now();
+            stage.game.app().step();
+            back = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+        if (scene->getUILayer()->getChildrenCount() != flying + 1)
+            state.SkipWithError("the look did not fly");
+        timing.peer("icon_pick_frame", [&] {
+            scene->onDress(hairs[k % 4]);
+            stage.game.app().step();
+        });
+        worstTap = std::max(worstTap, tap);
+        worstBack = std::max(worstBack, back);
+        state.PauseTiming();
+        stage.game.app().advance(1);
+        stage.settle();
+        state.ResumeTiming();
+    }
+    queue.setInline(true);
+    timing.report(state);
+    state.counters["worst_tap_frame_us"] = worstTap * 1e6;
+    state.counters["worst_kept_frame_us"] = worstBack * 1e6;
+}
+
 // The worker's half of a colour change: the dress's picture and mask decoded and recoloured, against decoding
 // the picture alone (what putting the dress on costs).
 void BM_RecolourDress(benchmark::State& state) {
@@ -346,6 +406,7 @@ void BM_RecolourDress(benchmark::State& state) {
 
 } // namespace
 
+BENCHMARK(BM_KeepLookFrames)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(40)->Repetitions(3);
 BENCHMARK(BM_ColourChangeFrames)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime()

@@ -1,8 +1,9 @@
-// Opening a saved photo again from its recipe, headless at 720 x 1280 on the real assets: the dressed model
-// photographed anew, the share scene built and 1, 10, 50 or 100 strokes of full-screen scribbling (every pen
-// and the eraser in turn) drawn again into the undo history. The peer is what the album does with a photo
-// without a recipe: decoding its JPEG. The recipe's size on disk rides along as a counter. Also the next
-// button's picture of the look against the picture of the scene on screen.
+// Opening a saved photo again, headless at 720 x 1280 on the real assets, as the album's "draw on it again"
+// does: the share scene built over the photo's kept snapshot, with 1 to 200 strokes of full-screen scribbling
+// (every pen and the eraser in turn) back from the doodles kept beside it, or drawn again from the recipe
+// into the undo history for a photo without them. The peer is what the album does with a photo without a
+// recipe: decoding its JPEG. Also the next button's picture of the look against the picture of the scene on
+// screen.
 #include "Classes/AppEntry.h"
 #include "Classes/ContentLayer.h"
 #include "Classes/Depends/DoodleHistory.h"
@@ -15,6 +16,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
@@ -27,9 +29,11 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,45 +96,65 @@ public:
     HeadlessGame game{"reopen"};
 };
 
-// Until the reopened scene is ready: built, on the stage, every action drawn again over as many frames as
-// that takes (each frame draws for kReplayFrameBudget). The longest of those frames is a counter.
+// One photo of the recipe, saved as the share scene saves it (its recipe, snapshot and doodles beside it),
+// and the recipe read back from it as the album reads it; an empty path when it could not be made.
+std::string savePhotoOf(ReopenStage& stage, const PhotoRecipe& recipe) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::RefPtr<ShareScene> share = DressScene::reopen(recipe);
+    if (!share) return "";
+    director->pushScene(share.get());
+    do stage.game.app().step();
+    while (share->isReopening());
+    share->savePhoto(nullptr);
+    stage.game.app().advance(1);
+    engine::WorkQueue::getInstance().finishAll();
+    std::string photo;
+    for (const auto& entry : std::filesystem::directory_iterator(stage.game.folder() / "Mirthvale"))
+        if (entry.path().extension() == ".jpg") photo = entry.path().string();
+    director->popScene();
+    stage.game.app().step(2);
+    return photo;
+}
+
+// "Draw on it again" on a saved photo of n full-screen scribbles (range 0), until the scene is ready to draw
+// on: built, on the stage, and its doodles back, with the work queue on its own thread as the window runs
+// it, frames following each other as fast as they come. Range 1: 1 reopens from the doodles kept beside the
+// photo, 0 by drawing the recipe again (a photo kept before its doodles were). Counters: the longest call of
+// the tap that reopens (the scene's building) and the longest frame after it, all the game thread's work per
+// reopening, and the side files' sizes.
 void BM_ReopenPhoto(benchmark::State& state) {
     ReopenStage stage;
-    const PhotoRecipe recipe = stage.recipe(int(state.range(0)));
-    engine::Director* director = engine::Director::getInstance();
-    const auto showReady = [&](ShareScene* share, double* longestFrame) {
-        director->pushScene(share);
-        do {
-            const auto start = std::chrono::steady_clock::now();
-            stage.game.app().step();
-            const double frame =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (longestFrame && frame > *longestFrame) *longestFrame = frame;
-        } while (share->isReplaying());
-    };
-    // One photo of it, saved with its recipe, for the peer and the size.
-    std::string photo;
-    {
-        engine::RefPtr<ShareScene> share = DressScene::reopen(recipe);
-        if (!share) {
-            state.SkipWithError("the recipe could not be opened");
-            return;
-        }
-        showReady(share.get(), nullptr);
-        share->savePhoto(nullptr);
-        stage.game.app().advance(1);
-        for (const auto& entry : std::filesystem::directory_iterator(stage.game.folder() / "Mirthvale"))
-            if (entry.path().extension() == ".jpg") photo = entry.path().string();
-        director->popScene();
-        stage.game.app().step(2);
+    const bool kept = state.range(1) != 0;
+    const std::string photo = savePhotoOf(stage, stage.recipe(int(state.range(0))));
+    std::optional<PhotoRecipe> recipe = photo.empty() ? std::nullopt : RecipeFile::read(photo);
+    if (!recipe) {
+        state.SkipWithError("no photo with a recipe");
+        return;
     }
+    const double doodlesBytes = double(std::filesystem::file_size(RecipeFile::doodlesPathFor(photo)));
+    if (!kept) std::filesystem::remove(RecipeFile::doodlesPathFor(photo));
+    engine::WorkQueue& queue = engine::WorkQueue::getInstance();
+    queue.setInline(false);
+    engine::Director* director = engine::Director::getInstance();
     PeerTiming timing;
-    double longestFrame = 0;
+    double longestCall = 0, longestFrame = 0, gameThread = 0;
+    const auto timed = [&](double& longest, auto&& f) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        longest = std::max(longest, seconds);
+        gameThread += seconds;
+    };
     for (auto _ : state) {
         engine::RefPtr<ShareScene> share;
         timing.work(state, [&] {
-            share = DressScene::reopen(recipe);
-            showReady(share.get(), &longestFrame);
+            timed(longestCall, [&] {
+                share = DressScene::reopen(*recipe);
+                director->pushScene(share.get());
+            });
+            do timed(longestFrame, [&] { stage.game.app().step(); });
+            while (share->isReopening() || director->getRunningScene() != share.get());
         });
         benchmark::DoNotOptimize(share->getHistory()->getUndoDepth());
         timing.peer("decode_jpeg", [&] {
@@ -141,16 +165,19 @@ void BM_ReopenPhoto(benchmark::State& state) {
         share = nullptr;
         stage.game.app().step(2);
     }
+    queue.finishAll();
+    queue.setInline(true);
     timing.report(state);
+    state.counters["reopen_call_ms"] = longestCall * 1e3;
     state.counters["longest_frame_ms"] = longestFrame * 1e3;
-    state.counters["recipe_bytes"] =
-        photo.empty() ? 0 : double(std::filesystem::file_size(RecipeFile::pathFor(photo)));
+    state.counters["game_thread_ms"] = gameThread * 1e3 / double(state.iterations());
+    state.counters["recipe_bytes"] = double(std::filesystem::file_size(RecipeFile::pathFor(photo)));
+    state.counters["doodles_bytes"] = doodlesBytes;
 }
 BENCHMARK(BM_ReopenPhoto)
-    ->Arg(1)
-    ->Arg(10)
-    ->Arg(50)
-    ->Arg(100)
+    ->ArgNames({"strokes", "kept"})
+    ->ArgsProduct({{1, 10, 50, 200}, {1}})
+    ->ArgsProduct({{1, 10, 50}, {0}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);

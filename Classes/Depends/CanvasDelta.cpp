@@ -101,22 +101,84 @@ CanvasDelta CanvasDelta::betweenRows(const uint32_t* before, int firstRow, int r
 
 void CanvasDelta::applyTo(uint32_t* pixels, int width, int height) const {
     if (isEmpty()) return;
-    if (width != _width || height != _height) {
+    // Read back whole before any pixel changes, so that a change that cannot be read leaves the canvas as it
+    // was; freed at once.
+    applyUnpacked(unpackWith(decompressor()), pixels, width, height);
+}
+
+std::vector<uint32_t> CanvasDelta::unpack() const {
+    const std::unique_ptr<ZSTD_DCtx, ContextFree> context(ZSTD_createDCtx());
+    if (!context) {
+        engine::log("CanvasDelta: no decompressor; the change cannot be read back");
+        return {};
+    }
+    return unpackWith(context.get());
+}
+
+std::vector<uint32_t> CanvasDelta::unpackWith(ZSTD_DCtx* context) const {
+    if (isEmpty()) return {};
+    const size_t count = size_t(_rows) * size_t(_width);
+    const size_t bytes = count * sizeof(uint32_t);
+    std::vector<uint32_t> band(count);
+    const size_t unpacked = ZSTD_decompressDCtx(context, band.data(), bytes, _packed.data(), _packed.size());
+    if (ZSTD_isError(unpacked) || unpacked != bytes) {
+        engine::log("CanvasDelta: the change cannot be read back; the canvas stays as it is");
+        return {};
+    }
+    return band;
+}
+
+void CanvasDelta::applyUnpacked(const std::vector<uint32_t>& band, uint32_t* pixels, int width,
+                                int height) const {
+    if (isEmpty() || band.empty()) return;
+    if (!fits(width, height) || band.size() != size_t(_rows) * size_t(width)) {
         engine::log("CanvasDelta: a change of a %d x %d canvas does not fit one of %d x %d", _width, _height,
                     width, height);
         return;
     }
-    const size_t count = size_t(_rows) * size_t(width);
-    const size_t bytes = count * sizeof(uint32_t);
-    // Read back whole before any pixel changes, so that a change that cannot be read leaves the canvas as it
-    // was; freed at once.
-    std::unique_ptr<uint32_t[]> band(new uint32_t[count]);
-    const size_t unpacked =
-        ZSTD_decompressDCtx(decompressor(), band.get(), bytes, _packed.data(), _packed.size());
-    if (ZSTD_isError(unpacked) || unpacked != bytes) {
-        engine::log("CanvasDelta: the change cannot be read back; the canvas stays as it is");
-        return;
-    }
     uint32_t* target = pixels + size_t(_firstRow) * size_t(width);
-    for (size_t i = 0; i < count; ++i) target[i] ^= band[i];
+    for (size_t i = 0; i < band.size(); ++i) target[i] ^= band[i];
+}
+
+namespace {
+
+void appendU32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+bool readU32(const uint8_t*& data, const uint8_t* end, uint32_t& v) {
+    if (end - data < 4) return false;
+    v = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24;
+    data += 4;
+    return true;
+}
+
+} // namespace
+
+void CanvasDelta::appendTo(std::vector<uint8_t>& out) const {
+    appendU32(out, uint32_t(_firstRow));
+    appendU32(out, uint32_t(_rows));
+    appendU32(out, uint32_t(_packed.size()));
+    out.insert(out.end(), _packed.begin(), _packed.end());
+}
+
+std::optional<CanvasDelta> CanvasDelta::readFrom(const uint8_t*& data, const uint8_t* end, int width,
+                                                 int height) {
+    uint32_t first = 0, rows = 0, packed = 0;
+    if (!readU32(data, end, first) || !readU32(data, end, rows) || !readU32(data, end, packed))
+        return std::nullopt;
+    if (width <= 0 || height <= 0 || first > uint32_t(height) || rows > uint32_t(height) - first)
+        return std::nullopt;
+    const size_t bytes = size_t(rows) * size_t(width) * sizeof(uint32_t);
+    if (packed > size_t(end - data) || (rows == 0) != (packed == 0) || packed > ZSTD_compressBound(bytes))
+        return std::nullopt;
+    if (rows > 0 && ZSTD_getFrameContentSize(data, packed) != bytes) return std::nullopt;
+    CanvasDelta delta;
+    delta._width = width;
+    delta._height = height;
+    delta._firstRow = int(first);
+    delta._rows = int(rows);
+    delta._packed.assign(data, data + packed);
+    data += packed;
+    return delta;
 }

@@ -6,7 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+typedef struct ZSTD_DCtx_s ZSTD_DCtx;
 
 class CanvasDelta {
 public:
@@ -18,13 +21,32 @@ public:
 
     // Turns one state into the other; pixels of another size are left alone (logged).
     void applyTo(uint32_t* pixels, int width, int height) const;
+    // The change read back (the XOR of its band of rows), on any thread, so that applying it later costs no
+    // decompression; empty when it cannot be read (logged) or there is none.
+    std::vector<uint32_t> unpack() const;
+    // applyTo with the band unpack() gave.
+    void applyUnpacked(const std::vector<uint32_t>& band, uint32_t* pixels, int width, int height) const;
 
     bool isEmpty() const { return _rows == 0; }
+    // A change of a canvas of this size.
+    bool fits(int width, int height) const { return width == _width && height == _height; }
+    int getFirstRow() const { return _firstRow; }
+    int getRowCount() const { return _rows; }
     // The compressed change and its bookkeeping.
     size_t getByteSize() const { return sizeof(*this) + _packed.capacity(); }
 
+    // Appends the change as kept in a file: first row, row count and packed size (32 bits each, little
+    // endian), then the packed bytes.
+    void appendTo(std::vector<uint8_t>& out) const;
+    // A change of a width x height canvas read back from `data` (advanced past it); nothing when the bytes
+    // are not one the writer writes: rows outside the canvas, or a packed size or unpacked size that does
+    // not fit them.
+    static std::optional<CanvasDelta> readFrom(const uint8_t*& data, const uint8_t* end, int width,
+                                               int height);
+
 private:
     // `before` holds rowCount rows from firstRow on.
+    std::vector<uint32_t> unpackWith(ZSTD_DCtx* context) const;
     static CanvasDelta betweenRows(const uint32_t* before, int firstRow, int rowCount, const uint32_t* after,
                                    int width, int height);
 

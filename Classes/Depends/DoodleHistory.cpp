@@ -27,8 +27,19 @@ void DoodleHistory::record(DoodleAction action, const CanvasRows& before, const 
     keepWithinBounds();
 }
 
+bool DoodleHistory::restore(std::vector<DoodleAction> actions, std::vector<CanvasDelta> changes) {
+    if (changes.size() > actions.size()) return false;
+    for (const CanvasDelta& change : changes)
+        if (!change.fits(_width, _height)) return false;
+    _actions = std::move(actions);
+    _changes.assign(std::make_move_iterator(changes.begin()), std::make_move_iterator(changes.end()));
+    _undone.clear();
+    keepWithinBounds();
+    return true;
+}
+
 void DoodleHistory::keepWithinBounds() {
-    if (_changes.size() > kDepth) _changes.pop_front();
+    while (_changes.size() > kDepth) _changes.pop_front();
     size_t bytes = changesByteSize();
     if (bytes <= _changeBudgetBytes) return;
     const size_t depth = _changes.size();

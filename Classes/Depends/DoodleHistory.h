@@ -33,8 +33,15 @@ public:
     const DoodleAction* undo(uint32_t* pixels);
     const DoodleAction* redo(uint32_t* pixels);
 
+    // A history taken up again (a reopened photo's): `actions` done, of which the last changes.size() can be
+    // undone with `changes` (oldest first), on a canvas as those actions left it; nothing to redo. False,
+    // changing nothing, when there are more changes than actions or one is of another canvas size.
+    bool restore(std::vector<DoodleAction> actions, std::vector<CanvasDelta> changes);
+
     // Every action done and not undone, oldest first, those beyond the undo depth included.
     const std::vector<DoodleAction>& getActions() const { return _actions; }
+    // The changes of the last getUndoDepth() actions, oldest first.
+    const std::deque<CanvasDelta>& getChanges() const { return _changes; }
     size_t getUndoDepth() const { return _changes.size(); }
     // Everything the history holds: actions and canvas changes.
     size_t getByteSize() const;

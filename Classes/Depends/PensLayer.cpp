@@ -179,10 +179,15 @@ void PensLayer::menuCallback(engine::Ref* sender) {
     if (item && reinterpret_cast<intptr_t>(item->getUserData()) == kCloseCommand) dismiss();
 }
 
+SliderClickCallBack& PensLayer::sliderCallback() const {
+    static SliderClickCallBack::Nobody nobody;
+    return _sliderCallback ? *_sliderCallback : nobody;
+}
+
 void PensLayer::sliderClick(engine::Ref*) {
     _rememberedValue = _slider->getValue();
     engine::log("--------------------slider value is %f", _rememberedValue);
-    if (_sliderCallback) _sliderCallback->SliderClick(_rememberedValue);
+    sliderCallback().SliderClick(_rememberedValue);
 }
 
 void PensLayer::onEnter() {

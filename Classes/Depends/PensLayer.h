@@ -69,6 +69,8 @@ private:
     void forward(engine::Touch* touch, void (engine::Layer::*phase)(engine::Touch*));
     // Forwards the end or cancel of the owning touch, then nobody owns a touch.
     void finishTouch(engine::Touch* touch, void (engine::Layer::*phase)(engine::Touch*));
+    // The one set, else one that hears nothing.
+    SliderClickCallBack& sliderCallback() const;
 
     engine::RefPtr<engine::Array> _items;
     int _touchTarget = kNobody;

@@ -113,21 +113,21 @@ bool PhotoViewer::build() {
     _closeButton = addButton("public_btn_prev.png", engine::Vec2(1, 1),
                              engine::Vec2(size.width - kEdgeMargin, size.height - 15), [this] {
                                  playEffect("button_previous.mp3");
-                                 if (_actions.close) _actions.close();
+                                 if (_actions.onClose) _actions.onClose();
                              });
     _deleteButton =
         addButton("album/delete.png", engine::Vec2(0, 0), engine::Vec2(kEdgeMargin, kEdgeMargin), [this] {
             if (_turning) return;
             playEffect("button_common1.mp3");
             lockMenu();
-            if (_actions.remove) _actions.remove(_index);
+            if (_actions.onDelete) _actions.onDelete(_index);
         });
     _drawAgainButton = addButton("album/draw_again.png", engine::Vec2(1, 0),
                                  engine::Vec2(size.width - kEdgeMargin, kEdgeMargin), [this] {
                                      if (_turning || !_recipe) return;
                                      playEffect("button_play.mp3");
                                      lockMenu();
-                                     if (_actions.drawAgain) _actions.drawAgain(*_recipe);
+                                     if (_actions.onDrawAgain) _actions.onDrawAgain(*_recipe);
                                  });
     _previousButton = addButton("album/previous.png", engine::Vec2(0, 0.5f),
                                 engine::Vec2(kEdgeMargin, size.height / 2), [this] { turn(-1); });

@@ -32,12 +32,13 @@ public:
     // The buttons take no second tap for this long.
     static constexpr float kMenuLockSeconds = 0.5f;
 
+    // What the viewer tells its owner, named after the button tapped; what follows is the owner's business.
     struct Actions {
-        std::function<void()> close;
-        // The photo at this index is to be deleted.
-        std::function<void(int index)> remove;
-        // The photo shown is to be drawn on again, from its recipe.
-        std::function<void(const PhotoRecipe& recipe)> drawAgain;
+        std::function<void()> onClose;
+        // The delete button, under the photo at this index.
+        std::function<void(int index)> onDelete;
+        // "Draw on it again", under a photo whose recipe this is.
+        std::function<void(const PhotoRecipe& recipe)> onDrawAgain;
     };
 
     // Not added to any parent; null when it cannot be built.

@@ -178,13 +178,13 @@ void ShrinkMenu::doClose() {
 void ShrinkMenu::doCloseWithDuration() {
     if (!_open || !_background) return;
     slide(false);
-    if (_listener) _listener->onClosing();
+    listener().onClosing();
 }
 
 void ShrinkMenu::doOpenWithDuration() {
     if (_open || !_background) return;
     slide(true);
-    if (_listener) _listener->onOpening();
+    listener().onOpening();
 }
 
 void ShrinkMenu::slide(bool opening) {
@@ -205,6 +205,11 @@ void ShrinkMenu::actionCallback(engine::Node*, void* data) {
     _open = reinterpret_cast<intptr_t>(data) != kCloseFinished;
 }
 
+ShrinkMenuCallback& ShrinkMenu::listener() const {
+    static ShrinkMenuCallback::Nobody nobody;
+    return _listener ? *_listener : nobody;
+}
+
 void ShrinkMenu::controlMenuCallback(engine::Ref* sender) {
     auto* node = dynamic_cast<engine::Node*>(sender);
     if (_busy || !node) return;
@@ -219,5 +224,5 @@ void ShrinkMenu::controlMenuCallback(engine::Ref* sender) {
         }
         return;
     }
-    if (_listener) _listener->onMenuClick(static_cast<int>(data), sender);
+    listener().onMenuClick(static_cast<int>(data), sender);
 }

@@ -74,6 +74,8 @@ private:
     // Every sliding node moves to its open or closed place; the background's move ends with the completion.
     void slide(bool opening);
     engine::FiniteTimeAction* completion(intptr_t data);
+    // The one set, else one that hears nothing.
+    ShrinkMenuCallback& listener() const;
 
     engine::RefPtr<engine::Array> _items;
     std::map<engine::Node*, engine::Vec2> _openPositions;

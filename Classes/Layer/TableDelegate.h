@@ -8,4 +8,13 @@ public:
     virtual void onScrollEnd(int pageIndex) = 0;
     // A page turn has started.
     virtual void playScrollSound() = 0;
+
+    class Nobody;
+};
+
+// Hears nothing: what a table reports to while no one listens.
+class TableDelegate::Nobody final : public TableDelegate {
+public:
+    void onScrollEnd(int) override {}
+    void playScrollSound() override {}
 };

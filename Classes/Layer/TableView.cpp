@@ -71,10 +71,15 @@ void TableView::doAdjust() {
     if (_scrollDelegate && travel >= kSoundTravelShare * getViewSize().width) reportPageTurn();
 }
 
+TableDelegate& TableView::scrollDelegate() const {
+    static TableDelegate::Nobody nobody;
+    return _scrollDelegate ? *_scrollDelegate : nobody;
+}
+
 void TableView::reportPageTurn() {
-    _scrollDelegate->playScrollSound();
+    scrollDelegate().playScrollSound();
     runAction(engine::Sequence::create(
         {engine::DelayTime::create(kReportDelaySeconds), engine::CallFunc::create([this] {
-             if (_scrollDelegate) _scrollDelegate->onScrollEnd(getCurrentPageIndex());
+             scrollDelegate().onScrollEnd(getCurrentPageIndex());
          })}));
 }

@@ -36,6 +36,8 @@ public:
 private:
     float targetOffsetX(float offsetX) const;
     void reportPageTurn();
+    // The one set, else one that hears nothing (it may be taken away before the page is reported).
+    TableDelegate& scrollDelegate() const;
 
     TableDelegate* _scrollDelegate = nullptr;
     float _touchBeginX = 0;

@@ -348,7 +348,6 @@ std::optional<PhotoRecipe> PhotoRecipe::decode(const uint8_t* data, size_t size,
 
 std::string PhotoRecipe::excess() const {
     if (actions.size() > kMaxActions) return "more actions than the game makes";
-    const engine::Rect frame(0, 0, float(frameWidth), float(frameHeight));
     const double budget = kMaxTravelDiagonals * std::hypot(double(frameWidth), double(frameHeight));
     double travel = 0;
     size_t points = 0;
@@ -357,14 +356,20 @@ std::string PhotoRecipe::excess() const {
         if (action.points.size() > kMaxStrokePoints) return "a stroke longer than the game makes";
         if (points > kMaxPoints) return "more points than the game makes";
         if (action.stampScales.size() > action.points.size()) return "more magic stamps than moves";
-        // Magic stamps are drawn one a move, however far apart.
-        if (action.pen.type == PenTypeMagic) continue;
-        for (size_t i = 1; i < action.points.size(); ++i) {
-            const engine::Vec2 &from = action.points[i - 1], &to = action.points[i];
-            if (const std::optional<SegmentSpan> span = clipSegment(from, to, frame))
-                travel += (span->last - span->first) * std::hypot(double(to.x) - from.x, double(to.y) - from.y);
-        }
+        travel += travelOf(action, frameWidth, frameHeight);
         if (travel > budget) return "more drawing than the game makes";
     }
     return "";
+}
+
+double PhotoRecipe::travelOf(const DoodleAction& action, int width, int height) {
+    if (action.kind != DoodleAction::Kind::Stroke || action.pen.type == PenTypeMagic) return 0;
+    const engine::Rect frame(0, 0, float(width), float(height));
+    double travel = 0;
+    for (size_t i = 1; i < action.points.size(); ++i) {
+        const engine::Vec2 &from = action.points[i - 1], &to = action.points[i];
+        if (const std::optional<SegmentSpan> span = clipSegment(from, to, frame))
+            travel += (span->last - span->first) * std::hypot(double(to.x) - from.x, double(to.y) - from.y);
+    }
+    return travel;
 }

@@ -20,8 +20,10 @@ struct PhotoRecipe {
     static constexpr uint32_t kMaxStrokePoints = 200000;
     static constexpr uint32_t kMaxPoints = 1000000;
     // Drawing a recipe again walks its strokes where they cross the frame: at most this many of the frame's
-    // diagonals in all.
-    static constexpr double kMaxTravelDiagonals = 2000;
+    // diagonals in all, about a thousand strokes scribbled over the whole screen. A photo reopens from the
+    // doodles kept beside it; drawing them again (a photo kept before its doodles were, or doodles damaged)
+    // takes a frame per diagonal at most, and Back leaves meanwhile.
+    static constexpr double kMaxTravelDiagonals = 20000;
     // Every action and point above with room to spare; a larger declared size is refused before anything
     // is unpacked.
     static constexpr uint32_t kMaxBodyBytes = 24u << 20;
@@ -47,6 +49,10 @@ struct PhotoRecipe {
     static std::optional<PhotoRecipe> decode(const uint8_t* data, size_t size, std::string& fault);
     // What the recipe holds beyond what the game makes (the bounds above), or empty.
     std::string excess() const;
+    // How far, in pixels, drawing the action again walks its stroke inside a frame of width x height: the
+    // part of each move that lies inside it. Magic stamps (one a move, however far apart) and backdrops
+    // walk nowhere.
+    static double travelOf(const DoodleAction& action, int width, int height);
 
     // FNV-1a, 64 bits: enough to tell a photo from another, cheap on a few hundred kilobytes.
     static uint64_t hashOf(const uint8_t* data, size_t size);

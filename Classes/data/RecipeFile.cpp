@@ -76,6 +76,14 @@ std::string RecipeFile::snapshotPathFor(const std::string& photoPath) {
     return photoPath + kSnapshotSuffix;
 }
 
+std::string RecipeFile::doodlesPathFor(const std::string& photoPath) {
+    return photoPath + kDoodlesSuffix;
+}
+
+std::vector<std::string> RecipeFile::sideFilesOf(const std::string& photoPath) {
+    return {pathFor(photoPath), snapshotPathFor(photoPath), doodlesPathFor(photoPath)};
+}
+
 namespace {
 
 // Without its own snapshot the photo reopens from its look; a picture left there by an earlier photo of
@@ -88,9 +96,21 @@ void writeSnapshot(const std::string& photoPath, const engine::Image& snapshot) 
     engine::log("RecipeFile: no snapshot beside %s, it reopens from its look", photoPath.c_str());
 }
 
+// Without its own doodles the photo reopens by drawing its recipe again; doodles left there by an earlier
+// photo of the same name are refused by their photo hash, and removed here all the same.
+void writeDoodles(const std::string& photoPath, const KeptDoodles& doodles) {
+    const std::string path = RecipeFile::doodlesPathFor(photoPath);
+    const std::vector<uint8_t> bytes = doodles.encode();
+    if (engine::FileUtils::getInstance().writeFileAtomically(path, bytes.data(), bytes.size())) return;
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    engine::log("RecipeFile: no doodles beside %s, it reopens by drawing them again", photoPath.c_str());
+}
+
 } // namespace
 
-bool RecipeFile::write(const std::string& photoPath, PhotoRecipe recipe, const engine::Image* snapshot) {
+bool RecipeFile::write(const std::string& photoPath, PhotoRecipe recipe, const engine::Image* snapshot,
+                       KeptDoodles* doodles) {
     if (snapshot) writeSnapshot(photoPath, *snapshot);
     const engine::FileUtils& files = engine::FileUtils::getInstance();
     const auto photo = files.getFileData(photoPath);
@@ -105,6 +125,11 @@ bool RecipeFile::write(const std::string& photoPath, PhotoRecipe recipe, const e
     }
     recipe.photoBytes = photo->size();
     recipe.photoHash = PhotoRecipe::hashOf(photo->data(), photo->size());
+    if (doodles) {
+        doodles->photoBytes = recipe.photoBytes;
+        doodles->photoHash = recipe.photoHash;
+        writeDoodles(photoPath, *doodles);
+    }
     const std::vector<uint8_t> bytes = recipe.encode();
     // writeFileAtomically logs its own line on failure.
     return files.writeFileAtomically(pathFor(photoPath), bytes.data(), bytes.size());
@@ -156,10 +181,8 @@ std::optional<PhotoRecipe> RecipeFile::read(const std::string& photoPath) {
 }
 
 engine::RefPtr<engine::Image> RecipeFile::readSnapshot(const PhotoRecipe& recipe) {
-    if (recipe.photoPath.empty()) return nullptr;
+    if (!hasSnapshot(recipe)) return nullptr;
     const std::string path = snapshotPathFor(recipe.photoPath);
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return nullptr;
     engine::RefPtr<engine::Image> snapshot = engine::adopt(new engine::Image());
     if (!snapshot->initWithImageFile(path) || snapshot->getWidth() != recipe.frameWidth ||
         snapshot->getHeight() != recipe.frameHeight) {
@@ -167,4 +190,36 @@ engine::RefPtr<engine::Image> RecipeFile::readSnapshot(const PhotoRecipe& recipe
         return nullptr;
     }
     return snapshot;
+}
+
+bool RecipeFile::hasSnapshot(const PhotoRecipe& recipe) {
+    std::error_code error;
+    return !recipe.photoPath.empty() && std::filesystem::exists(snapshotPathFor(recipe.photoPath), error);
+}
+
+bool RecipeFile::hasDoodles(const PhotoRecipe& recipe) {
+    std::error_code error;
+    return !recipe.photoPath.empty() && std::filesystem::exists(doodlesPathFor(recipe.photoPath), error);
+}
+
+std::optional<KeptDoodles> RecipeFile::readDoodles(const PhotoRecipe& recipe) {
+    if (!hasDoodles(recipe)) return std::nullopt;
+    const std::string path = doodlesPathFor(recipe.photoPath);
+    const auto unusable = [&](const std::string& why) {
+        engine::log("RecipeFile: the doodles %s are unusable (%s), they are drawn again", path.c_str(),
+                    why.c_str());
+        return std::nullopt;
+    };
+    std::error_code error;
+    const auto bytes = engine::FileUtils::getInstance().getFileData(
+        path, &error, KeptDoodles::maxFileBytes(recipe.frameWidth, recipe.frameHeight));
+    if (!bytes)
+        return unusable(error == std::errc::file_too_large ? "larger than any" : "they cannot be read");
+    std::string fault;
+    std::optional<KeptDoodles> doodles = KeptDoodles::decode(bytes->data(), bytes->size(), fault);
+    if (!doodles) return unusable(fault);
+    if (doodles->photoBytes != recipe.photoBytes || doodles->photoHash != recipe.photoHash ||
+        doodles->actionCount != recipe.actions.size())
+        return unusable("kept for another photo");
+    return doodles;
 }

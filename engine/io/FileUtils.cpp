@@ -244,6 +244,15 @@ bool FileUtils::isNameTaken(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+bool FileUtils::createDirectory(const std::string& path) {
+    // 0777 filtered by the umask, so a desktop user's photo folder does not become world-writable.
+    if (::mkdir(path.c_str(), 0777) == 0) return true;
+    struct stat st {};
+    if (errno == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+    log("FileUtils::createDirectory %s failed: %s", path.c_str(), std::strerror(errno));
+    return false;
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& path) const {
     if (path.empty() || isAbsolutePath(path)) return path;
     for (const std::string& root : _roots) {

@@ -25,6 +25,9 @@ public:
     bool isFileExist(const std::string& path) const;
     // True when anything is there under the name, a dangling symbolic link included.
     static bool isNameTaken(const std::string& path);
+    // True when `path` is a directory afterwards (one line logged when not). Parents are not created; the
+    // umask applies.
+    static bool createDirectory(const std::string& path);
     bool isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
     // The first existing candidate under the roots; the name unchanged when none exists.
     std::string fullPathForFilename(const std::string& path) const;

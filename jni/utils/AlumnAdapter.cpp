@@ -1,6 +1,5 @@
 #include "jni/utils/AlumnAdapter.h"
 
-#include "Classes/utils/STFileUtility.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/WorkQueue.h"
@@ -83,7 +82,7 @@ std::string AlumnAdapter::albumFolder() {
 AlumnAdapter::Photo AlumnAdapter::nextPhoto() {
     // The name and the folder come from the platform and the engine clock, on the game thread.
     Photo photo{photoNames(albumFolder(), photoName(engine::Clock::wallSeconds())),
-                STFileUtility::getStoragePath() + "/Mirthvale", ""};
+                STSystemFunction().getSdCardPath() + "/Mirthvale", ""};
     photo.expected = firstFreeName(photo.names);
     engine::log("Android: AlumnAdapter::saveToAlumn at %s", photo.expected.c_str());
     return photo;
@@ -91,7 +90,7 @@ AlumnAdapter::Photo AlumnAdapter::nextPhoto() {
 
 std::string AlumnAdapter::write(const engine::Image* image, const Photo& photo) {
     // A failure here is logged by createDirectory and shows again as a failed save.
-    STFileUtility::createDirectory(photo.folder);
+    engine::FileUtils::createDirectory(photo.folder);
     // The gallery never sees half a photo: it is written to a temporary file, synced, named when complete,
     // and the folder synced.
     return image != nullptr ? image->saveToNewFile(photo.names) : "";

@@ -2,9 +2,11 @@
 // items gone from the catalogue are left out; the keep button and the shelf, with stars and praise; replacing
 // takes the swap button, the card and the tick; damaged, unreadable and locked shelves still open and lose
 // nothing; games on one data folder keeping at once lose no look.
+#include "Classes/HomeScene.h"
 #include "Classes/Layer/DragSprite.h"
 #include "Classes/Layer/LookShelfLayer.h"
 #include "Classes/data/LookShelf.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/render/Image.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/MenuItemSprite.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
@@ -166,6 +169,54 @@ TEST_F(KeptLooksTest, TheKeepButtonKeepsTheLookWithItsPictureOnceForADoubleTap) 
     EXPECT_EQ(picture->getHeight(), DressScene::kLookPictureSize.height);
     EXPECT_GE(requestsOf("effect", "Sounds/look_keep.mp3"), 1u);
     EXPECT_EQ(shelfOn(scene), nullptr);
+}
+
+// With the work queue on its own thread (the window) the hanger's frame only draws her: the picture is made
+// small and the look kept there, and the hanger answers once that is done. A scene left before the answer
+// loses no look, and says nothing. The worker is held at a gate so each step is seen as it is.
+TEST_F(KeptLooksTest, OnTheWorkQueueTheHangerAnswersOnceTheLookIsKeptAndALeftSceneLosesNoLook) {
+    DressScene* scene = dressUp();
+    const Look look = scene->currentLook();
+    engine::WorkQueue& queue = engine::WorkQueue::getInstance();
+    queue.setInline(false);
+    auto holdTheWorker = [&queue] {
+        auto gate = std::make_shared<std::promise<void>>();
+        queue.post([opened = gate->get_future().share()] { opened.wait(); }, [] {});
+        return gate;
+    };
+
+    auto gate = holdTheWorker();
+    scene->getKeepButton()->activate();
+    app->step();
+    EXPECT_FALSE(shelf()[0]) << "not kept on the game thread";
+    EXPECT_EQ(requestsOf("effect", "Sounds/look_keep.mp3"), 0u);
+    gate->set_value();
+    queue.waitForWork();
+    ASSERT_TRUE(shelf()[0]);
+    EXPECT_EQ(shelf()[0]->look, look);
+    EXPECT_EQ(requestsOf("effect", "Sounds/look_keep.mp3"), 0u) << "the answer comes with a frame";
+    const size_t before = scene->getUILayer()->getChildrenCount();
+    app->step();
+    EXPECT_EQ(requestsOf("effect", "Sounds/look_keep.mp3"), 1u);
+    EXPECT_EQ(scene->getUILayer()->getChildrenCount(), before + 1) << "her picture flies to the wardrobe";
+
+    app->drag(pet(scene)->getPosition(), engine::Vec2(250, 650));
+    app->advance(2.5);
+    const Look second = scene->currentLook();
+    ASSERT_NE(second, look);
+    gate = holdTheWorker();
+    scene->getKeepButton()->activate();
+    engine::Director::getInstance()->replaceScene(HomeScene::scene());
+    // The title's pictures wait behind the gate too: the switch goes ahead without them after a while.
+    for (int frame = 0; frame < 60 && running<DressScene>(); ++frame) app->step();
+    ASSERT_EQ(running<DressScene>(), nullptr);
+    gate->set_value();
+    queue.finishAll();
+    app->step();
+    ASSERT_TRUE(shelf()[1]);
+    EXPECT_EQ(shelf()[1]->look, second);
+    EXPECT_EQ(requestsOf("effect", "Sounds/look_keep.mp3"), 1u) << "the scene left says nothing";
+    queue.setInline(true);
 }
 
 TEST_F(KeptLooksTest, AShelfThatCannotBeWrittenKeepsNothingAndTheHangerShakesItsHead) {

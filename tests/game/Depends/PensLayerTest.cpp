@@ -266,6 +266,18 @@ TEST_F(PensLayerTest, TheSliderReportsWhereTheFingerLeavesIt) {
     EXPECT_EQ(_picker->getParent(), _scene.get());
 }
 
+TEST_F(PensLayerTest, WithoutASliderCallbackTheSliderStillRemembers) {
+    _picker = PensLayer::create();
+    ASSERT_TRUE(_picker);
+    showPen("chalk");
+    engine::ControlSlider* slider = _picker->getSlider();
+    const Vec2 track = worldCentre(slider);
+    app->drag(track + Vec2(slider->getContentSize().width / 2 - 1, 0), track, 8);
+    app->step();
+    EXPECT_NEAR(_picker->getRememberedValue(), 50, 2);
+    EXPECT_TRUE(_listener.values.empty()) << "the listener of another picker hears nothing";
+}
+
 TEST_F(PensLayerTest, ASecondFingerCannotStrandTheCloseButton) {
     showPen("bicolor");
     const Vec2 close = worldCentre(_picker->getCloseMenu()->getChildren()[0]);

@@ -204,6 +204,21 @@ TEST_F(ShrinkMenuTest, TheToggleDrawsAboveTheStripAndIsAskedFirst) {
     EXPECT_EQ(menu->getChildren().back(), toggleMenu);
 }
 
+TEST_F(ShrinkMenuTest, WithoutAListenerTheMenuStillSlidesAndTakesTaps) {
+    ShrinkMenu* menu = build(ShrinkMenu::kDown);
+    menu->setMenuCallback(nullptr);
+    const engine::Vec2 toggle = centre(menu->getToggle());
+    tap(toggle);
+    app->advance(0.3);
+    ASSERT_TRUE(menu->isOpen());
+    tap(centre(item(menu, 1)));
+    tap(toggle);
+    app->advance(0.3);
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_TRUE(listener.clicks.empty());
+    EXPECT_EQ(listener.openings + listener.closings, 0) << "the listener taken away hears nothing more";
+}
+
 TEST_F(ShrinkMenuTest, NoItemsBuildsNothing) {
     ShrinkMenu* menu = ShrinkMenu::create(ShrinkMenu::kDown);
     menu->createMenu(0);

@@ -126,6 +126,19 @@ TEST_F(PagingTest, WithoutAPageListenerTheBarStillSnaps) {
     EXPECT_TRUE(pages.reports.empty());
 }
 
+TEST_F(PagingTest, AListenerTakenAwayBeforeTheReportHearsNoReport) {
+    table->setContentOffset(Vec2(-600, 0));
+    app.step();
+    app.touchDown(1, Vec2(300, 150));
+    table->setContentOffset(Vec2(-820, 0));
+    app.touchUp(1, Vec2(0, 150));
+    ASSERT_EQ(pages.sounds, 1);
+    table->setScrollDelegate(nullptr);
+    app.step(30);
+    EXPECT_TRUE(pages.reports.empty());
+    EXPECT_EQ(table->getCurrentPageIndex(), 2) << "the page settles all the same";
+}
+
 TEST_F(PagingTest, ACancelledTouchSnapsAndIsJudgedByThePreviousLift) {
     table->setContentOffset(Vec2(-600, 0));
     app.step();
