@@ -42,18 +42,30 @@ void GameDelegate::removeStaleTemporaries() {
     files.removeStaleTemporaries(AlumnAdapter::albumFolder(), kStale);
 }
 
-// The desktop and the browser say where a saved photo went, in the game's language (in English when the
-// language table cannot be read); Android keeps the bridge's own words.
+namespace {
+
+// The language table's words for `key`, "" where it has none (it gives a text it lacks as its key).
+std::string wordsInTheTable(const std::string& key) {
+    std::string text = DataManager::sharedDataManager()->getLanguage(key, Util::getLanguageType());
+    return text == key ? "" : text;
+}
+
+} // namespace
+
+// The desktop and the browser say where a saved photo went, and that one was not saved, in the game's
+// language (in English when the language table cannot be read); Android keeps the bridge's own words.
 void GameDelegate::nameWherePhotosGo() {
     STSystemFunction platform;
     const std::string key = platform.savedPhotoTextKey();
-    std::string text;
-    if (!key.empty()) {
-        // A text the table lacks comes back as its key.
-        text = DataManager::sharedDataManager()->getLanguage(key, Util::getLanguageType());
-        if (text.empty() || text == key) text = platform.savedPhotoTextInEnglish();
+    if (key.empty()) {
+        AlumnAdapter::setSavedText("");
+        AlumnAdapter::setFailedText("");
+        return;
     }
-    AlumnAdapter::setSavedText(text);
+    const std::string saved = wordsInTheTable(key);
+    AlumnAdapter::setSavedText(saved.empty() ? platform.savedPhotoTextInEnglish() : saved);
+    // None: the bridge's English words.
+    AlumnAdapter::setFailedText(wordsInTheTable("photo_not_saved"));
 }
 
 // The real design size has the surface's aspect ratio, so the no-border policy shows all of it uncropped.

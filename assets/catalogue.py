@@ -239,6 +239,19 @@ TEXTS = {
                         "es": "¡Guardada en el álbum! El botón de arriba la descarga.",
                         "ru": "Сохранено в альбоме! Кнопка вверху скачает фото.",
                         "ko": "앨범에 저장했어요! 위의 버튼으로 내려받을 수 있어요."},
+    # What they say when a photo could not be saved (the Android bridge keeps its own text, the English here).
+    "photo_not_saved": {"en": "Your image was unable to be saved. Please check your device storage and try again.",
+                        "zh": "照片没能保存。请检查设备的存储空间，然后再试一次。",
+                        "fr": "La photo n'a pas pu être enregistrée. Vérifiez l'espace de stockage de l'appareil "
+                              "et réessayez.",
+                        "it": "Non è stato possibile salvare la foto. Controlla lo spazio di archiviazione del "
+                              "dispositivo e riprova.",
+                        "de": "Das Foto konnte nicht gespeichert werden. Prüfe den Speicherplatz des Geräts und "
+                              "versuche es noch einmal.",
+                        "es": "No se pudo guardar la foto. Revisa el almacenamiento del dispositivo e inténtalo de "
+                              "nuevo.",
+                        "ru": "Не удалось сохранить фото. Проверьте память устройства и попробуйте ещё раз.",
+                        "ko": "사진을 저장하지 못했어요. 기기의 저장 공간을 확인하고 다시 해 보세요."},
     # The shelf of kept looks: its title, its title while a look is to be swapped, and the question under the
     # old and the new look.
     "looks_title": {"en": "My looks", "zh": "我的搭配", "fr": "Mes tenues", "it": "I miei look",

@@ -47,10 +47,14 @@ std::string firstFreeName(const std::function<std::string(int)>& names) {
     return path;
 }
 
-// What the alert says once a photo is saved where the game has its own words (setSavedText).
-std::string& savedTextOfTheGame() {
-    static std::string text;
-    return text;
+// What the alert says where the game has its own words (setSavedText, setFailedText); empty: the bridge's.
+struct GameWords {
+    std::string saved, failed;
+};
+
+GameWords& wordsOfTheGame() {
+    static GameWords words;
+    return words;
 }
 
 } // namespace
@@ -72,7 +76,11 @@ std::string AlumnAdapter::photoName(double wallSeconds) {
 }
 
 void AlumnAdapter::setSavedText(const std::string& text) {
-    savedTextOfTheGame() = text;
+    wordsOfTheGame().saved = text;
+}
+
+void AlumnAdapter::setFailedText(const std::string& text) {
+    wordsOfTheGame().failed = text;
 }
 
 std::string AlumnAdapter::albumFolder() {
@@ -103,8 +111,9 @@ void AlumnAdapter::announce(const std::string& path, bool saved, const Photo& ph
     else if (path != photo.expected)
         engine::log("AlumnAdapter::saveToAlumn: the name was taken meanwhile, saved at %s", path.c_str());
     STSystemFunction platform;
-    const std::string& savedText = savedTextOfTheGame().empty() ? kSavedText : savedTextOfTheGame();
-    platform.popAlertDialog(saved ? savedText : kFailedText);
+    const GameWords& words = wordsOfTheGame();
+    const std::string& text = saved ? words.saved : words.failed;
+    platform.popAlertDialog(!text.empty() ? text : saved ? kSavedText : kFailedText);
     platform.refreshStorage(path);
     if (onSettled) onSettled(saved ? path : "");
 }

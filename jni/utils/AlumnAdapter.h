@@ -14,9 +14,10 @@ public:
     static std::string photoName(double wallSeconds);
     // Where the photos go: "<storage>/Mirthvale/".
     static std::string albumFolder();
-    // What the alert says once a photo is saved (the game sets where the platform names the place in its
-    // language); empty: the bridge's own words.
+    // What the alert says once a photo is saved, and when it is not (the game sets them where the platform
+    // names the place in its language); empty: the bridge's own words.
     static void setSavedText(const std::string& text);
+    static void setFailedText(const std::string& text);
     // Hears the path the complete photo settled under, or "" when it was not saved.
     using Settled = std::function<void(const std::string& photoPath)>;
     // Never overwrites an earlier photo; the alert says "saved" only once the file is complete and kept

@@ -78,6 +78,10 @@ export class MirthvaleStorage {
     this.latest = new Map();
     /** @type {Set<Promise<boolean>>} */
     this.pending = new Set();
+    // Files whose latest write the browser refused: written again after the next write it keeps, so that one
+    // the game does not write again (the shelf after its last look) is kept once there is room.
+    /** @type {Set<string>} */
+    this.refused = new Set();
   }
 
   // Takes the storage over and reads what the browser kept into the folder.
@@ -199,6 +203,14 @@ export class MirthvaleStorage {
     if (this.inFolder(path)) this.track(path, this.change(path, (store) => store.delete(path)));
   }
 
+  // The browser kept a change: the files whose changes it refused before are kept again, as they are now.
+  retryRefused() {
+    for (const path of [...this.refused]) {
+      if (this.FS.analyzePath(path).exists) this.written(path);
+      else this.removed(path);
+    }
+  }
+
   /**
    * Resolves true once the latest write of `path` is in the browser's storage, false when it was refused.
    * @param {string} path
@@ -218,13 +230,19 @@ export class MirthvaleStorage {
   }
 
   /**
+   * The latest change of `path`; once it is kept, the refused ones are tried again.
    * @param {string} path
    * @param {Promise<boolean>} kept
    */
   track(path, kept) {
     this.latest.set(path, kept);
+    this.refused.delete(path);
     this.pending.add(kept);
-    kept.then(() => this.pending.delete(kept));
+    kept.then((ok) => {
+      this.pending.delete(kept);
+      if (ok) this.retryRefused();
+      else if (this.latest.get(path) === kept) this.refused.add(path);
+    });
   }
 
   /**

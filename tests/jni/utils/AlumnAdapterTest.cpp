@@ -73,6 +73,7 @@ protected:
     void TearDown() override {
         engine::setLogSink(nullptr);
         AlumnAdapter::setSavedText("");
+        AlumnAdapter::setFailedText("");
         if (_zone.empty())
             unsetenv("TZ");
         else
@@ -180,7 +181,8 @@ TEST_F(AlumnAdapterTest, WritesAJpegThatDecodesToThePicture) {
     EXPECT_GT(rightPixel[2], 220);
 }
 
-// The game's own words for where the photo went replace the bridge's "saved", never its failure text.
+// The game's own words for where the photo went replace the bridge's "saved", never its failure text; its
+// own failure words replace that.
 TEST_F(AlumnAdapterTest, SaysTheGamesWordsOnceSavedAndTheBridgesWithoutThem) {
     AlumnAdapter::setSavedText("In the album and in Pictures!");
     ASSERT_TRUE(AlumnAdapter::saveToAlumn(makePicture(8, 8).get()));
@@ -191,6 +193,9 @@ TEST_F(AlumnAdapterTest, SaysTheGamesWordsOnceSavedAndTheBridgesWithoutThem) {
     platform::DesktopPlatform::setExternalStoragePath(_storage / "blocker");
     EXPECT_FALSE(AlumnAdapter::saveToAlumn(makePicture(8, 8).get()));
     EXPECT_TRUE(logged(kUnsaved));
+    AlumnAdapter::setFailedText("Not kept!");
+    EXPECT_FALSE(AlumnAdapter::saveToAlumn(makePicture(8, 8).get()));
+    EXPECT_TRUE(logged("alert: Not kept!"));
 
     platform::DesktopPlatform::setExternalStoragePath(_storage.path());
     AlumnAdapter::setSavedText("");

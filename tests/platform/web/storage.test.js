@@ -66,18 +66,26 @@ async function keepALook(page, restyled) {
   await h.frames(page, 60);
 }
 
-// Back, then into the share scene again. The parent's offer of the last photo is put away first: where it
-// lies is the page layout's business, and here it may lie over the game's buttons.
-async function intoShareSceneAgain(page) {
+// Back to the dress scene. The parent's offer of the last photo is put away first: where it lies is the page
+// layout's business, and here it may lie over the game's buttons.
+async function backToDressScene(page) {
   await page.evaluate(() => (document.getElementById('photo-offer').hidden = true));
   await page.keyboard.press('Escape');
   await h.waitForScene(page, 'DressScene');
   await h.frames(page, 60);
+}
+
+// The dress scene's photo button, from the last page of cards where the share scene's Back left it.
+async function photoButton(page) {
   await h.tap(page, 567, 1067);
   await h.waitForScene(page, 'ShareScene');
   await h.frames(page, 60);
 }
 
+async function intoShareSceneAgain(page) {
+  await backToDressScene(page);
+  await photoButton(page);
+}
 // The tab told that the game plays elsewhere takes it back: a reload, which reads everything afresh.
 async function playHereAgain(page) {
   await page.bringToFront();
@@ -208,8 +216,48 @@ test('a storage that fills in the photo scene refuses the photo and says so; onc
   }
 });
 
-test('without IndexedDB the game plays, never says saved, and says once, in the game\'s words, that photos ' +
-     'are not kept while offering each one', async () => {
+// Until `refused(false)`, the page's IndexedDB refuses every write as a full disk does.
+function refuseWrites(page, refused) {
+  return page.evaluate((on) => {
+    const prototype = IDBObjectStore.prototype;
+    if (on && !prototype.keptPut) {
+      prototype.keptPut = prototype.put;
+      prototype.put = () => {
+        throw new DOMException('refused by the test', 'QuotaExceededError');
+      };
+    } else if (!on && prototype.keptPut) {
+      prototype.put = prototype.keptPut;
+      delete prototype.keptPut;
+    }
+  }, refused);
+}
+
+test('a file whose write was refused is written again after the next write the browser keeps: a look kept ' +
+     'while there was no room is still on the shelf after a reload', async () => {
+  const browser = await h.launch();
+  try {
+    const page = await open(browser);
+    await h.toDressScene(page);
+    await refuseWrites(page, true);
+    await keepALook(page, false);
+    await page.evaluate(() => window.mirthvale.settled());
+    assert.equal(await keptLooks(page), 1, 'the shelf shows the look');
+    assert.ok(page.consoleLines.some((l) => /^storage: \/data\/looks\.sqlite is not kept/.test(l)));
+    await refuseWrites(page, false);
+    await h.intoTheShareScene(page);
+    assert.equal(await h.takeThePhoto(page), h.kSaved);
+
+    await page.reload({waitUntil: 'load'});
+    await h.waitForScene(page, 'HomeScene');
+    assert.equal((await album(page)).length, 1);
+    assert.equal(await keptLooks(page), 1, 'the look is kept too');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('without IndexedDB the game plays, never says saved, and says once, in the game\'s words and language, ' +
+     'that photos are not kept while offering each one', async () => {
   const browser = await h.launch();
   try {
     const page = await h.openPage(browser);
@@ -238,7 +286,14 @@ test('without IndexedDB the game plays, never says saved, and says once, in the 
     await h.waitForScene(page, 'HomeScene');
     assert.equal(await words(page, 'photo-download'), 'Enregistrer la photo');
     assert.equal(await words(page, 'photo-share'), 'Partager');
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'fr');
     assert.deepEqual(await album(page), []);
+    await h.toDressScene(page);
+    await h.intoTheShareScene(page);
+    assert.equal(await h.takeThePhoto(page), 'alert: La photo n\'a pas pu être enregistrée. Vérifiez l\'espace ' +
+                 'de stockage de l\'appareil et réessayez.');
+    assert.equal(await words(page, 'photo-note'), 'Ce navigateur ne peut pas garder les photos. Enregistrez ' +
+                 'chacune avec le bouton ci-dessous.');
   } finally {
     await browser.close();
   }
