@@ -7,6 +7,7 @@
 #include "Classes/Layer/DragSprite.h"
 #include "Classes/Layer/EyeLayer.h"
 #include "Classes/Layer/GridView.h"
+#include "Classes/Layer/ItemPlaceholder.h"
 #include "Classes/Layer/TableView.h"
 #include "Classes/SelectScene.h"
 #include "Classes/ShareScene.h"
@@ -27,6 +28,7 @@
 #include "engine/base/Random.h"
 #include "engine/base/Values.h"
 #include "engine/base/WorkQueue.h"
+#include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
@@ -62,6 +64,10 @@ const ModelPlace kModels[] = {
     {{384, 266}, {390, 615}, {213, 227, 285}},
     {{400, 256}, {390, 615}, {319, 333, 391}},
 };
+
+// How often a row of placeholders looks for its pictures.
+const char* const kArrivalsKey = "DressScene::checkArrivals";
+constexpr float kArrivalsSeconds = 0.25f;
 
 const engine::Vec2 kEyePosition(381.5f, 892.5f);
 const engine::Vec2 kStarsPosition(384, 525);
@@ -405,6 +411,8 @@ void DressScene::tableCellTouched(engine::TableView*, engine::TableViewCell* cel
     playSelectSound(10);
     setIconPanelVisible(!_iconPanel->isVisible());
     if (i != _lastCategoryIndex) {
+        // A tap that waited in another row is not made.
+        _pickOnArrival = -1;
         refreshIconBar(&_currentCategory);
         setIconPanelVisible(true);
     }
@@ -418,21 +426,53 @@ void DressScene::refreshIconBar(const Category* category) {
     _iconBar->setVisible(false);
     _icons->removeAllObjects();
     _components = DataManager::sharedDataManager()->getComponentInfos(chosen.ID);
+    bool waiting = false;
     for (ComponentInfo& component : _components) {
         char picture[256];
         std::snprintf(picture, sizeof picture, "%s/0%d/icon/%s.png", chosen.Name.c_str(), _model,
                       component.ImageName.c_str());
-        engine::Sprite* icon = Util::getContentSprite(picture);
-        if (!icon) {
+        const std::string path = Util::getContentFilePath(picture);
+        engine::Node* item = nullptr;
+        if (!engine::FileUtils::getInstance().isFileExist(path)) {
+            engine::log("DressScene: the icon %s is not here yet", picture);
+            item = ItemPlaceholder::create(_iconSize, path);
+            waiting = waiting || item;
+        } else if (engine::Sprite* icon = engine::Sprite::create(path)) {
+            _iconSize = icon->getContentSize();
+            item = icon;
+        }
+        if (!item) {
             engine::log("DressScene: the icon %s is missing", picture);
             continue;
         }
-        icon->setUserData(&component);
-        _icons->addObject(icon);
+        item->setUserData(&component);
+        _icons->addObject(item);
     }
     _iconBar->setContentData(_icons.get());
     _iconBar->setVisible(true);
     _currentCategory = chosen;
+    if (waiting)
+        schedule([this](float) { checkArrivals(); }, kArrivalsKey, kArrivalsSeconds);
+    else
+        unschedule(kArrivalsKey);
+}
+
+void DressScene::checkArrivals() {
+    const auto waits = [this](int i) {
+        auto* placeholder = dynamic_cast<ItemPlaceholder*>(_icons->objectAtIndex(unsigned(i)));
+        return placeholder && !engine::FileUtils::getInstance().isFileExist(placeholder->getIcon());
+    };
+    // A category's pictures come together: the row is filled again once, when all came (it starts from its
+    // first item again), or at once for the item a tap waits for.
+    bool all = true;
+    for (int i = 0; i < int(_icons->count()) && all; ++i) all = !waits(i);
+    const int pick = _pickOnArrival;
+    if (!all && (pick < 0 || pick >= int(_icons->count()) || waits(pick))) return;
+    refreshIconBar(&_currentCategory);
+    if (pick < 0 || pick >= int(_icons->count()) || dynamic_cast<ItemPlaceholder*>(_icons->objectAtIndex(pick)))
+        return;
+    _pickOnArrival = -1;
+    onGridItemClick(_icons->objectAtIndex(pick), pick);
 }
 
 void DressScene::onGridItemClick(engine::Ref* icon, int index) {
@@ -442,6 +482,13 @@ void DressScene::onGridItemClick(engine::Ref* icon, int index) {
         engine::log("DressScene::onGridItemClick: icon %d carries no component", index);
         return;
     }
+    if (dynamic_cast<ItemPlaceholder*>(icon)) {
+        // Not lost: the ring says it was heard, and the pick is made once the picture is here.
+        _pickOnArrival = index;
+        _iconBar->showSelectedNode();
+        return;
+    }
+    _pickOnArrival = -1;
     const ComponentInfo comp = *picked;
     _iconBar->showSelectedNode();
     playModelWord();

@@ -93,7 +93,8 @@ public:
     void onNegativeClick(void* code) override;
     void onPositiveClick(void* code) override;
 
-    // Fills the icon bar with the category's components; null does nothing.
+    // Fills the icon bar with the category's components; null does nothing. An item whose picture is not here
+    // yet (still on its way to the browser) shows as a placeholder until it comes.
     void refreshIconBar(const Category* category);
     // Only n = 10 plays one of the selection sounds.
     void playSelectSound(int n);
@@ -224,6 +225,9 @@ private:
     // A content picture of the model at a layout position; null (logged) when it cannot be loaded.
     engine::Sprite* addModelSprite(const std::string& picture, engine::Vec2 layout, int zOrder);
     void setIconPanelVisible(bool visible);
+    // While the row shows placeholders: once one's picture came, the row is filled again and a pick that waited
+    // for that item is made.
+    void checkArrivals();
     // The icon bar takes touches ahead of everything at its priority, so only while it shows and no
     // confirmation is open: a hidden bar would take the pets' drags, an open one the dialog's buttons.
     void updateIconBarTouch();
@@ -257,6 +261,10 @@ private:
     std::string _bodyPictureName;
     // The icons' user data point into this list; it changes only with the icons.
     std::vector<ComponentInfo> _components;
+    // The size of the row's pictures, for the placeholders (the last picture seen; the shipped icons' before).
+    engine::Size _iconSize{110, 110};
+    // The row's index of a placeholder tapped, picked once its picture comes; -1 for none.
+    int _pickOnArrival = -1;
     std::map<int, int> _worn;
     engine::MenuItem* _surpriseButton = nullptr; // in the UI layer
     engine::MenuItem* _keepButton = nullptr;     // in the UI layer

@@ -535,7 +535,8 @@ std::shared_ptr<const ShareScene::DoodleCopy> ShareScene::copyDoodles() const {
 // The photo's snapshot and doodles are shown at once; until they are in, the snapshot is transparent and
 // the canvas empty.
 struct ShareScene::Kept {
-    std::shared_ptr<const PhotoRecipe> recipe;
+    // Read by the worker; its actions are taken on the game thread once it is done.
+    PhotoRecipe recipe;
     bool snapshotWanted = false, doodlesWanted = false;
     engine::RefPtr<engine::Texture2D> snapshot;
     std::optional<KeptDoodles> doodles;
@@ -545,7 +546,7 @@ struct ShareScene::Kept {
 
 void ShareScene::reopen(const PhotoRecipe& recipe, Photographer photographLook) {
     auto kept = std::make_shared<Kept>();
-    kept->recipe = _reopened = std::make_shared<const PhotoRecipe>(recipe);
+    kept->recipe = recipe;
     kept->snapshotWanted = RecipeFile::hasSnapshot(recipe);
     kept->doodlesWanted = _doodleCanvas && RecipeFile::hasDoodles(recipe);
     if (kept->snapshotWanted)
@@ -560,10 +561,7 @@ void ShareScene::reopen(const PhotoRecipe& recipe, Photographer photographLook) 
     } else {
         replayDoodles(recipe.actions);
     }
-    if (!kept->snapshotWanted && !kept->doodlesWanted) {
-        _reopened = nullptr;
-        return;
-    }
+    if (!kept->snapshotWanted && !kept->doodlesWanted) return;
     _awaitingKept = true;
     _photographLook = std::move(photographLook);
     lockWhileReopening();
@@ -575,12 +573,12 @@ void ShareScene::reopen(const PhotoRecipe& recipe, Photographer photographLook) 
 // On the work queue: touches nothing of the scene.
 void ShareScene::readKept(Kept& kept) {
     if (kept.snapshotWanted) {
-        engine::RefPtr<engine::Image> picture = RecipeFile::readSnapshot(*kept.recipe);
+        engine::RefPtr<engine::Image> picture = RecipeFile::readSnapshot(kept.recipe);
         kept.snapshot = engine::adopt(new engine::Texture2D());
         if (!picture || !kept.snapshot->initWithImage(picture.get())) kept.snapshot = nullptr;
     }
     if (kept.doodlesWanted) {
-        kept.doodles = RecipeFile::readDoodles(*kept.recipe);
+        kept.doodles = RecipeFile::readDoodles(kept.recipe);
         if (kept.doodles) kept.canvas = kept.doodles->canvas.unpack();
     }
 }
@@ -600,10 +598,13 @@ void ShareScene::takeKept(Kept& kept) {
     }
     if (kept.doodlesWanted && !restoreDoodles(kept)) {
         showBackdrop(_model);
-        replayDoodles(kept.recipe->actions);
+        replayDoodles(std::move(kept.recipe.actions));
     }
-    _reopened = nullptr;
     _photographLook = nullptr;
+    // Let go here, not on the worker, whichever of the two lets go of the job last.
+    kept.snapshot = nullptr;
+    kept.doodles.reset();
+    kept.canvas = {};
     enableMenu();
     updateHistoryButtons();
 }
@@ -612,10 +613,10 @@ bool ShareScene::restoreDoodles(Kept& kept) {
     engine::RenderTexture* base = _doodleCanvas->getBaseCanvas();
     const int width = base->getTexture()->getPixelsWide(), height = base->getTexture()->getPixelsHigh();
     if (!kept.doodles || !kept.doodles->canvas.fits(width, height) ||
-        kept.doodles->actionCount != kept.recipe->actions.size() ||
+        kept.doodles->actionCount != kept.recipe.actions.size() ||
         kept.canvas.empty() != kept.doodles->canvas.isEmpty())
         return false;
-    if (!_history->restore(kept.recipe->actions, std::move(kept.doodles->steps))) return false;
+    if (!_history->restore(std::move(kept.recipe.actions), std::move(kept.doodles->steps))) return false;
     kept.doodles->canvas.applyUnpacked(kept.canvas, canvasPixels(), width, height);
     // Written past the canvas's renderer: the eraser must see those pixels as drawn.
     base->getRenderer()->markAllDrawn();

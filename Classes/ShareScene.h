@@ -182,10 +182,9 @@ private:
     // A reopened photo's actions, drawn again from _nextReplay on.
     std::vector<DoodleAction> _replay;
     size_t _nextReplay = 0;
-    // While the work queue reads what a reopened photo kept: its recipe, and what makes its snapshot if
-    // its own cannot be read.
+    // While the work queue reads what a reopened photo kept; what makes its snapshot if its own cannot be
+    // read.
     bool _awaitingKept = false;
-    std::shared_ptr<const PhotoRecipe> _reopened;
     Photographer _photographLook;
     // Null without a doodle canvas.
     std::unique_ptr<DoodleHistory> _history;

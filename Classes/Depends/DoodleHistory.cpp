@@ -19,7 +19,8 @@ DoodleHistory::DoodleHistory(int width, int height, size_t changeBudgetBytes)
     : _width(std::max(width, 0)), _height(std::max(height, 0)), _changeBudgetBytes(changeBudgetBytes) {}
 
 void DoodleHistory::record(DoodleAction action, const CanvasRows& before, const uint32_t* pixels) {
-    CanvasDelta change = CanvasDelta::between(before, pixels, _width, _height);
+    CanvasDelta change =
+        CanvasDelta::between(before, pixels, _width, _height, CanvasDelta::Packing::OnWorkQueue);
     if (change.isEmpty() && action.kind == DoodleAction::Kind::Stroke) return;
     _undone.clear();
     _changes.push_back(std::move(change));
@@ -27,7 +28,7 @@ void DoodleHistory::record(DoodleAction action, const CanvasRows& before, const 
     keepWithinBounds();
 }
 
-bool DoodleHistory::restore(std::vector<DoodleAction> actions, std::vector<CanvasDelta> changes) {
+bool DoodleHistory::restore(std::vector<DoodleAction>&& actions, std::vector<CanvasDelta> changes) {
     if (changes.size() > actions.size()) return false;
     for (const CanvasDelta& change : changes)
         if (!change.fits(_width, _height)) return false;

@@ -35,8 +35,9 @@ public:
 
     // A history taken up again (a reopened photo's): `actions` done, of which the last changes.size() can be
     // undone with `changes` (oldest first), on a canvas as those actions left it; nothing to redo. False,
-    // changing nothing, when there are more changes than actions or one is of another canvas size.
-    bool restore(std::vector<DoodleAction> actions, std::vector<CanvasDelta> changes);
+    // changing nothing (the actions left where they are), when there are more changes than actions or one
+    // is of another canvas size.
+    bool restore(std::vector<DoodleAction>&& actions, std::vector<CanvasDelta> changes);
 
     // Every action done and not undone, oldest first, those beyond the undo depth included.
     const std::vector<DoodleAction>& getActions() const { return _actions; }

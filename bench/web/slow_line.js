@@ -1,12 +1,12 @@
 // A family's first visit on a slow line: chromium's network emulation (1.6 Mbit/s down, 150 ms, on the page
 // and on its offline worker) with an empty profile. Prints, per round and as medians: the first frame, when
-// the title takes touches and the bytes the server had sent by then, and when the dressing room takes
-// touches after the tap on Play (through the selection stage, where the first model is tapped at once).
+// the title takes touches and the bytes the server had sent by then, when the selection stage takes touches
+// after the tap on Play, and when the dressing room does after the tap on a girl (and after the tap on Play).
 //
 //   node bench/web/slow_line.js [DIST] [rounds]          (DIST: build/web/dist by default)
 'use strict';
 
-const h = require('../../tests/web/harness');
+const h = require('../../tests/platform/web/harness');
 
 const dist = process.argv[2] || h.distDir();
 const rounds = Number(process.argv[3] || 3);
@@ -45,11 +45,12 @@ async function visit(server) {
   const firstFrame = await page.evaluate(() => window.mirthvale.firstFrameMs);
   const play = await page.evaluate(() => performance.now());
   await h.tap(page, 320, 533);
-  await waitFor(page, 'SelectScene');
+  const select = await waitFor(page, 'SelectScene');
   await h.tap(page, 320, 250);
   const dress = await waitFor(page, 'DressScene');
   await browser.close();
-  return {firstFrame: firstFrame / 1000, title: title / 1000, bytes: bytes / 1e6, dress: (dress - play) / 1000};
+  return {firstFrame: firstFrame / 1000, title: title / 1000, bytes: bytes / 1e6, select: (select - play) / 1000,
+          dress: (dress - select) / 1000, play: (dress - play) / 1000};
 }
 
 (async () => {
@@ -59,13 +60,14 @@ async function visit(server) {
     const r = await visit(server);
     results.push(r);
     console.log(`round ${i + 1}: first frame ${r.firstFrame.toFixed(1)} s, title takes touches ${r.title.toFixed(1)} s ` +
-                `after ${r.bytes.toFixed(2)} MB, dressing room ${r.dress.toFixed(1)} s after the tap on Play`);
+                `after ${r.bytes.toFixed(2)} MB, selection ${r.select.toFixed(1)} s after the tap on Play, ` +
+                `dressing room ${r.dress.toFixed(1)} s after the tap on a girl (${r.play.toFixed(1)} s after Play)`);
   }
   const m = (key) => median(results.map((r) => r[key]));
   const worst = (key) => Math.max(...results.map((r) => r[key]));
-  console.log(`median: first frame ${m('firstFrame').toFixed(1)} s (worst ${worst('firstFrame').toFixed(1)}), ` +
-              `title ${m('title').toFixed(1)} s (worst ${worst('title').toFixed(1)}), ` +
-              `${m('bytes').toFixed(2)} MB before it, dressing room ${m('dress').toFixed(1)} s ` +
-              `(worst ${worst('dress').toFixed(1)})`);
+  const both = (key) => `${m(key).toFixed(1)} s (worst ${worst(key).toFixed(1)})`;
+  console.log(`median of ${rounds}: first frame ${both('firstFrame')}, title ${both('title')} after ` +
+              `${m('bytes').toFixed(2)} MB, selection ${both('select')}, dressing room ${both('dress')}, ` +
+              `Play to dressing room ${both('play')}`);
   await server.close();
 })();

@@ -113,10 +113,13 @@ void WebApp::present() {
 
 void WebApp::reportScene() {
     // By id: a new scene may be allocated where the old one was.
-    std::string id = protocol::sceneId(director()->getRunningScene());
-    if (id == _scene) return;
+    engine::Scene* running = director()->getRunningScene();
+    std::string id = protocol::sceneId(running);
+    int model = protocol::sceneModel(running);
+    if (id == _scene && model == _model) return;
     _scene = id;
-    mv_scene_changed(id.c_str());
+    _model = model;
+    mv_scene_changed(id.c_str(), model);
 }
 
 } // namespace platform

@@ -43,7 +43,9 @@ private:
     float _surfaceWidth = 0, _surfaceHeight = 0;
     float _outputWidth = 0, _outputHeight = 0;
     bool _visible = true;
+    // The running scene and its girl, as the page was last told.
     std::string _scene;
+    int _model = 0;
 };
 
 } // namespace platform

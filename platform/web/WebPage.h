@@ -8,9 +8,9 @@ extern "C" {
 // only the damaged rectangle (frame pixels) changed since the last call, and nothing when it is empty.
 void mv_present(const uint8_t* pixels, int width, int height, int stride, int damageX, int damageY,
                 int damageWidth, int damageHeight, float x, float y, float areaWidth, float areaHeight);
-// The running scene changed to the one of that id (protocol.json; "" for a transition); the page holds
-// touches until the files it and the scenes after it need are in.
-void mv_scene_changed(const char* id);
+// The running scene changed to the one of that id (protocol.json; "" for a transition), dressing that girl
+// (0: none); the page holds touches until the files it and the scenes after it need are in.
+void mv_scene_changed(const char* id, int model);
 
 void mv_audio_preload(const char* path);
 void mv_audio_play_music(const char* path, bool loop);

@@ -5,8 +5,8 @@ mergeInto(LibraryManager.library, {
     Module.page.present(HEAPU8.subarray(pixels, pixels + stride * height), width, height,
                         [damageX, damageY, damageWidth, damageHeight], [x, y, areaWidth, areaHeight]);
   },
-  mv_scene_changed: function (id) {
-    Module.page.sceneChanged(UTF8ToString(id));
+  mv_scene_changed: function (id, model) {
+    Module.page.sceneChanged(UTF8ToString(id), model);
   },
   mv_audio_preload: function (path) {
     Module.page.audio.preload(UTF8ToString(path));

@@ -13,6 +13,12 @@ export class MirthvaleLoader {
     this.waiting = new Map();
     /** @type {Map<string, number>} bytes of each group in so far */
     this.bytesIn = new Map();
+    /** @type {string[]} the groups not yet in, in the order their files are fetched */
+    this.queue = [];
+    /** @type {Map<string, string[]>} group -> its files not yet asked for */
+    this.todo = new Map();
+    /** @type {Map<string, number>} group -> its files not yet in */
+    this.left = new Map();
     /** @type {Map<string, string>} path -> group */
     this.groupOf = new Map();
     for (const [group, files] of Object.entries(manifest.groups)) {
@@ -48,7 +54,6 @@ export class MirthvaleLoader {
   }
 
   /** @param {string} group */
-  /** @param {string} group */
   bytesInOf(group) {
     return this.bytesIn.get(group) || 0;
   }
@@ -72,30 +77,54 @@ export class MirthvaleLoader {
   }
 
   /**
-   * Loads the groups one after the other; files of one group in parallel.
+   * Loads the groups six files at a time, each file taken from the first group of the queue that has any
+   * left: in the groups' order unless prefer() moves some ahead, so a preferred group waits only for the
+   * files already on their way, never for the rest of a big group.
    * @param {Promise<typeof FS>} FS
    * @param {string[]} groups
    */
   async load(FS, groups) {
-    for (const group of groups) {
-      if (this.loaded.has(group)) continue;
-      await this.loadGroup(FS, group);
-      this.loaded.add(group);
-      for (const resolve of this.waiting.get(group) || []) resolve();
-      this.waiting.delete(group);
+    this.queue = groups.filter((group) => !this.loaded.has(group));
+    for (const group of this.queue) {
+      if (this.todo.has(group)) continue;
+      this.todo.set(group, this.manifest.groups[group].map(([path]) => path));
+      this.left.set(group, this.manifest.groups[group].length);
+      if (!this.manifest.groups[group].length) this.markLoaded(group);
     }
+    const worker = async () => {
+      for (let next = this.nextFile(); next; next = this.nextFile()) {
+        await this.loadFile(FS, next.path);
+        const left = (this.left.get(next.group) || 0) - 1;
+        this.left.set(next.group, left);
+        if (left === 0) this.markLoaded(next.group);
+      }
+    };
+    await Promise.all(Array.from({length: 6}, worker));
+  }
+
+  nextFile() {
+    for (const group of this.queue) {
+      const path = this.todo.get(group)?.shift();
+      if (path !== undefined) return {group, path};
+    }
+    return null;
+  }
+
+  /** @param {string} group */
+  markLoaded(group) {
+    this.loaded.add(group);
+    this.queue = this.queue.filter((g) => g !== group);
+    for (const resolve of this.waiting.get(group) || []) resolve();
+    this.waiting.delete(group);
   }
 
   /**
-   * @param {Promise<typeof FS>} FS
-   * @param {string} group
+   * Moves the groups not yet in to the front of the queue, in the order given.
+   * @param {string[]} groups
    */
-  async loadGroup(FS, group) {
-    const files = this.manifest.groups[group].slice();
-    const worker = async () => {
-      for (let file = files.shift(); file; file = files.shift()) await this.loadFile(FS, file[0]);
-    };
-    await Promise.all(Array.from({length: 6}, worker));
+  prefer(groups) {
+    const first = groups.filter((group) => this.queue.includes(group));
+    this.queue = [...first, ...this.queue.filter((group) => !first.includes(group))];
   }
 
   /**

@@ -331,6 +331,7 @@ class Game {
     /** @type {BackGuard | null} */
     this.back = null;
     this.sceneId = '';
+    this.model = 0;
     // mv_pointer's codes.
     this.codes = loader.manifest.pointer;
   }
@@ -443,19 +444,34 @@ class Game {
     Object.assign(canvas.style, {left, top, width, height});
   }
 
-  /** @param {string} id protocol.json's id of the scene, '' for a transition */
-  sceneChanged(id) {
+  /**
+   * @param {string} id protocol.json's id of the scene, '' for a transition
+   * @param {number} model the girl it dresses, 0 for none
+   */
+  sceneChanged(id, model) {
     this.sceneId = id;
+    this.model = model;
     api.scene = this.loader.manifest.scenes[id]?.name ?? '';
     // The offer is of the photo just taken; no other scene's controls are ever under it.
     this.hideOffer();
     this.updateHold();
   }
 
-  // Touches wait while a file the running scene leads to is still downloading.
+  /**
+   * The groups of this page's language not yet in, with the running scene's girl put in.
+   * @param {string[]} groups
+   */
+  stillMissing(groups) {
+    return groups.map((g) => g.replace('{model}', String(this.model)))
+      .filter((g) => this.groups.includes(g) && !this.loader.isLoaded(g));
+  }
+
+  // Touches wait while a file the running scene leads to is still downloading; what it needs, then what it
+  // fetches next, come before the rest.
   updateHold() {
-    const needs = (this.loader.manifest.scenes[this.sceneId]?.needs ?? []).filter((g) => this.groups.includes(g));
-    const missing = needs.filter((g) => !this.loader.isLoaded(g));
+    const scene = this.loader.manifest.scenes[this.sceneId];
+    const missing = this.stillMissing(scene?.needs ?? []);
+    this.loader.prefer([...missing, ...this.stillMissing(scene?.then ?? [])]);
     const held = missing.length > 0;
     if (held && !api.inputHeld) this.module._mv_pointer(this.codes.cancel, 0, 0, 0);
     if (held) this.pointers.clear();

@@ -60,18 +60,18 @@ async function store(cache, paths) {
   await Promise.all(Array.from({length: 6}, fetcher));
 }
 
-// A first visit stores the page, the program and the title; the page asks for the rest once it runs. An
-// update stores everything before it may take over.
+// A first visit stores the page, the program and the first frame's files; the page asks for the rest once it
+// runs. An update stores everything before it may take over.
 async function install() {
   const {manifest, response} = await fetchManifest();
   const cache = await caches.open(CACHE);
   try {
     const first = !worker.registration.active;
-    const groups = first ? ['title'] : manifest.order;
+    const groups = first ? manifest.boot : manifest.order;
     await store(cache, [...programFiles(manifest).filter((p) => p !== 'manifest.json'),
                         ...groupFiles(manifest, groups)]);
     await cache.put(urlOf('manifest.json'), response);
-    console.log(`offline: build ${VERSION} stored (${first ? 'the title' : 'every file'})`);
+    console.log(`offline: build ${VERSION} stored (${first ? 'the first frame' : 'every file'})`);
   } catch (error) {
     await caches.delete(CACHE);
     console.log(`offline: build ${VERSION} not stored: ${error instanceof Error ? error.message : error}`);

@@ -2,10 +2,13 @@
 #include "Classes/Depends/DoodleHistory.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScribbledCanvas.h"
+#include "engine/base/WorkQueue.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -54,6 +57,52 @@ TEST_F(DoodleHistoryTest, FiftyStepsGoBackAndForthAndOlderOnesStayInTheRecord) {
     }
     EXPECT_EQ(history.redo(canvas.data()), nullptr);
     EXPECT_EQ(history.getActions().size(), 60u);
+}
+
+// The end of a stroke does not wait for the compression: with the work queue on its own thread and held,
+// the steps go back and forth from their bands as they are, and are packed (smaller, the same steps) once the
+// queue has done its work.
+TEST_F(DoodleHistoryTest, StepsArePackedOnTheWorkQueueAndUndoableBeforeAndAfter) {
+    engine::WorkQueue& queue = engine::WorkQueue::getInstance();
+    queue.setInline(false);
+    std::mutex held;
+    std::condition_variable released;
+    bool go = false;
+    queue.post(
+        [&] {
+            std::unique_lock<std::mutex> lock(held);
+            released.wait(lock, [&] { return go; });
+        },
+        nullptr);
+    for (int n = 1; n <= 3; ++n) step(n);
+    EXPECT_FALSE(history.getChanges().back().isPacked()) << "not packed while the queue is held";
+    const size_t unpacked = history.getByteSize();
+    // Written for a file meanwhile, a change is packed there and then.
+    std::vector<uint8_t> early;
+    history.getChanges().back().appendTo(early);
+    for (int back = 1; back <= 3; ++back) {
+        ASSERT_TRUE(history.undo(canvas.data()));
+        ASSERT_EQ(canvas, states[size_t(3 - back)]);
+    }
+    for (int forward = 1; forward <= 2; ++forward) ASSERT_TRUE(history.redo(canvas.data()));
+    {
+        std::lock_guard<std::mutex> lock(held);
+        go = true;
+    }
+    released.notify_all();
+    queue.finishAll();
+    queue.setInline(true);
+    for (const CanvasDelta& change : history.getChanges()) EXPECT_TRUE(change.isPacked());
+    EXPECT_LT(history.getByteSize(), unpacked);
+    ASSERT_TRUE(history.redo(canvas.data()));
+    EXPECT_EQ(canvas, states[3]);
+    std::vector<uint8_t> packed;
+    history.getChanges().back().appendTo(packed);
+    EXPECT_EQ(early, packed);
+    for (int back = 1; back <= 3; ++back) {
+        ASSERT_TRUE(history.undo(canvas.data()));
+        ASSERT_EQ(canvas, states[size_t(3 - back)]);
+    }
 }
 
 TEST_F(DoodleHistoryTest, ANewActionForgetsTheUndoneButAStrokeThatChangedNothingDoesNot) {

@@ -23,13 +23,25 @@ const kCompressed = new Set(['.wasm', '.js', '.json', '.html', '.css', '.ttf', '
 
 // Serves `root` (and `extra`: url path -> file) on 127.0.0.1 at a free port. The returned server's `root`
 // may be changed to serve another build, `prefix` ("/" by default) is the folder the build appears in, and
-// `cut(url)` returning true breaks that response off half-way, as a dropped connection does; while `offline`
-// is set every request fails as on a machine without a network.
+// `cut(url)` returning true breaks that response off half-way, as a dropped connection does; `hold(url)`
+// returning true keeps that response back until `release()`, as a slow line does; while `offline` is set every
+// request fails as on a machine without a network.
 async function serve(root, extra = {}, prefix = '/') {
   const served = [];
   const gzipped = new Map();
-  const state = {root, prefix, cut: () => false, offline: false};
+  let held = [];
+  const state = {root, prefix, cut: () => false, hold: () => false, offline: false,
+                 release: () => {
+                   const waiting = held;
+                   held = [];
+                   for (const answer of waiting) answer();
+                 }};
   const server = http.createServer((request, response) => {
+    const url = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (state.hold(url)) held.push(() => answer(request, response));
+    else answer(request, response);
+  });
+  const answer = (request, response) => {
     if (state.offline) {
       request.socket.destroy();
       return;
@@ -77,7 +89,7 @@ async function serve(root, extra = {}, prefix = '/') {
       response.writeHead(200, headers);
       response.end(data);
     });
-  });
+  };
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return Object.assign(state, {
     url: `http://127.0.0.1:${server.address().port}${prefix}`,

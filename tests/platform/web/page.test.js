@@ -2,7 +2,9 @@
 // in any orientation on a letterbox of the title's colours, the parent's photo offer never over the game and
 // gone with its scene, no link menu on a long press, Back that closes questions and never leaves the page,
 // and the title's quit, which in a browser goes back where the page came from and never stops the game; on
-// a slow line, a loading bar that counts the program too and never moves backwards.
+// a slow line, a loading bar that counts the program too and never moves backwards, the title drawn before
+// the files its taps need, the chosen girl's clothes before the others' and a drawn placeholder for an item
+// on its way, whose tap is made once it comes.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -236,4 +238,113 @@ test('on a slow line the bar counts the program and never moves backwards until 
   await h.frames(page, 2);
   assert.equal(await page.evaluate(() => document.getElementById('progress').hidden), true, 'the bar goes');
   await page.close();
+});
+
+// The game on a tablet-shaped page from a server of its own (no offline worker of the other tests has stored
+// the files for its address yet) that holds back the files `hold` names until released; `body` plays it.
+async function onASlowServer(hold, body) {
+  const slow = await h.serve(h.distDir());
+  slow.hold = hold;
+  const page = await h.openPage(browser);
+  try {
+    await page.setViewport(kTablet);
+    await page.goto(slow.url, {waitUntil: 'load'});
+    await body(page, slow);
+  } finally {
+    slow.hold = () => false;
+    slow.release();
+    await page.close();
+    await slow.close();
+  }
+}
+
+// From the title to the dress scene of the second girl, once each takes touches.
+async function toTheSecondGirl(page) {
+  await h.waitForScene(page, 'HomeScene');
+  await h.tap(page, ...kPlay);
+  await h.waitForScene(page, 'SelectScene');
+  await h.tap(page, 320, 250);
+  await h.waitForScene(page, 'DressScene');
+}
+
+test('the title shows once its own pictures are in, holds touches while what its buttons open is on its way, ' +
+     'and takes them once that is in', async () => {
+  // What the title's first frame draws: its own pictures and the database the game opens at start.
+  const first = (url) => url.startsWith('/assets/UI/home/') || url === '/assets/Database/data.sqlite';
+  await onASlowServer((url) => url.startsWith('/assets/') && !first(url), async (page, slow) => {
+    for (let i = 0; i < 600 && (await page.evaluate(() => window.mirthvale.firstFrameMs === null)); ++i) {
+      await h.frames(page, 5);
+    }
+    const shown = await page.evaluate(() => {
+      const canvas = document.getElementById('game');
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const colours = new Set();
+      for (let i = 0; i < data.length; i += 4 * 97) colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+      return {scene: window.mirthvale.scene, held: window.mirthvale.inputHeld, colours: colours.size};
+    });
+    assert.deepEqual({scene: shown.scene, held: shown.held}, {scene: 'HomeScene', held: true});
+    assert.ok(shown.colours > 100, `the title is drawn, not a plain screen (${shown.colours} colours)`);
+    assert.ok(slow.served.every((s) => !s.url.startsWith('/assets/') || first(s.url)),
+              'nothing else was sent before the first frame');
+    await h.tap(page, ...kPlay);
+    await h.frames(page, 30);
+    assert.equal(await page.evaluate(() => window.mirthvale.scene), 'HomeScene', 'a held tap opens nothing');
+    slow.hold = () => false;
+    slow.release();
+    await toTheSecondGirl(page);
+  });
+});
+
+test('the dressing room waits for the chosen girl\'s clothes alone, not the other girls\'', async () => {
+  // The first, third and fourth girls' clothes (all but the look each starts in) come two seconds late.
+  const others = (url) => /^\/assets\/Content\/[a-z]+\/0[134]\//.test(url) && !/\/(hair|dress|shoes)_01[._]/.test(url);
+  await onASlowServer(others, async (page, slow) => {
+    const late = setInterval(() => slow.release(), 2000);
+    try {
+      await toTheSecondGirl(page);
+    } finally {
+      clearInterval(late);
+    }
+    // At most the files on their way when she was chosen, out of the other girls' thousand.
+    const early = slow.served.filter((s) => others(s.url)).length;
+    assert.ok(early <= 60, `${early} of the other girls' files came before hers were all in`);
+  });
+});
+
+test('the item row shows drawn placeholders for clothes on their way, and a tap on one is made once they come',
+     async () => {
+  // The second girl's dresses' icons, which come after their pictures, wait until released.
+  await onASlowServer((url) => url.startsWith('/assets/Content/dress/02/icon/'), async (page, slow) => {
+    // A box of the frame in world units (y up), as a hash of its pixels.
+    const region = (x, y, width, height) => page.evaluate((left, bottom, w, ht) => {
+      const canvas = document.getElementById('game');
+      const data = canvas.getContext('2d').getImageData(left, canvas.height - bottom - ht, w, ht).data;
+      let hash = 0;
+      for (let i = 0; i < data.length; ++i) hash = (hash * 31 + data[i]) | 0;
+      return hash;
+    }, x, y, width, height);
+    const pixel = (x, y) => page.evaluate((wx, wy) => {
+      const canvas = document.getElementById('game');
+      return [...canvas.getContext('2d').getImageData(wx, canvas.height - wy, 1, 1).data.slice(0, 3)];
+    }, x, y);
+    await toTheSecondGirl(page);
+    await h.frames(page, 60);
+    // The dresses (the second card), their second item.
+    await h.tap(page, 308, 252);
+    await h.frames(page, 30);
+    const dot = await pixel(215, 424);
+    assert.ok(dot.every((v, i) => Math.abs(v - [204, 184, 237][i]) <= 4), `a placeholder's lilac dot, not ${dot}`);
+    const dress = await region(300, 480, 160, 160);
+    await h.tap(page, 215, 424);
+    await h.frames(page, 60);
+    assert.equal(await region(300, 480, 160, 160), dress, 'nothing is put on before its picture is here');
+    slow.hold = () => false;
+    slow.release();
+    let changed = false;
+    for (let i = 0; i < 60 && !changed; ++i) {
+      await h.frames(page, 10);
+      changed = (await region(300, 480, 160, 160)) !== dress;
+    }
+    assert.ok(changed, 'the waited tap put the dress on once it came');
+  });
 });
