@@ -58,3 +58,7 @@ std::string gameText(const std::string& key) {
     Util::replaceStr(words, "\r\n", "\n");
     return words;
 }
+
+std::string gameLanguage() {
+    return Util::getLanguageType();
+}

@@ -14,3 +14,5 @@ void onEnterForeground();
 // The language table's words for `key` in the game's language, lines split by "\n": for a backend's own
 // messages (the browser page's), so that the game's table stays their one source. "" for an unknown key.
 std::string gameText(const std::string& key);
+// The two-letter code of the language the game speaks ("en" where it has no words in the one asked for).
+std::string gameLanguage();

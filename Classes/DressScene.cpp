@@ -819,27 +819,36 @@ void DressScene::surpriseMe() {
 }
 
 void DressScene::keepLook() {
+    postLookWork(
+        [](LookWork& work) {
+            work.keeping = work.shelf.keepInFreePlace(work.look.look, work.look.picture);
+            if (work.keeping.outcome == LookShelf::Outcome::NoFreePlace) work.contents = work.shelf.read();
+        },
+        [this](const LookWork& work) { answerKeep(work); });
+}
+
+void DressScene::postLookWork(std::function<void(LookWork&)> work,
+                              std::function<void(const LookWork&)> answer) {
     // The worker touches no reference count: it gets the drawing with a reference of its own, which the game
     // thread lets go afterwards.
     const engine::RefPtr<engine::Image> drawing = drawLook();
     engine::Image* drawn = drawing.get();
     if (drawn) drawn->retain();
-    auto work = std::make_shared<HangerWork>();
-    work->look.look = currentLook();
+    auto done = std::make_shared<LookWork>();
+    done->look.look = currentLook();
     engine::WorkQueue::getInstance().post(
-        [shelf = LookShelf(), drawn, work] {
-            work->look.picture = LookPicture::cardPng(drawn);
-            work->keeping = shelf.keepInFreePlace(work->look.look, work->look.picture);
-            if (work->keeping.outcome == LookShelf::Outcome::NoFreePlace) work->shelf = shelf.read();
+        [drawn, done, work = std::move(work)] {
+            done->look.picture = LookPicture::cardPng(drawn);
+            work(*done);
         },
-        [self = engine::RefPtr<DressScene>(this), drawn, work] {
+        [self = engine::RefPtr<DressScene>(this), drawn, done, answer = std::move(answer)] {
             engine::RefPtr<engine::Image> letGo = engine::adopt(drawn);
-            // A scene left meanwhile has kept the look all the same; it answers no more.
-            if (self->isRunning()) self->answerKeep(*work);
+            // A scene left meanwhile has done the work all the same; it answers no more.
+            if (self->isRunning()) answer(*done);
         });
 }
 
-void DressScene::answerKeep(const HangerWork& work) {
+void DressScene::answerKeep(const LookWork& work) {
     switch (work.keeping.outcome) {
     case LookShelf::Outcome::Kept:
     // A double tap, or a look kept before: it is on the shelf already.
@@ -847,7 +856,7 @@ void DressScene::answerKeep(const HangerWork& work) {
         showKept(work.look.picture);
         return;
     case LookShelf::Outcome::NoFreePlace:
-        openLookShelf(LookShelfLayer::Mode::Replace, work.shelf, work.look);
+        openLookShelf(LookShelfLayer::Mode::Replace, work.contents, work.look);
         return;
     case LookShelf::Outcome::PlaceChanged:
     case LookShelf::Outcome::Failed:
@@ -886,7 +895,8 @@ void DressScene::showKept(const std::vector<uint8_t>& picture) {
 
 void DressScene::openLookShelf(LookShelfLayer::Mode mode) {
     if (_uiLayer->getChildByTag(kShelfTag)) return;
-    openLookShelf(mode, LookShelf().read(), LookShelf::Kept{currentLook(), lookPicture()});
+    postLookWork([](LookWork& work) { work.contents = work.shelf.read(); },
+                 [this, mode](const LookWork& work) { openLookShelf(mode, work.contents, work.look); });
 }
 
 void DressScene::openLookShelf(LookShelfLayer::Mode mode, const LookShelf::Contents& contents,

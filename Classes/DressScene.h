@@ -114,6 +114,8 @@ public:
     // Keeps the look she wears in the place, over `replacing` (nothing: into a free place); anything but Kept
     // is logged by the shelf.
     LookShelf::Keeping keepLookIn(int place, const std::optional<Look>& replacing);
+    // The wardrobe: the shelf opens once it is read and her picture made, on the work queue (at once when the
+    // queue runs inline).
     void openLookShelf(LookShelfLayer::Mode mode);
     // The shelf as read, offering to keep `current` (a look and its picture).
     void openLookShelf(LookShelfLayer::Mode mode, const LookShelf::Contents& contents,
@@ -201,16 +203,20 @@ private:
                                     std::function<void()> onTap);
     // The look's picture flies from her to the shelf button, so the child sees where it went.
     void showKept(const std::vector<uint8_t>& picture);
-    // What the hanger's work on the queue did: the look as it was at the tap, its picture, how keeping it
-    // went and, when the shelf was full, the shelf as read there.
-    struct HangerWork {
+    // Work on the shelf with the look she wears, done on the work queue: the shelf, the look as it was when
+    // asked for and its picture, and what keeping it and reading the shelf gave.
+    struct LookWork {
+        LookShelf shelf;
         LookShelf::Kept look;
         LookShelf::Keeping keeping;
-        LookShelf::Contents shelf;
+        LookShelf::Contents contents;
     };
+    // Draws her now; makes her picture and then does `work` on the work queue, and `answer` on the game
+    // thread the frame after, while the scene runs (a scene left meanwhile says nothing).
+    void postLookWork(std::function<void(LookWork&)> work, std::function<void(const LookWork&)> answer);
     // The hanger's answer once the look is kept, or could not be: it flies to the wardrobe, the full shelf
     // opens, or the hanger shakes.
-    void answerKeep(const HangerWork& work);
+    void answerKeep(const LookWork& work);
     void lockLookButtons();
     void shakeKeepButton();
     // The side buttons are drawn over the pet: one dropped with its middle under one of them slides sideways

@@ -1,18 +1,22 @@
-// The album with 500 photos of 720 x 1280 (50, 500 and 5,000 for opening it) on the real assets, headless at a
-// 720 x 1280 surface: opening it (listing, thumbnail cache, the cards, the first screen's thumbnails and the
-// first frame) once the thumbnails are made, opening it the first time (the first screen's thumbnails made
-// from the photos), and every thumbnail read back from the cache, each against decoding the 500 photos, which
-// an album without a cache would have to do, and opening against listing the folder alone.
+// The album with 500 photos of 720 x 1280 (50, 500 and 5,000 for opening it) on the real assets, headless at
+// a 720 x 1280 surface: opening it (listing, thumbnail cache, the cards, the first screen's thumbnails and
+// the first frame) once the thumbnails are made, opening it the first time (the first screen's thumbnails
+// made from the photos), and every thumbnail read back from the cache, each against decoding the 500 photos,
+// which an album without a cache would have to do, opening against listing the folder alone, and the frames
+// of a glide through 5,000 photos while their thumbnails are made.
 #include "Classes/AlbumScene.h"
 #include "Classes/AppEntry.h"
 #include "Classes/Global.h"
+#include "Classes/Layer/GridView.h"
 #include "Classes/utils/AlbumListing.h"
 #include "Classes/utils/ThumbnailCache.h"
 #include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/base/WorkQueue.h"
 #include "engine/io/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/ui/ScrollView.h"
 #include "jni/utils/AlumnAdapter.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/headless/HeadlessApp.h"
@@ -23,6 +27,9 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -133,6 +140,68 @@ void BM_AlbumIdleFrame(benchmark::State& state) {
     for (auto _ : state) stage.game.app().step();
 }
 BENCHMARK(BM_AlbumIdleFrame)->Arg(50)->Arg(5000)->Repetitions(3)->Unit(benchmark::kMicrosecond);
+
+// The frames of a glide thirty rows down an album of 5,000 photos whose thumbnails are not made yet, with the
+// work queue on its own thread as in the window (what the worker finished is waited for between frames,
+// untimed, as a device's frames go on meanwhile): cards reused and thumbnails asked for every frame. The
+// iteration's time is its frames' mean; the median and worst frame ride along, the worst also in the game
+// thread's own CPU time (on a busy machine a frame's wall time includes time the thread was not running);
+// the peer is an idle frame once the glide is over.
+void BM_AlbumScrollFrames(benchmark::State& state) {
+    AlbumStage stage(5000);
+    engine::WorkQueue& queue = engine::WorkQueue::getInstance();
+    const auto threadSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    };
+    std::vector<double> frames;
+    double worstCpu = 0, idle = 0;
+    for (auto _ : state) {
+        stage.forgetThumbnails();
+        if (!stage.open()) {
+            state.SkipWithError("no album scene");
+            break;
+        }
+        auto* album = dynamic_cast<AlbumScene*>(engine::Director::getInstance()->getRunningScene());
+        queue.setInline(false);
+        album->getGrid()->glideBySteps(30);
+        double glide = 0;
+        int count = 0;
+        for (int frame = 0; frame < 600 && album->getGrid()->getScrollView()->isGliding(); ++frame) {
+            const double cpu = threadSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            stage.game.app().step();
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            worstCpu = std::max(worstCpu, threadSeconds() - cpu);
+            frames.push_back(seconds);
+            glide += seconds;
+            ++count;
+            queue.waitForWork();
+        }
+        state.SetIterationTime(count ? glide / count : 0);
+        const auto start = std::chrono::steady_clock::now();
+        stage.game.app().step();
+        idle += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        queue.setInline(true);
+    }
+    if (frames.empty() || state.iterations() == 0) return;
+    std::sort(frames.begin(), frames.end());
+    const double median = frames[frames.size() / 2];
+    idle /= double(state.iterations());
+    state.counters["frames"] = double(frames.size());
+    state.counters["idle_frame_us"] = idle * 1e6;
+    state.counters["ratio_of_median_to_idle_frame"] = median / idle;
+    state.counters["median_frame_us"] = median * 1e6;
+    state.counters["worst_frame_us"] = frames.back() * 1e6;
+    state.counters["worst_frame_cpu_us"] = worstCpu * 1e6;
+}
+BENCHMARK(BM_AlbumScrollFrames)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_AlbumFirstOpen(benchmark::State& state) {
     AlbumStage stage;

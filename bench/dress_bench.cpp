@@ -8,6 +8,7 @@
 #include "Classes/DressScene.h"
 #include "Classes/Global.h"
 #include "Classes/Layer/GridView.h"
+#include "Classes/Layer/LookShelfLayer.h"
 #include "Classes/Layer/TableView.h"
 #include "Classes/data/DataManager.h"
 #include "Classes/data/LookShelf.h"
@@ -39,6 +40,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -313,55 +315,56 @@ void BM_ColourChangeFrames(benchmark::State& state) {
     state.counters["worst_icon_pick_frame_us"] = worstPick * 1e6;
 }
 
-// The hanger, as the game plays it with its worker thread: the frame of the tap (the look's picture drawn and
-// read back; whatever of the keeping the game thread does) and, once the worker is done, the frame that shows
-// the look flying to the wardrobe, against the frame of an icon pick. Each tap keeps a new look (four hairs
-// in turn, on a shelf emptied every fourth). The worst frame of each kind rides along.
-void BM_KeepLookFrames(benchmark::State& state) {
+// The hanger and the wardrobe, as the game plays them with its worker thread: the frame of the tap (her
+// picture drawn; the rest is the work queue's) and, once the worker is done, the frame that answers (the look
+// flying to the wardrobe, the shelf opening), against the frame of an icon pick. Each hanger tap keeps a new
+// look (four hairs in turn, on a shelf emptied every fourth); the wardrobe opens on a shelf of four looks.
+// The worst frame of each kind rides along.
+void BM_ShelfButtonFrames(benchmark::State& state, bool hanger) {
     DressStage stage;
-    if (!stage.scene || !stage.scene->getKeepButton()) {
-        state.SkipWithError("no dress scene with a hanger");
+    DressScene* scene = stage.scene;
+    engine::MenuItem* button = scene ? (hanger ? scene->getKeepButton() : scene->getShelfButton()) : nullptr;
+    if (!button) {
+        state.SkipWithError("no dress scene with the shelf's buttons");
         return;
     }
-    DressScene* scene = stage.scene;
     const int hairs[] = {107, 108, 109, 110};
     const std::string shelf = engine::FileUtils::getInstance().getWritablePath() + LookShelf::kFileName;
+    for (int hair : hanger ? std::vector<int>{} : std::vector<int>(std::begin(hairs), std::end(hairs))) {
+        scene->onDress(hair);
+        LookShelf().keepInFreePlace(scene->currentLook(), scene->lookPicture());
+    }
+    const auto frameSeconds = [&](const std::function<void()>& input) {
+        const auto start = std::chrono::steady_clock::now();
+        input();
+        stage.game.app().step();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     engine::WorkQueue& queue = engine::WorkQueue::getInstance();
     queue.setInline(false);
     PeerTiming timing;
-    double worstTap = 0, worstBack = 0;
+    double worstTap = 0, worstAnswer = 0;
     size_t k = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (k % 4 == 0) std::filesystem::remove(shelf);
-        scene->onDress(hairs[k % 4]);
+        if (hanger && k % 4 == 0) std::filesystem::remove(shelf);
+        scene->onDress(hairs[k++ % 4]);
         stage.game.app().step();
         stage.settle();
-        ++k;
-        const size_t flying = scene->getUILayer()->getChildrenCount();
+        const size_t shown = scene->getUILayer()->getChildrenCount();
         state.ResumeTiming();
-        double tap = 0, back = 0;
-        timing.work(state, [&] {
-            const auto start = std::chrono::steady_clock::now();
-            scene->getKeepButton()->activate();
-            stage.game.app().step();
-            tap = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        });
+        double tap = 0, answer = 0;
+        timing.work(state, [&] { tap = frameSeconds([&] { button->activate(); }); });
         queue.waitForWork();
-        timing.peer("kept_frame", [&] {
-            const auto start = std::chrono::steady_clock::now();
-            stage.game.app().step();
-            back = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        });
-        if (scene->getUILayer()->getChildrenCount() != flying + 1)
-            state.SkipWithError("the look did not fly");
-        timing.peer("icon_pick_frame", [&] {
-            scene->onDress(hairs[k % 4]);
-            stage.game.app().step();
-        });
+        timing.peer("answer_frame", [&] { answer = frameSeconds([] {}); });
+        if (scene->getUILayer()->getChildrenCount() != shown + 1)
+            state.SkipWithError(hanger ? "the look did not fly" : "the shelf did not open");
+        timing.peer("icon_pick_frame", [&] { frameSeconds([&] { scene->onDress(hairs[k % 4]); }); });
         worstTap = std::max(worstTap, tap);
-        worstBack = std::max(worstBack, back);
+        worstAnswer = std::max(worstAnswer, answer);
         state.PauseTiming();
+        for (engine::Node* child : scene->getUILayer()->getChildren())
+            if (auto* opened = dynamic_cast<LookShelfLayer*>(child)) opened->close();
         stage.game.app().advance(1);
         stage.settle();
         state.ResumeTiming();
@@ -369,7 +372,7 @@ void BM_KeepLookFrames(benchmark::State& state) {
     queue.setInline(true);
     timing.report(state);
     state.counters["worst_tap_frame_us"] = worstTap * 1e6;
-    state.counters["worst_kept_frame_us"] = worstBack * 1e6;
+    state.counters["worst_answer_frame_us"] = worstAnswer * 1e6;
 }
 
 // The worker's half of a colour change: the dress's picture and mask decoded and recoloured, against decoding
@@ -406,7 +409,16 @@ void BM_RecolourDress(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_KeepLookFrames)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(40)->Repetitions(3);
+BENCHMARK_CAPTURE(BM_ShelfButtonFrames, hanger, true)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Repetitions(3);
+BENCHMARK_CAPTURE(BM_ShelfButtonFrames, wardrobe, false)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Repetitions(3);
 BENCHMARK(BM_ColourChangeFrames)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime()

@@ -7,15 +7,25 @@
 set(MV_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/platform/sdl/desktop)
 set(MV_DESKTOP_OUT ${CMAKE_BINARY_DIR}/desktop)
 set(MV_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/mirthvale)
-set(CPACK_PACKAGE_CONTACT "Mirthvale Dress-Up studio <studio@mirthvale.org>")
-# Where the screenshots the software centres show are published.
-set(MV_SCREENSHOT_URL "https://mirthvale.org/screenshots" CACHE STRING "Where the metainfo's screenshots are")
-
-configure_file(${MV_DESKTOP_DIR}/org.mirthvale.DressUp.metainfo.xml.in
-               ${MV_DESKTOP_OUT}/org.mirthvale.DressUp.metainfo.xml @ONLY)
-configure_file(${MV_DESKTOP_DIR}/mirthvale.6.in ${MV_DESKTOP_OUT}/mirthvale.6 @ONLY)
-# The changelog a native Debian package carries, dated by the build (SOURCE_DATE_EPOCH when set).
+# The package's maintainer: the name the project's history is written under, at a host under .invalid, which by
+# definition reaches no one (lintian refuses the history's .local); a published package gives its real contact.
+set(MV_PACKAGE_MAINTAINER "Mirthvale Dev <dev@mirthvale.invalid>" CACHE STRING "The Debian package's maintainer")
+set(CPACK_PACKAGE_CONTACT ${MV_PACKAGE_MAINTAINER})
+# Where docs/screenshot-*.png are published for the software centres, without the trailing slash. Empty, the
+# metainfo lists no screenshots: an address nobody controls for us would show strangers' pictures.
+set(MV_SCREENSHOT_URL "" CACHE STRING "Where the metainfo's screenshots are published (none listed while empty)")
+# The changelog and the metainfo's release are dated by the build (SOURCE_DATE_EPOCH when set).
 string(TIMESTAMP MV_PACKAGE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+string(TIMESTAMP MV_RELEASE_DAY "%Y-%m-%d" UTC)
+
+set(MV_METAINFO_IN ${MV_DESKTOP_DIR}/org.mirthvale.DressUp.metainfo.xml.in)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MV_METAINFO_IN})
+file(READ ${MV_METAINFO_IN} MV_METAINFO)
+if(NOT MV_SCREENSHOT_URL)
+  string(REGEX REPLACE "  <screenshots>.*</screenshots>\n" "" MV_METAINFO "${MV_METAINFO}")
+endif()
+file(CONFIGURE OUTPUT ${MV_DESKTOP_OUT}/org.mirthvale.DressUp.metainfo.xml CONTENT "${MV_METAINFO}" @ONLY)
+configure_file(${MV_DESKTOP_DIR}/mirthvale.6.in ${MV_DESKTOP_OUT}/mirthvale.6 @ONLY)
 configure_file(${MV_DESKTOP_DIR}/changelog.in ${MV_DESKTOP_OUT}/changelog @ONLY)
 find_program(MV_GZIP gzip REQUIRED)
 set(MV_GZIPPED)
@@ -26,6 +36,9 @@ foreach(page mirthvale.6 changelog)
   list(APPEND MV_GZIPPED ${MV_DESKTOP_OUT}/${page}.gz)
 endforeach()
 add_custom_target(desktop_files ALL DEPENDS ${MV_GZIPPED})
+# What the install and the package take, for building just that (scripts/package).
+add_custom_target(installed)
+add_dependencies(installed mirthvale assets desktop_files)
 
 install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
 install(TARGETS mirthvale RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -86,6 +86,13 @@ EMSCRIPTEN_KEEPALIVE const char* mv_text(const char* key) {
     return words.c_str();
 }
 
+// The game's language for the page's own (see gameLanguage), valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* mv_language() {
+    static std::string code;
+    code = gameLanguage();
+    return code.c_str();
+}
+
 // Plays the script at scriptPath as the desktop's --headless --script does; shots go to outDir. The exit
 // status as there. seed < 0: unseeded.
 EMSCRIPTEN_KEEPALIVE int mv_play_script(const char* scriptPath, double seed, const char* outDir,

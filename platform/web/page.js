@@ -341,7 +341,7 @@ class Game {
     this.module.ccall('mv_start', null, ['number', 'number', 'string'],
                       [this.surface.width, this.surface.height, lang]);
     // The page's words are in the game's language (which also picks the right CJK glyphs).
-    document.documentElement.lang = lang;
+    document.documentElement.lang = this.module.ccall('mv_language', 'string', [], []);
     element('photo-download', HTMLAnchorElement).textContent = this.text('page_save_photo');
     element('photo-share', HTMLButtonElement).textContent = this.text('page_share');
     if (this.storage.taken) this.yieldToOtherTab();

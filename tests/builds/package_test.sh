@@ -15,7 +15,7 @@ version=$("$tree/mirthvale" --version | cut -d' ' -f2)
 [[ $(dpkg-deb -f "$deb" Version) == "$version" ]] || fail "the package's version is $(dpkg-deb -f "$deb" Version)"
 [[ $(dpkg-deb -f "$deb" Depends) == *libsdl2* ]] || fail "Depends names no SDL: $(dpkg-deb -f "$deb" Depends)"
 
-expect_status 0 "lintian" -- lintian --fail-on error --no-tag-display-limit "$deb"
+expect_status 0 "lintian" -- lintian --fail-on error --tag-display-limit 0 "$deb"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"

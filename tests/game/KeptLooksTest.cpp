@@ -75,6 +75,15 @@ protected:
         return look;
     }
 
+    // With the work queue on its own thread: a job that waits at a gate, so what is posted after it waits
+    // too until the gate opens.
+    static std::shared_ptr<std::promise<void>> holdTheWorker() {
+        auto gate = std::make_shared<std::promise<void>>();
+        engine::WorkQueue::getInstance().post([opened = gate->get_future().share()] { opened.wait(); },
+                                              [] {});
+        return gate;
+    }
+
     void fillShelf(const Look& look) {
         for (int i = 0; i < LookShelf::kPlaces; ++i) {
             Look kept = look;
@@ -179,11 +188,6 @@ TEST_F(KeptLooksTest, OnTheWorkQueueTheHangerAnswersOnceTheLookIsKeptAndALeftSce
     const Look look = scene->currentLook();
     engine::WorkQueue& queue = engine::WorkQueue::getInstance();
     queue.setInline(false);
-    auto holdTheWorker = [&queue] {
-        auto gate = std::make_shared<std::promise<void>>();
-        queue.post([opened = gate->get_future().share()] { opened.wait(); }, [] {});
-        return gate;
-    };
 
     auto gate = holdTheWorker();
     scene->getKeepButton()->activate();
@@ -216,6 +220,28 @@ TEST_F(KeptLooksTest, OnTheWorkQueueTheHangerAnswersOnceTheLookIsKeptAndALeftSce
     ASSERT_TRUE(shelf()[1]);
     EXPECT_EQ(shelf()[1]->look, second);
     EXPECT_EQ(requestsOf("effect", "Sounds/look_keep.mp3"), 1u) << "the scene left says nothing";
+    queue.setInline(true);
+}
+
+TEST_F(KeptLooksTest, OnTheWorkQueueTheWardrobeOpensOnceTheShelfIsRead) {
+    DressScene* scene = dressUp();
+    const Look kept = movedPet(scene->currentLook(), 40);
+    ASSERT_TRUE(LookShelf().keep(4, kept, {}));
+    engine::WorkQueue& queue = engine::WorkQueue::getInstance();
+    queue.setInline(false);
+    auto gate = holdTheWorker();
+    scene->getShelfButton()->activate();
+    app->step();
+    EXPECT_EQ(shelfOn(scene), nullptr) << "not read on the game thread";
+    gate->set_value();
+    queue.waitForWork();
+    app->step();
+    LookShelfLayer* opened = shelfOn(scene);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->getMode(), LookShelfLayer::Mode::Wear);
+    ASSERT_TRUE(opened->getContents().places[4]);
+    EXPECT_EQ(opened->getContents().places[4]->look, kept);
+    EXPECT_EQ(requestsOf("effect", "Sounds/look_shelf.mp3"), 1u);
     queue.setInline(true);
 }
 

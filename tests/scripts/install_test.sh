@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install puts the stripped binary, the assets (without the build's stamps), the icons, the desktop
 # entry, the metainfo, the man page and the copyright notice under the prefix; the installed binary finds its
-# assets and its window icon there, wherever the prefix is; the uninstall target takes it all away again.
+# assets and its window icon there, wherever the prefix is; the metainfo is valid; the uninstall target takes
+# it all away again.
 # Usage: install_test.sh BUILD_DIR
 source "$(dirname "$0")/lib.sh"
 build=$1
@@ -17,6 +18,16 @@ done
 [[ -x "$prefix/bin/mirthvale" ]] || fail "the installed binary is not executable"
 file -b "$prefix/bin/mirthvale" | grep -q "not stripped" && fail "the installed binary is not stripped"
 expect_text "$prefix/share/applications/org.mirthvale.DressUp.desktop" "Exec=mirthvale" "desktop file"
+# The metainfo lists the screenshots only where the tree was told where they are published.
+metainfo=$prefix/share/metainfo/org.mirthvale.DressUp.metainfo.xml
+expect_status 0 "appstreamcli validate" -- appstreamcli validate --no-net "$metainfo"
+url=$(sed -n 's/^MV_SCREENSHOT_URL:STRING=//p' "$build/CMakeCache.txt")
+images=$(grep -c "<image>${url}/screenshot-[a-z]*\.png</image>" "$metainfo" || true)
+if [[ -n $url ]]; then
+  ((images == 4)) || fail "the metainfo lists $images screenshots under $url, wanted 4"
+else
+  if grep -q "<screenshot" "$metainfo"; then fail "the metainfo lists screenshots with no address for them"; fi
+fi
 stamps=$(find "$prefix" -name '*.stamp')
 [[ -z $stamps ]] || fail "build stamps installed: $stamps"
 

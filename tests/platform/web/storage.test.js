@@ -294,6 +294,11 @@ test('without IndexedDB the game plays, never says saved, and says once, in the 
                  'de stockage de l\'appareil et réessayez.');
     assert.equal(await words(page, 'photo-note'), 'Ce navigateur ne peut pas garder les photos. Enregistrez ' +
                  'chacune avec le bouton ci-dessous.');
+    // A language the game has no words in: English, and the page says so.
+    await page.goto(`${server.url}?lang=pt`, {waitUntil: 'load'});
+    await h.waitForScene(page, 'HomeScene');
+    assert.equal(await words(page, 'photo-download'), 'Save the photo');
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'en');
   } finally {
     await browser.close();
   }
