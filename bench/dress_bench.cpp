@@ -53,11 +53,13 @@ double peakResidentMiB() {
     return double(usage.ru_maxrss) / 1024.0;
 }
 
-// The game started headless on fresh folders, then a dress scene for model 2 with its hair bar open.
+// The game started headless on fresh folders, then a dress scene for model 2 with its hair bar open, drawn at
+// `scale` frame pixels per design unit from the pictures of that density.
 class DressStage {
 public:
-    DressStage() {
+    explicit DressStage(float scale = 1) {
         game.start();
+        engine::Director::getInstance()->setContentScale(scale);
         engine::Director::getInstance()->replaceScene(DressScene::scene(2));
         game.app().step();
         scene = dynamic_cast<DressScene*>(engine::Director::getInstance()->getRunningScene());
@@ -85,15 +87,13 @@ public:
 // One whole frame (every pixel composed) at the argument's frame pixels per design unit, against cairo
 // drawing the same pictures at the same places and against one copy of the frame.
 void BM_DressFullFrame(benchmark::State& state) {
-    DressStage stage;
+    const auto scale = float(state.range(0));
+    DressStage stage(scale);
     if (!stage.scene || !stage.scene->getIconPanel()->isVisible()) {
         state.SkipWithError("no dress scene with an open icon bar");
         return;
     }
     engine::Director* director = engine::Director::getInstance();
-    const auto scale = float(state.range(0));
-    director->setContentScale(scale);
-    director->drawScene();
     engine::Texture2D* frame = director->getFrameBuffer();
     CairoScene cairo(frame->getPixelsWide(), frame->getPixelsHigh(), scale);
     cairo.prepare(stage.scene);
@@ -112,9 +112,9 @@ void BM_DressFullFrame(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = peakResidentMiB();
 }
 
-// A frame in which only the eyes change, against a whole frame.
+// A frame in which only the eyes change, against a whole frame, at the argument's scale.
 void BM_DressBlinkFrame(benchmark::State& state) {
-    DressStage stage;
+    DressStage stage(float(state.range(0)));
     if (!stage.scene) {
         state.SkipWithError("no dress scene");
         return;
@@ -141,9 +141,9 @@ void BM_DressBlinkFrame(benchmark::State& state) {
     state.counters["blink_px"] = blinkPixels;
 }
 
-// A frame in which nothing changes, against one copy of the frame.
+// A frame in which nothing changes, against one copy of the frame, at the argument's scale.
 void BM_DressIdleFrame(benchmark::State& state) {
-    DressStage stage;
+    DressStage stage(float(state.range(0)));
     if (!stage.scene) {
         state.SkipWithError("no dress scene");
         return;
@@ -437,11 +437,15 @@ BENCHMARK(BM_DressFullFrame)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_DressBlinkFrame)
+    ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime()
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_DressIdleFrame)
+    ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime()
     ->Repetitions(9)

@@ -14,6 +14,19 @@ add_custom_command(
   VERBATIM)
 list(APPEND MV_ASSET_OUTPUTS ${MV_PICTURES_STAMP})
 
+# The denser picture sets beside the 1x tree, x2/ and x3/: the backdrops and the interface buttons at 2 and 3
+# texels per design unit (build_dense.py; a few seconds of drawing, so every build makes both).
+foreach(density 2 3)
+  set(stamp ${MV_ASSET_DIR}/x${density}.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${MV_PYTHON} ${MV_PICTURES_DIR}/build_dense.py ${MV_ASSET_DIR} ${density} ${stamp}
+    DEPENDS ${MV_PICTURES_DIR}/build_dense.py ${MV_PICTURES_ART} ${MV_PICTURES_ROOT}/assets/catalogue.py
+    COMMENT "Drawing the backdrops and buttons at ${density} texels per design unit"
+    VERBATIM)
+  list(APPEND MV_ASSET_OUTPUTS ${stamp})
+endforeach()
+
 add_custom_target(contact_sheet
   COMMAND ${MV_PYTHON} ${MV_PICTURES_DIR}/contact_sheet.py ${MV_ASSET_DIR}
           ${CMAKE_CURRENT_BINARY_DIR}/contact_sheet.png ${MV_PICTURES_ROOT}/docs/contact_sheet.png

@@ -96,16 +96,18 @@ void RectMenu::removeChild(engine::Node* child, bool cleanup) {
 uint8_t RectMenu::pictureAlpha(const engine::Sprite* picture, const engine::Vec2& local, int width,
                                int height) {
     if (!picture || !picture->getTexture()) return 0;
-    const long x = std::lround(local.x), y = std::lround(local.y);
-    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    const engine::Texture2D* texture = picture->getTexture();
+    // A picture of a denser set is read at its own texels, as a target of its density would show it.
+    const float d = texture->getContentScale();
+    const long x = std::lround(local.x * d), y = std::lround(local.y * d);
+    if (x < 0 || y < 0 || x >= std::lround(float(width) * d) || y >= std::lround(float(height) * d)) return 0;
     // The picture is drawn with its lower-left corner at the target's origin, so target row y (counted from
     // the bottom) shows the picture's row y from the bottom.
     const engine::Rect& rect = picture->getTextureRect();
-    const long rectWidth = long(rect.size.width), rectHeight = long(rect.size.height);
+    const long rectWidth = long(rect.size.width * d), rectHeight = long(rect.size.height * d);
     if (x >= rectWidth || y >= rectHeight) return 0;
-    const engine::Texture2D* texture = picture->getTexture();
-    const long column = long(rect.origin.x) + x;
-    const long row = long(rect.origin.y) + rectHeight - 1 - y;
+    const long column = long(rect.origin.x * d) + x;
+    const long row = long(rect.origin.y * d) + rectHeight - 1 - y;
     if (column >= texture->getPixelsWide() || row >= texture->getPixelsHigh()) return 0;
     return texture->getPixels()[row * texture->getStride() + column * 4 + 3];
 }

@@ -50,8 +50,9 @@ public:
 
     // The first visible, enabled item in child order whose picture is opaque under the touch.
     engine::MenuItem* itemForTouch(engine::Touch* touch);
-    // The alpha that drawing `picture` into a w x h target would give at the local point, with the point
-    // rounded to whole pixels; 0 outside the picture (also on the row and column just past it).
+    // The alpha that drawing `picture` into a w x h target of the picture's density would give at the local
+    // point, with the point rounded to whole texels; 0 outside the picture (also on the row and column just
+    // past it).
     static uint8_t pictureAlpha(const engine::Sprite* picture, const engine::Vec2& local, int width,
                                 int height);
 

@@ -42,11 +42,15 @@ std::string Recolouring::keyOf(const Request& request) {
     return request.picture + colour;
 }
 
-engine::Texture2D* Recolouring::make(const Request& request) {
+Recolouring::Sources Recolouring::sourcesOf(const Request& request) {
+    return {engine::TextureCache::sourceFor(request.picture), engine::TextureCache::sourceFor(request.mask)};
+}
+
+engine::Texture2D* Recolouring::make(const Request& request, const Sources& sources) {
     // New objects only: their counts are their own, so this may run on the worker.
     engine::RefPtr<engine::Texture2D> picture = engine::adopt(new engine::Texture2D());
     engine::RefPtr<engine::Texture2D> mask = engine::adopt(new engine::Texture2D());
-    if (!picture->initWithImageFile(request.picture) || !mask->initWithImageFile(request.mask)) {
+    if (!picture->initWithImageFile(sources.picture.path) || !mask->initWithImageFile(sources.mask.path)) {
         engine::log("Recolouring: %s cannot be recoloured, it keeps its colour", request.picture.c_str());
         return nullptr;
     }
@@ -56,6 +60,7 @@ engine::Texture2D* Recolouring::make(const Request& request) {
                     request.mask.c_str());
         return nullptr;
     }
+    picture->setContentScale(sources.picture.density);
     const engine::Texture2D& weights = *mask;
     recolour(picture->getPixels(), weights.getPixels(),
              size_t(picture->getPixelsWide()) * size_t(picture->getPixelsHigh()), request.drawn,
@@ -99,7 +104,7 @@ engine::Texture2D* Recolouring::cached(const Request& request) {
 
 engine::Texture2D* Recolouring::now(const Request& request) {
     if (engine::Texture2D* made = cached(request)) return made;
-    return keep(keyOf(request), engine::adopt(make(request)));
+    return keep(keyOf(request), engine::adopt(make(request, sourcesOf(request))));
 }
 
 void Recolouring::later(const Request& request, std::function<void(engine::Texture2D*)> then) {
@@ -109,14 +114,14 @@ void Recolouring::later(const Request& request, std::function<void(engine::Textu
     }
     // The worker hands over a plain pointer, so no reference count is touched from two threads.
     auto result = std::make_shared<engine::Texture2D*>(nullptr);
-    engine::WorkQueue::getInstance().post([request, result] { *result = make(request); },
-                                          [this, request, result, then = std::move(then)] {
-                                              engine::RefPtr<engine::Texture2D> picture =
-                                                  engine::adopt(*result);
-                                              // Asked for twice before the first was done: one copy is kept.
-                                              engine::Texture2D* kept = cached(request);
-                                              then(kept ? kept : keep(keyOf(request), std::move(picture)));
-                                          });
+    engine::WorkQueue::getInstance().post(
+        [request, sources = sourcesOf(request), result] { *result = make(request, sources); },
+        [this, request, result, then = std::move(then)] {
+            engine::RefPtr<engine::Texture2D> picture = engine::adopt(*result);
+            // Asked for twice before the first was done: one copy is kept.
+            engine::Texture2D* kept = cached(request);
+            then(kept ? kept : keep(keyOf(request), std::move(picture)));
+        });
 }
 
 void Recolouring::clear() {

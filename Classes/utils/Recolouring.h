@@ -6,6 +6,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,9 +46,15 @@ public:
 
 private:
     static std::string keyOf(const Request& request);
+    // The picture and its mask as read from the picture set of the screen's density (resolved on the game
+    // thread: the worker only reads the files).
+    struct Sources {
+        engine::TextureCache::Source picture, mask;
+    };
+    static Sources sourcesOf(const Request& request);
     // The picture decoded and recoloured (one reference for the caller), or null after one log line; touches
     // no reference count of anything shared, so it runs on the worker.
-    static engine::Texture2D* make(const Request& request);
+    static engine::Texture2D* make(const Request& request, const Sources& sources);
     engine::Texture2D* keep(const std::string& key, engine::RefPtr<engine::Texture2D> picture);
     void dropUnused();
 

@@ -89,6 +89,7 @@ void Director::reset() {
     d->_composing = true;
     d->_interval = 1.0 / 60;
     d->_contentScale = 1;
+    d->_contentScaleFromView = false;
     d->_totalTime = 0;
     d->_nextTextureSweep = 0;
     d->_touchDispatcher->setDispatchEvents(true);
@@ -344,11 +345,18 @@ void Director::setContentScale(float pixelsPerUnit) {
     _checkBuffer.reset();
 }
 
+float Director::getContentScale() const {
+    const float fromView = _view.getScaleX();
+    return _contentScaleFromView && fromView > 0 && std::isfinite(fromView) ? fromView : _contentScale;
+}
+
 void Director::ensureFrameBuffer() {
     const Size visible = getVisibleSize();
-    const int width = static_cast<int>(std::round(visible.width * _contentScale));
-    const int height = static_cast<int>(std::round(visible.height * _contentScale));
-    if (_frameBuffer && _frameBuffer->getPixelsWide() == width && _frameBuffer->getPixelsHigh() == height)
+    const float scale = getContentScale();
+    const int width = static_cast<int>(std::round(visible.width * scale));
+    const int height = static_cast<int>(std::round(visible.height * scale));
+    if (_frameBuffer && _frameBuffer->getPixelsWide() == width && _frameBuffer->getPixelsHigh() == height &&
+        _renderer->getContentScale() == scale)
         return;
     _renderer.reset();
     _frameBuffer.reset();
@@ -358,7 +366,7 @@ void Director::ensureFrameBuffer() {
     if (texture->initWithSize(width, height)) {
         _frameBuffer = texture;
         _renderer = std::make_unique<Renderer>(texture.get());
-        _renderer->setContentScale(_contentScale);
+        _renderer->setContentScale(scale);
     } else {
         log("Director: cannot create a %dx%d frame buffer", width, height);
     }
@@ -390,12 +398,14 @@ void Director::setDamageCheck(bool on) {
 
 void Director::checkDamage() {
     int width = _frameBuffer->getPixelsWide(), height = _frameBuffer->getPixelsHigh();
-    if (!_checkBuffer || _checkBuffer->getPixelsWide() != width || _checkBuffer->getPixelsHigh() != height) {
+    if (!_checkBuffer || !_checkRenderer || _checkBuffer->getPixelsWide() != width ||
+        _checkBuffer->getPixelsHigh() != height ||
+        _checkRenderer->getContentScale() != _renderer->getContentScale()) {
         _checkRenderer.reset();
         _checkBuffer = adopt(new Texture2D());
         if (!_checkBuffer->initWithSize(width, height)) return;
         _checkRenderer = std::make_unique<Renderer>(_checkBuffer.get());
-        _checkRenderer->setContentScale(_contentScale);
+        _checkRenderer->setContentScale(_renderer->getContentScale());
     }
     _checkRenderer->clear(Color4B{0, 0, 0, 255});
     if (_runningScene) {

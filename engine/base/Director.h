@@ -89,7 +89,11 @@ public:
     // window's drawable size, the browser's device pixels). Positions, sizes and touches stay in design
     // units.
     void setContentScale(float pixelsPerUnit);
-    float getContentScale() const { return _contentScale; }
+    // The content scale follows the view's pixels per design unit instead, from the moment a design
+    // resolution is set: a backend that draws at its surface's pixels turns this on before the game starts,
+    // so the first scene's pictures already come from the set of that density.
+    void setContentScaleFromView(bool on) { _contentScaleFromView = on; }
+    float getContentScale() const;
     // The composed frame: premultiplied RGBA8 of the visible size times the content scale, rounded, rows top
     // down.
     Texture2D* getFrameBuffer() const { return _frameBuffer.get(); }
@@ -136,6 +140,7 @@ private:
     bool _composing = true;
     double _interval = 1.0 / 60;
     float _contentScale = 1;
+    bool _contentScaleFromView = false;
     double _totalTime = 0;
     double _nextTextureSweep = 0;
     // When the pending switch began waiting for its pictures; negative while none waits.

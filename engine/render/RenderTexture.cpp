@@ -127,8 +127,10 @@ void RenderTexture::visit(Renderer& renderer, const AffineTransform& parentToWor
     drawn = {drawn.x - 1, drawn.y - 1, drawn.width + 2, drawn.height + 2};
     AffineTransform spriteToWorld =
         parentToWorld.concat(nodeToParentTransform()).concat(_sprite->nodeToParentTransform());
+    const float density = _texture->getContentScale();
     _sprite->drawPart(renderer, spriteToWorld,
-                      Rect(float(drawn.x), float(drawn.y), float(drawn.width), float(drawn.height)));
+                      Rect(float(drawn.x) / density, float(drawn.y) / density, float(drawn.width) / density,
+                           float(drawn.height) / density));
 }
 
 } // namespace engine

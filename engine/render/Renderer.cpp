@@ -470,13 +470,16 @@ void Renderer::drawTexture(const Texture2D* texture, const Rect& src, const Rect
     if (!texture->getPixmanImage()) return;
     if (src.size.width <= 0 || src.size.height <= 0 || dest.size.width == 0 || dest.size.height == 0) return;
     Box texBox{0, 0, texture->getPixelsWide(), texture->getPixelsHigh()};
+    const float density = texture->getContentScale();
+    const Rect texels(src.origin.x * density, src.origin.y * density, src.size.width * density,
+                      src.size.height * density);
     DrawCommand c;
     c.kind = Kind::Texture;
-    c.sub = Box{int(std::lround(src.getMinX())), int(std::lround(src.getMinY())),
-                int(std::lround(src.getMaxX())), int(std::lround(src.getMaxY()))}
+    c.sub = Box{int(std::lround(texels.getMinX())), int(std::lround(texels.getMinY())),
+                int(std::lround(texels.getMaxX())), int(std::lround(texels.getMaxY()))}
                 .intersect(texBox);
     if (c.sub.empty()) return;
-    c.toRows = quadToRows(src, c.sub, dest, _impl->toPixels(nodeToWorld), flipX, flipY, _impl->height);
+    c.toRows = quadToRows(texels, c.sub, dest, _impl->toPixels(nodeToWorld), flipX, flipY, _impl->height);
     snapUnitScale(c.toRows);
     Placement at;
     if (!placement(c.toRows, c.sub, _impl->clipBox(), at)) return;
@@ -496,7 +499,7 @@ bool Renderer::drawStampRun(const Texture2D* texture, const Vec2& first, const V
     if (op != PIXMAN_OP_OVER && op != PIXMAN_OP_OUT_REVERSE) return false;
     if (tint.a == 0) return true;
     const double s = _impl->scale;
-    const BrushSweep& sweep = _impl->sweepFor(texture, tint.a, float(scale * s));
+    const BrushSweep& sweep = _impl->sweepFor(texture, tint.a, float(scale * s / texture->getContentScale()));
     if (!sweep.isRound()) return false;
     const double fx = first.x * s, fy = _impl->height - first.y * s, lx = last.x * s,
                  ly = _impl->height - last.y * s;

@@ -32,16 +32,16 @@ public:
     void setContentScale(float pixelsPerUnit);
     float getContentScale() const;
 
-    // Draws the texture's `src` rectangle (pixels, top-left origin as in the picture) stretched over `dest`
-    // (node space, y up), mapped by `nodeToWorld`. `tint` multiplies each texel as a vertex colour would:
+    // Draws the texture's `src` rectangle (the texture's own units, texels divided by its content scale;
+    // top-left origin as in the picture) stretched over `dest` (node space, y up), mapped by `nodeToWorld`. `tint` multiplies each texel as a vertex colour would:
     // RGB by tint.rgb/255 and everything by tint.a/255. The texture's filter decides nearest or bilinear
     // sampling when the transform is not a whole-pixel translation. Axis-aligned quads cover the pixels whose
     // centres they contain (edges clamp to the source rectangle); rotated quads get soft edges.
     void drawTexture(const Texture2D* texture, const Rect& src, const Rect& dest,
                      const AffineTransform& nodeToWorld, const Color4B& tint, const BlendFunc& blend,
                      bool flipX = false, bool flipY = false);
-    // `count` stamps of the whole texture, centred evenly from `first` to `last` (world, about a pixel
-    // apart), upright at `scale`, tinted as drawTexture() tints. A white round brush under source over or
+    // `count` stamps of the whole texture, centred evenly from `first` to `last` (world, about a unit
+    // apart), upright at `scale` (of its content size), tinted as drawTexture() tints. A white round brush under source over or
     // destination out is drawn as one swept shape (see BrushSweep); false when this draw cannot be made so
     // (then nothing is drawn and the caller stamps one at a time). Never recorded: damage-tracked frames
     // take stamps one by one.

@@ -70,10 +70,10 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     drawPart(renderer, nodeToWorld, _rect);
 }
 
-void Sprite::drawPart(Renderer& renderer, const AffineTransform& nodeToWorld, const Rect& texels) {
+void Sprite::drawPart(Renderer& renderer, const AffineTransform& nodeToWorld, const Rect& within) {
     if (!_texture || _displayedOpacity == 0 || _rect.size.width <= 0 || _rect.size.height <= 0) return;
-    float x0 = std::max(texels.getMinX(), _rect.getMinX()), x1 = std::min(texels.getMaxX(), _rect.getMaxX());
-    float y0 = std::max(texels.getMinY(), _rect.getMinY()), y1 = std::min(texels.getMaxY(), _rect.getMaxY());
+    float x0 = std::max(within.getMinX(), _rect.getMinX()), x1 = std::min(within.getMaxX(), _rect.getMaxX());
+    float y0 = std::max(within.getMinY(), _rect.getMinY()), y1 = std::min(within.getMaxY(), _rect.getMaxY());
     if (x1 <= x0 || y1 <= y0) return;
     Rect part(x0, y0, x1 - x0, y1 - y0);
     // Texture rows go down while node space goes up; a flip mirrors the part within the content box.

@@ -23,7 +23,8 @@ public:
     // Also resets the texture rectangle to the whole texture.
     virtual void setTexture(Texture2D* texture);
     Texture2D* getTexture() const { return _texture.get(); }
-    // Pixels of the texture, top-left origin; also sets the content size.
+    // In the texture's units (its content size: texels divided by its content scale), top-left origin; also
+    // sets the content size.
     virtual void setTextureRect(const Rect& rect);
     const Rect& getTextureRect() const { return _rect; }
     void setFlipX(bool f) { _flipX = f; }
@@ -34,9 +35,9 @@ public:
     const BlendFunc& getBlendFunc() const { return _blend; }
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
-    // Draws only the part of the texture rectangle inside `texels` (texture pixels, top-left origin), where
-    // draw() would put it.
-    void drawPart(Renderer& renderer, const AffineTransform& nodeToWorld, const Rect& texels);
+    // Draws only the part of the texture rectangle inside `within` (the texture's units, top-left origin),
+    // where draw() would put it.
+    void drawPart(Renderer& renderer, const AffineTransform& nodeToWorld, const Rect& within);
     // Draws `count` copies of this parentless sprite at positions evenly spaced from `first` to `last` as the
     // renderer's stamp run; false (nothing drawn) where it cannot: stretched unevenly, turned, flipped,
     // part of a texture.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
@@ -265,6 +266,14 @@ void Texture2D::clear() {
     _width = _height = 0;
     _opaque = false;
     _measuredOnly = false;
+}
+
+void Texture2D::setContentScale(float texelsPerUnit) {
+    if (!(texelsPerUnit > 0) || !std::isfinite(texelsPerUnit)) {
+        log("Texture2D: content scale %g refused; it stays %g", double(texelsPerUnit), double(_contentScale));
+        return;
+    }
+    _contentScale = texelsPerUnit;
 }
 
 void Texture2D::markChanged() {

@@ -1,5 +1,6 @@
-// A picture ready to draw: premultiplied RGBA8 (byte order R, G, B, A), rows top to bottom, one pixel per
-// design unit. Also the target of render textures.
+// A picture ready to draw: premultiplied RGBA8 (byte order R, G, B, A), rows top to bottom, getContentScale()
+// texels per design unit (1, or the density of the picture set it came from). Also the target of render
+// textures.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -50,7 +51,13 @@ public:
 
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
-    Size getContentSize() const { return Size(float(_width), float(_height)); }
+    // Design units: the texels divided by the content scale.
+    Size getContentSize() const {
+        return Size(float(_width) / _contentScale, float(_height) / _contentScale);
+    }
+    // Texels per design unit; positive and finite, or refused with one log line.
+    void setContentScale(float texelsPerUnit);
+    float getContentScale() const { return _contentScale; }
     bool hasPremultipliedAlpha() const { return true; }
     // Every texel fully opaque as loaded from a picture; render targets never count as opaque.
     bool isOpaque() const {
@@ -104,6 +111,7 @@ private:
     bool allocate(int width, int height) const;
 
     int _width = 0, _height = 0;
+    float _contentScale = 1;
     // Zeroed by the allocator: pages nothing has drawn on are never touched, so a mostly empty canvas
     // costs little memory.
     struct FreeDeleter {

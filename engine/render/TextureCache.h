@@ -1,4 +1,7 @@
-// Decodes each picture once and shares the texture. Keys are full paths.
+// Decodes each picture once and shares the texture. Keys are full paths. Pictures come in sets by density:
+// the plain tree at 1 texel per design unit, and "x2/" and "x3/" beside it holding the same names at 2 and 3;
+// a picture is read from the set closest above the director's content scale when that set has it, else from
+// the plain tree, so a device loads one set.
 #pragma once
 
 #include "engine/base/RefPtr.h"
@@ -13,7 +16,18 @@ namespace engine {
 
 class TextureCache {
 public:
+    static constexpr int kDensestSet = 3;
+
+    struct Source {
+        std::string path; // full path
+        float density = 1;
+    };
+
     static TextureCache& getInstance();
+    // The set a content scale needs: the smallest density at or above it, 1 to kDensestSet.
+    static int pictureSetFor(float contentScale);
+    // Where the picture at `path` is read from at the director's content scale (absolute paths as they are).
+    static Source sourceFor(const std::string& path);
     // The path is resolved with FileUtils. nullptr and one log line naming the file when it cannot be loaded.
     Texture2D* addImage(const std::string& path);
     // Starts decoding the pictures on the work queue (the first scene's, while the window opens); addImage

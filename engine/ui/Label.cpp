@@ -1,7 +1,9 @@
 #include "engine/ui/Label.h"
 
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/FontFace.h"
 
 #include <algorithm>
@@ -295,7 +297,12 @@ void Label::updateTexture() {
         showNothing();
         return;
     }
-    std::vector<uint8_t> alpha(static_cast<size_t>(width) * height, 0);
+    // Rasterised at the density of the picture set the screen reads, so text is as sharp as the pictures;
+    // the layout stays in design units.
+    const int density = TextureCache::pictureSetFor(Director::getInstance()->getContentScale());
+    const auto d = static_cast<float>(density);
+    const int texelsWide = width * density, texelsHigh = height * density;
+    std::vector<uint8_t> alpha(static_cast<size_t>(texelsWide) * texelsHigh, 0);
     const float top = alignOffset(static_cast<float>(height) - textHeight, static_cast<int>(_vAlignment));
     const float widestLeft = alignOffset(static_cast<float>(width) - widest, static_cast<int>(_hAlignment));
     _textRect = Rect(widestLeft, static_cast<float>(height) - top - textHeight, widest, textHeight);
@@ -306,17 +313,18 @@ void Label::updateTexture() {
         // Lines a line's height or more outside the box draw nothing (marks reaching past their line stay
         // within that): a long text in a small box costs only its layout.
         if (lineTop >= static_cast<float>(height) + lineHeight || lineTop + 2 * lineHeight <= 0) continue;
-        const int baseline = static_cast<int>(std::lround(lineTop + ascender));
+        const int baseline = static_cast<int>(std::lround((lineTop + ascender) * d));
         for (size_t g = line.begin; g < line.end; ++g) {
             const Glyph& glyph = glyphs[g];
             if (glyph.face && !isSpace(glyph.cp))
-                blit(glyph.face->glyph(glyph.cp, size, glyph.emboldened), static_cast<int>(std::lround(penX)),
-                     baseline, alpha, width, height);
+                blit(glyph.face->glyph(glyph.cp, size * d, glyph.emboldened),
+                     static_cast<int>(std::lround(penX * d)), baseline, alpha, texelsWide, texelsHigh);
             penX += glyph.advance;
         }
     }
     RefPtr<Texture2D> texture = adopt(new Texture2D());
-    texture->initWithSize(width, height);
+    texture->initWithSize(texelsWide, texelsHigh);
+    texture->setContentScale(d);
     // White at the coverage, premultiplied: every byte of a texel is the coverage.
     auto* texels = reinterpret_cast<uint32_t*>(texture->getPixels());
     for (size_t i = 0; i < alpha.size(); ++i) texels[i] = alpha[i] * 0x01010101u;

@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Application.h"
+#include "engine/base/Director.h"
 #include "engine/base/Log.h"
 #include "platform/common/WindowSize.h"
 #include "platform/headless/HeadlessApp.h"
@@ -48,10 +49,13 @@ int HeadlessPlay::run(const Options& options, const std::vector<ScriptCommand>& 
     // The window's default surface, unshrunk.
     int width = platform::WindowSize::kDefaultWidth, height = platform::WindowSize::kDefaultHeight;
     std::string lang = language;
+    float scale = 1;
     for (const ScriptCommand& c : script) {
         if (c.kind == ScriptCommand::Kind::Size) {
             width = c.width;
             height = c.height;
+        } else if (c.kind == ScriptCommand::Kind::Scale) {
+            scale = c.scale;
         } else if (c.kind == ScriptCommand::Kind::Lang) {
             lang = c.text;
         }
@@ -59,6 +63,8 @@ int HeadlessPlay::run(const Options& options, const std::vector<ScriptCommand>& 
     engine::Application::setLanguageCode(lang);
     // The virtual clock starts at a fixed wall-clock time, so runs repeat exactly.
     platform::HeadlessApp app(width, height, options.seed);
+    // Before the game starts, so its pictures come from the set of that density.
+    engine::Director::getInstance()->setContentScale(scale);
     launch(width, height);
     // The first frame puts the first scene on the stage before the first command.
     app.step();

@@ -7,6 +7,7 @@
 struct ScriptCommand {
     enum class Kind {
         Size,
+        Scale,
         Lang,
         Wait,
         Tap,
@@ -31,8 +32,9 @@ struct ScriptCommand {
     double seconds = 0;
     // size.
     int width = 0, height = 0;
-    // shot: frame pixels per design unit.
+    // scale, and shot --scale (then `scaled`): frame pixels per design unit.
     float scale = 1;
+    bool scaled = false;
     // lang code, shot file, expected scene name or sound path.
     std::string text;
 };

@@ -173,14 +173,27 @@ ScriptCommand textCommand(const Tokens& t, Kind kind, const char* usage) {
     return c;
 }
 
+float shotScale(const std::string& text) {
+    const float scale = number<float>(text, "scale");
+    if (!(scale > 0) || scale > kMaxShotScale) throw LineError{"the scale must be above 0 and at most 4"};
+    return scale;
+}
+
 // "shot FILE" or "shot --scale N FILE".
 ScriptCommand shotCommand(const Tokens& t) {
     constexpr const char* kUsage = "shot FILE, or shot --scale N FILE";
     if (t.size() == 2) return textCommand(t, Kind::Shot, kUsage);
     if (t.size() != 4 || t[1] != "--scale") throw LineError{std::string("usage: ") + kUsage};
     ScriptCommand c = textCommand({t[0], t[3]}, Kind::Shot, kUsage);
-    c.scale = number<float>(t[2], "scale");
-    if (!(c.scale > 0) || c.scale > kMaxShotScale) throw LineError{"the scale must be above 0 and at most 4"};
+    c.scale = shotScale(t[2]);
+    c.scaled = true;
+    return c;
+}
+
+ScriptCommand scaleCommand(const Tokens& t) {
+    expectCount(t, 2, "scale N");
+    ScriptCommand c = command(Kind::Scale);
+    c.scale = shotScale(t[1]);
     return c;
 }
 
@@ -194,6 +207,7 @@ ScriptCommand parseCommand(const Tokens& t) {
     const std::string& name = t[0];
     if (name == "size") return sizeCommand(t);
     if (name == "lang") return langCommand(t);
+    if (name == "scale") return scaleCommand(t);
     if (name == "wait") return waitCommand(t);
     if (name == "tap") return tapCommand(t);
     if (name == "press") return fingerCommand(t, Kind::Press);
@@ -208,7 +222,7 @@ ScriptCommand parseCommand(const Tokens& t) {
 }
 
 bool isSetup(Kind kind) {
-    return kind == Kind::Size || kind == Kind::Lang;
+    return kind == Kind::Size || kind == Kind::Scale || kind == Kind::Lang;
 }
 
 } // namespace

@@ -41,7 +41,7 @@ bool ScriptRunner::gameEnded() {
 
 int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
     for (const ScriptCommand& c : commands) {
-        if (c.kind == Kind::Size || c.kind == Kind::Lang) continue;
+        if (c.kind == Kind::Size || c.kind == Kind::Scale || c.kind == Kind::Lang) continue;
         switch (execute(c)) {
         case Outcome::Next:
             break;
@@ -92,6 +92,7 @@ ScriptRunner::Outcome ScriptRunner::execute(const ScriptCommand& c) {
     case Kind::ExpectSound:
         return expectSound(c);
     case Kind::Size:
+    case Kind::Scale:
     case Kind::Lang:
         break;
     }
@@ -122,7 +123,9 @@ ScriptRunner::Outcome ScriptRunner::drag(const ScriptCommand& c) {
 ScriptRunner::Outcome ScriptRunner::shot(const ScriptCommand& c) {
     fs::path file = _outDir.empty() ? fs::path(c.text) : fs::path(_outDir) / c.text;
     bool folder = !file.has_parent_path() || makeFolders(file.parent_path());
-    if (!folder || !_app.saveFrame(file.string(), c.scale)) {
+    const bool saved =
+        folder && (c.scaled ? _app.saveFrame(file.string(), c.scale) : _app.saveFrame(file.string()));
+    if (!saved) {
         engine::log("script: line %d: cannot write the shot %s", c.line, file.string().c_str());
         return Outcome::Failed;
     }

@@ -17,7 +17,7 @@ public:
     ScriptRunner(platform::HeadlessApp& app, std::string outDir);
 
     // 0 when every command ran or the game ended itself; 1 when an expectation or a shot failed. The
-    // setup commands (size, lang) are applied before the game starts and skipped here.
+    // setup commands (size, scale, lang) are applied before the game starts and skipped here.
     int run(const std::vector<ScriptCommand>& commands);
 
     // Frames a duration takes: seconds × 60, rounded.

@@ -71,10 +71,10 @@ int SdlApp::run(const Config& config, const Hooks& hooks) {
         SDL_Quit();
         return 1;
     }
-    _hooks.surfaceCreated(int(_surfaceWidth), int(_surfaceHeight));
     // The frame is composed at the surface's own pixels (a HiDPI drawable's too), not at the design size and
-    // stretched afterwards.
-    director()->setContentScale(director()->getView()->getScaleX());
+    // stretched afterwards, from pictures of that density.
+    director()->setContentScaleFromView(true);
+    _hooks.surfaceCreated(int(_surfaceWidth), int(_surfaceHeight));
 
     _lastFrame = _nextFrame = Clock::now();
     // Nothing can have been touched in a window that shows nothing yet: the first poll (a round trip to the

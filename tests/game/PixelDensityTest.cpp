@@ -1,6 +1,8 @@
 // The game drawn at two frame pixels per design unit: every scene's doubled frame is its one-to-one frame in
 // place (a 2 × 2 mean of it matches the 1× frame), so nothing moves, grows or goes missing with the density.
+#include "Classes/HomeScene.h"
 #include "Classes/ShareScene.h"
+#include "engine/render/Image.h"
 #include "tests/support/DressFixture.h"
 
 #include <cmath>
@@ -86,6 +88,51 @@ TEST_F(PixelDensityTest, TheTitleDressAndShareScenesDoubledAreThemselvesInPlace)
     }
     ASSERT_NE(running<ShareScene>(), nullptr);
     expectDoubledInPlace("share");
+}
+
+// Started at two pixels per design unit, the title's backdrop comes from the generator's 2x set and shows its
+// texels as they are: wherever nothing lies over it, the frame is the 2x picture itself.
+TEST_F(PixelDensityTest, TheDoubledTitleShowsTheGeneratorsOwnDoubledBackdrop) {
+    engine::Director::getInstance()->setContentScale(2);
+    show(HomeScene::scene());
+    auto* title = running<HomeScene>();
+    ASSERT_NE(title, nullptr);
+    engine::Sprite* backdrop = nullptr;
+    for (engine::Node* child : title->getBgLayer()->getChildren())
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(child); sprite && !backdrop) backdrop = sprite;
+    ASSERT_NE(backdrop, nullptr);
+    ASSERT_EQ(backdrop->getTexture()->getContentScale(), 2);
+    const Frame shown = composedAt(2);
+    // What lies over the backdrop: everything the frame shows without it (the clear colour elsewhere).
+    title->getBgLayer()->setVisible(false);
+    const Frame over = composedAt(2);
+    title->getBgLayer()->setVisible(true);
+    engine::RefPtr<engine::Image> generated(engine::Image::create());
+    ASSERT_TRUE(generated->initWithImageFile(std::string(MV_ASSET_DIR) + "/x2/UI/home/bg_play.jpg"));
+    // The picture's top-left corner in frame pixels: its world corner times two, rows top down.
+    const engine::Vec2 corner =
+        backdrop->convertToWorldSpace(engine::Vec2(0, backdrop->getContentSize().height));
+    const int left = int(std::lround(corner.x * 2)), top = int(std::lround(shown.height - corner.y * 2));
+    long total = 0, pixels = 0, exact = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const size_t at = (size_t(y) * size_t(shown.width) + size_t(x)) * 4;
+            const bool bare = over.rgba[at] == 0 && over.rgba[at + 1] == 0 && over.rgba[at + 2] == 0;
+            const int u = x - left, v = y - top;
+            if (!bare || u < 0 || v < 0 || u >= generated->getWidth() || v >= generated->getHeight())
+                continue;
+            const uint8_t* g =
+                generated->getData() + (size_t(v) * size_t(generated->getWidth()) + size_t(u)) * 4;
+            int diff = 0;
+            for (int c = 0; c < 3; ++c) diff += std::abs(int(shown.rgba[at + size_t(c)]) - int(g[c]));
+            total += diff;
+            exact += diff == 0;
+            ++pixels;
+        }
+    ASSERT_GT(pixels, long(shown.width) * shown.height / 3) << "the backdrop is mostly covered";
+    EXPECT_LE(double(total) / double(3 * pixels), 2.0);
+    // Texel for texel, not resampled: the 1x picture doubled misses the 2x one by about two levels.
+    EXPECT_GE(double(exact), 0.99 * double(pixels));
 }
 
 } // namespace

@@ -17,8 +17,9 @@ def main(argv):
         return 2
     assets, scratch = argv[1], argv[2]
     shutil.rmtree(scratch, ignore_errors=True)
-    for generator in ("build_pictures.py", "build_controls.py"):
-        subprocess.run([sys.executable, os.path.join(HERE, generator), scratch], check=True)
+    for generator, *density in (("build_pictures.py",), ("build_controls.py",), ("build_dense.py", "2"),
+                                ("build_dense.py", "3")):
+        subprocess.run([sys.executable, os.path.join(HERE, generator), scratch, *density], check=True)
     differ = []
     count = 0
     for folder, _, files in os.walk(scratch):

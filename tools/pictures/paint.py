@@ -54,9 +54,22 @@ class Canvas:
         prepare(self.ctx)
 
 
+# Texels per design unit of the pictures drawn now: 1, or the 2 and 3 of the denser sets (build_dense.py).
+DENSITY = 1
+
+
+def set_density(density):
+    global DENSITY
+    DENSITY = density
+
+
 def pixel_canvas(w, h):
-    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, int(w), int(h))
+    """A w x h canvas in design units (whole units, y down), DENSITY texels to a unit: a denser picture is
+    exactly DENSITY times the 1x picture's size, so it shows at the same size in the game."""
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, int(w) * DENSITY, int(h) * DENSITY)
     ctx = cairo.Context(surface)
+    if DENSITY != 1:
+        ctx.scale(DENSITY, DENSITY)
     prepare(ctx)
     return surface, ctx
 

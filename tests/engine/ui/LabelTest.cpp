@@ -4,6 +4,7 @@
 
 #include "tests/support/ScratchFolder.h"
 
+#include "engine/base/Director.h"
 #include "engine/ui/FontFace.h"
 #include "engine/ui/Label.h"
 
@@ -52,6 +53,28 @@ TEST_F(LabelTest, ALongTextWrapsAtSpacesAndStaysInsideTheBox) {
     Label* boxed = Label::create("The quick brown fox jumps over the lazy dog and runs far away", kFont, 20,
                                  Size(200, 60));
     EXPECT_EQ(boxed->getContentSize(), Size(200, 60)) << "a box with a height keeps its size";
+}
+
+TEST_F(LabelTest, OnADenserScreenTextIsRasterisedAtThatDensityInTheSameLayout) {
+    const std::string text = "Saved! Ag";
+    Label* plain = Label::create(text, kFont, 24, Size(220, 0));
+    const ui_test::Ink ink1 = inkOf(*plain->getTexture());
+    for (float scale : {2.0f, 2.25f}) {
+        const int density = scale > 2 ? 3 : 2;
+        Director::getInstance()->setContentScale(scale);
+        Label* dense = Label::create(text, kFont, 24, Size(220, 0));
+        EXPECT_EQ(dense->getContentSize(), plain->getContentSize()) << scale;
+        EXPECT_EQ(dense->getTextRect().size, plain->getTextRect().size) << scale;
+        ASSERT_EQ(dense->getTexture()->getContentScale(), float(density)) << scale;
+        EXPECT_EQ(dense->getTexture()->getPixelsWide(), density * plain->getTexture()->getPixelsWide())
+            << scale;
+        // The same ink in the same place, within a pixel of the 1x rendering.
+        const ui_test::Ink ink = inkOf(*dense->getTexture());
+        EXPECT_NEAR(ink.minX, density * ink1.minX, density + 1) << scale;
+        EXPECT_NEAR(ink.maxX, density * ink1.maxX + density - 1, density + 1) << scale;
+        EXPECT_NEAR(ink.minRow, density * ink1.minRow, density + 1) << scale;
+        EXPECT_NEAR(ink.maxRow, density * ink1.maxRow + density - 1, density + 1) << scale;
+    }
 }
 
 TEST_F(LabelTest, AWordLongerThanTheBoxIsSplitAcrossLines) {
@@ -207,7 +230,8 @@ TEST_F(LabelTest, FallbackGlyphsBesideABoldFontAreDrawnAtItsWeight) {
         const Texture2D* texture = Label::create(text, font, 40)->getTexture();
         long sum = 0;
         for (int row = 0; row < texture->getPixelsHigh(); ++row)
-            for (int x = 0; x < texture->getPixelsWide(); ++x) sum += render_test::pixelAt(*texture, x, row).a;
+            for (int x = 0; x < texture->getPixelsWide(); ++x)
+                sum += render_test::pixelAt(*texture, x, row).a;
         return double(sum);
     };
     const double chineseBeside[] = {coverage("你好朋友", kFont), coverage("你好朋友", bold)};
@@ -215,7 +239,8 @@ TEST_F(LabelTest, FallbackGlyphsBesideABoldFontAreDrawnAtItsWeight) {
     EXPECT_GT(chineseBeside[1], chineseBeside[0] * 1.2) << "heavier beside the bold font";
     EXPECT_GT(koreanBeside[1], koreanBeside[0] * 1.2);
     const double own = coverage("你好朋友", fallback);
-    EXPECT_EQ(own, chineseBeside[0]) << "beside a regular font, and as its own font, the fallback is as it is";
+    EXPECT_EQ(own, chineseBeside[0])
+        << "beside a regular font, and as its own font, the fallback is as it is";
 }
 
 TEST_F(LabelTest, AMissingFontIsLoggedOnceAndTheLabelStaysUsable) {

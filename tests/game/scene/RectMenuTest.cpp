@@ -190,6 +190,19 @@ TEST_F(RectMenuTest, ThePointIsRoundedAndRowsCountFromTheBottom) {
     EXPECT_EQ(RectMenu::pictureAlpha(sprite, {3, 3}, 4, 3), 0);
 }
 
+TEST_F(RectMenuTest, APictureOfADenserSetIsReadAtItsOwnTexels) {
+    // 4 x 3 texels at 2 a unit: 2 x 1.5 units. The lower-left texel and the upper-right one, read through
+    // points in units.
+    engine::Sprite* sprite = picture(4, 3, {{0, 0, 200}, {3, 2, 100}});
+    sprite->getTexture()->setContentScale(2);
+    sprite->setTexture(sprite->getTexture());
+    ASSERT_EQ(sprite->getContentSize(), engine::Size(2, 1.5f));
+    EXPECT_EQ(RectMenu::pictureAlpha(sprite, {0.2f, 0.2f}, 2, 2), 200);
+    EXPECT_EQ(RectMenu::pictureAlpha(sprite, {0.3f, 0.2f}, 2, 2), 0);
+    EXPECT_EQ(RectMenu::pictureAlpha(sprite, {1.5f, 1}, 2, 2), 100);
+    EXPECT_EQ(RectMenu::pictureAlpha(sprite, {1.5f, 1.5f}, 2, 2), 0);
+}
+
 TEST_F(RectMenuTest, ThePixelReadEqualsDrawingAndReadingBackOnARealRolePicture) {
     engine::Sprite* role = Util::getUISprite("selectscene/role_2.png");
     ASSERT_NE(role, nullptr);

@@ -51,6 +51,11 @@ TEST(ScriptParser, EachCommandReadsItsArguments) {
     EXPECT_EQ(dense.kind, Kind::Shot);
     EXPECT_EQ(dense.text, "home/title@2.png");
     EXPECT_EQ(dense.scale, 2.5f);
+    EXPECT_TRUE(dense.scaled);
+    EXPECT_FALSE(shot.scaled);
+    ScriptCommand run = only("scale 2");
+    EXPECT_EQ(run.kind, Kind::Scale);
+    EXPECT_EQ(run.scale, 2);
 
     ScriptCommand scene = only("expect-scene HomeScene");
     EXPECT_EQ(scene.kind, Kind::ExpectScene);
@@ -138,6 +143,9 @@ TEST(ScriptParser, MalformedLinesNameTheirLine) {
         {"shot --scale two a.png", 1, "bad scale 'two'"},
         {"shot --scale 0 a.png", 1, "above 0 and at most 4"},
         {"shot --scale 4.5 a.png", 1, "above 0 and at most 4"},
+        {"scale", 1, "usage: scale N"},
+        {"scale 0", 1, "above 0 and at most 4"},
+        {"tap 1 1\nscale 2", 2, "scale must come before any other command"},
         {"expect-scene", 1, "usage: expect-scene NAME"},
         {"expect-scene Home-Scene", 1, "not a scene class name"},
         {"expect-sound", 1, "usage: expect-sound PATH"},
