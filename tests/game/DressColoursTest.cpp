@@ -3,14 +3,12 @@
 // colours: the seed's, with at most one strong colour an outfit.
 #include "Classes/data/ItemColours.h"
 #include "engine/base/Random.h"
-#include "engine/base/WorkQueue.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/ParticleSystem.h"
 #include "tests/support/DressFixture.h"
+#include "tests/support/HeldWorker.h"
 
-#include <condition_variable>
 #include <map>
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -98,29 +96,13 @@ TEST_F(DressColoursTest, AColourMadeOnTheWorkQueueShowsOnceItIsBackAndOnlyIfStil
     tapCategory(scene, kDress);
     const int dress = categoryAt(scene, kDress);
     engine::Texture2D* drawn = worn(scene, dress)->getTexture();
-    engine::WorkQueue& queue = engine::WorkQueue::getInstance();
-    queue.setInline(false);
     // The worker is held busy until both taps are done: a frame that waited for it would never end.
-    std::mutex held;
-    std::condition_variable released;
-    bool go = false;
-    queue.post(
-        [&] {
-            std::unique_lock<std::mutex> lock(held);
-            released.wait(lock, [&] { return go; });
-        },
-        nullptr);
+    HeldWorker worker;
     tapSwatch(scene, 2);
     tapSwatch(scene, 3);
     EXPECT_EQ(worn(scene, dress)->getTexture(), drawn) << "shown before it was made";
-    {
-        std::lock_guard<std::mutex> lock(held);
-        go = true;
-    }
-    released.notify_all();
     // Both come back in the order asked for; only the one still chosen shows.
-    queue.finishAll();
-    queue.setInline(true);
+    worker.letGo();
     const ComponentInfo info =
         DataManager::sharedDataManager()->getComponentInfo(scene->getWornComponents().at(dress));
     EXPECT_EQ(worn(scene, dress)->getTexture(), shownPicture(scene, info, 0));

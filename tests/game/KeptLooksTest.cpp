@@ -12,13 +12,13 @@
 #include "engine/ui/MenuItemSprite.h"
 #include "engine/ui/ParticleSystem.h"
 #include "tests/support/DressFixture.h"
+#include "tests/support/HeldWorker.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
@@ -73,15 +73,6 @@ protected:
     static Look movedPet(Look look, float by) {
         look.pet->place.x += by;
         return look;
-    }
-
-    // With the work queue on its own thread: a job that waits at a gate, so what is posted after it waits
-    // too until the gate opens.
-    static std::shared_ptr<std::promise<void>> holdTheWorker() {
-        auto gate = std::make_shared<std::promise<void>>();
-        engine::WorkQueue::getInstance().post([opened = gate->get_future().share()] { opened.wait(); },
-                                              [] {});
-        return gate;
     }
 
     void fillShelf(const Look& look) {
@@ -187,14 +178,12 @@ TEST_F(KeptLooksTest, OnTheWorkQueueTheHangerAnswersOnceTheLookIsKeptAndALeftSce
     DressScene* scene = dressUp();
     const Look look = scene->currentLook();
     engine::WorkQueue& queue = engine::WorkQueue::getInstance();
-    queue.setInline(false);
-
-    auto gate = holdTheWorker();
+    HeldWorker worker;
     scene->getKeepButton()->activate();
     app->step();
     EXPECT_FALSE(shelf()[0]) << "not kept on the game thread";
     EXPECT_EQ(requestsOf("effect", "Sounds/look_keep.mp3"), 0u);
-    gate->set_value();
+    worker.release();
     queue.waitForWork();
     ASSERT_TRUE(shelf()[0]);
     EXPECT_EQ(shelf()[0]->look, look);
@@ -208,19 +197,18 @@ TEST_F(KeptLooksTest, OnTheWorkQueueTheHangerAnswersOnceTheLookIsKeptAndALeftSce
     app->advance(2.5);
     const Look second = scene->currentLook();
     ASSERT_NE(second, look);
-    gate = holdTheWorker();
+    worker.hold();
     scene->getKeepButton()->activate();
     engine::Director::getInstance()->replaceScene(HomeScene::scene());
     // The title's pictures wait behind the gate too: the switch goes ahead without them after a while.
     for (int frame = 0; frame < 60 && running<DressScene>(); ++frame) app->step();
     ASSERT_EQ(running<DressScene>(), nullptr);
-    gate->set_value();
+    worker.release();
     queue.finishAll();
     app->step();
     ASSERT_TRUE(shelf()[1]);
     EXPECT_EQ(shelf()[1]->look, second);
     EXPECT_EQ(requestsOf("effect", "Sounds/look_keep.mp3"), 1u) << "the scene left says nothing";
-    queue.setInline(true);
 }
 
 TEST_F(KeptLooksTest, OnTheWorkQueueTheWardrobeOpensOnceTheShelfIsRead) {
@@ -228,12 +216,11 @@ TEST_F(KeptLooksTest, OnTheWorkQueueTheWardrobeOpensOnceTheShelfIsRead) {
     const Look kept = movedPet(scene->currentLook(), 40);
     ASSERT_TRUE(LookShelf().keep(4, kept, {}));
     engine::WorkQueue& queue = engine::WorkQueue::getInstance();
-    queue.setInline(false);
-    auto gate = holdTheWorker();
+    HeldWorker worker;
     scene->getShelfButton()->activate();
     app->step();
     EXPECT_EQ(shelfOn(scene), nullptr) << "not read on the game thread";
-    gate->set_value();
+    worker.release();
     queue.waitForWork();
     app->step();
     LookShelfLayer* opened = shelfOn(scene);
@@ -242,7 +229,6 @@ TEST_F(KeptLooksTest, OnTheWorkQueueTheWardrobeOpensOnceTheShelfIsRead) {
     ASSERT_TRUE(opened->getContents().places[4]);
     EXPECT_EQ(opened->getContents().places[4]->look, kept);
     EXPECT_EQ(requestsOf("effect", "Sounds/look_shelf.mp3"), 1u);
-    queue.setInline(true);
 }
 
 TEST_F(KeptLooksTest, AShelfThatCannotBeWrittenKeepsNothingAndTheHangerShakesItsHead) {

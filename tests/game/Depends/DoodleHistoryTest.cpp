@@ -1,14 +1,12 @@
 // Fifty steps of undo and redo, what falls out of reach, what a new action forgets, and the memory budget.
 #include "Classes/Depends/DoodleHistory.h"
+#include "tests/support/HeldWorker.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScribbledCanvas.h"
-#include "engine/base/WorkQueue.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -63,17 +61,7 @@ TEST_F(DoodleHistoryTest, FiftyStepsGoBackAndForthAndOlderOnesStayInTheRecord) {
 // the steps go back and forth from their bands as they are, and are packed (smaller, the same steps) once the
 // queue has done its work.
 TEST_F(DoodleHistoryTest, StepsArePackedOnTheWorkQueueAndUndoableBeforeAndAfter) {
-    engine::WorkQueue& queue = engine::WorkQueue::getInstance();
-    queue.setInline(false);
-    std::mutex held;
-    std::condition_variable released;
-    bool go = false;
-    queue.post(
-        [&] {
-            std::unique_lock<std::mutex> lock(held);
-            released.wait(lock, [&] { return go; });
-        },
-        nullptr);
+    HeldWorker worker;
     for (int n = 1; n <= 3; ++n) step(n);
     EXPECT_FALSE(history.getChanges().back().isPacked()) << "not packed while the queue is held";
     const size_t unpacked = history.getByteSize();
@@ -85,13 +73,7 @@ TEST_F(DoodleHistoryTest, StepsArePackedOnTheWorkQueueAndUndoableBeforeAndAfter)
         ASSERT_EQ(canvas, states[size_t(3 - back)]);
     }
     for (int forward = 1; forward <= 2; ++forward) ASSERT_TRUE(history.redo(canvas.data()));
-    {
-        std::lock_guard<std::mutex> lock(held);
-        go = true;
-    }
-    released.notify_all();
-    queue.finishAll();
-    queue.setInline(true);
+    worker.letGo();
     for (const CanvasDelta& change : history.getChanges()) EXPECT_TRUE(change.isPacked());
     EXPECT_LT(history.getByteSize(), unpacked);
     ASSERT_TRUE(history.redo(canvas.data()));
